@@ -1,0 +1,185 @@
+#include "classes.h"
+
+#include <algorithm>
+#include <map>
+
+namespace cl {
+
+namespace {
+
+std::map<std::string, const TClassInfo*, std::less<>>& Registry() {
+    static std::map<std::string, const TClassInfo*, std::less<>> registry;
+    return registry;
+}
+
+bool IsIdentifier(std::string_view s) {
+    if (s.empty()) return false;
+    auto alpha = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
+    if (!alpha(s[0])) return false;
+    return std::all_of(s.begin() + 1, s.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TClassInfo::TClassInfo(const char* name, const TClassInfo* parent, TComponentFactory factory,
+                       TPropList props, std::vector<TMethodInfo> methods,
+                       std::vector<TFieldInfo> fields)
+    : name_(name),
+      parent_(parent),
+      factory_(factory),
+      props_(std::move(props)),
+      methods_(std::move(methods)),
+      fields_(std::move(fields)) {}
+
+bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
+    for (const TClassInfo* c = this; c != nullptr; c = c->parent_)
+        if (c == &other) return true;
+    return false;
+}
+
+std::vector<const TPropInfo*> TClassInfo::Properties() const {
+    std::vector<const TClassInfo*> chain;
+    for (const TClassInfo* c = this; c != nullptr; c = c->parent_) chain.push_back(c);
+    std::vector<const TPropInfo*> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        for (const TPropInfo& p : (*it)->props_) {
+            auto same = std::find_if(out.begin(), out.end(),
+                                     [&](const TPropInfo* q) { return q->name == p.name; });
+            if (same != out.end())
+                *same = &p;
+            else
+                out.push_back(&p);
+        }
+    }
+    return out;
+}
+
+const TPropInfo* TClassInfo::FindProperty(std::string_view name) const {
+    for (const TClassInfo* c = this; c != nullptr; c = c->parent_)
+        for (const TPropInfo& p : c->props_)
+            if (SameText(p.name, name)) return &p;
+    return nullptr;
+}
+
+const TMethodInfo* TClassInfo::FindMethod(std::string_view name) const {
+    for (const TClassInfo* c = this; c != nullptr; c = c->parent_)
+        for (const TMethodInfo& m : c->methods_)
+            if (SameText(m.name, name)) return &m;
+    return nullptr;
+}
+
+const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
+    for (const TClassInfo* c = this; c != nullptr; c = c->parent_)
+        for (const TFieldInfo& f : c->fields_)
+            if (SameText(f.name, name)) return &f;
+    return nullptr;
+}
+
+void RegisterClass(const TClassInfo& info) { Registry()[info.Name()] = &info; }
+
+const TClassInfo* FindClass(std::string_view name) {
+    auto& r = Registry();
+    auto it = r.find(name);
+    return it == r.end() ? nullptr : it->second;
+}
+
+// --- TObject / TPersistent -------------------------------------------------
+
+const TClassInfo& TObject::StaticClass() {
+    static const TClassInfo info("TObject", nullptr, nullptr);
+    return info;
+}
+
+const TClassInfo& TPersistent::StaticClass() {
+    static const TClassInfo info("TPersistent", &TObject::StaticClass(), nullptr);
+    return info;
+}
+
+void TPersistent::Assign(const TPersistent* source) {
+    if (source != nullptr) {
+        source->AssignTo(this);
+        return;
+    }
+    AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* dest) const { dest->AssignError(this); }
+
+void TPersistent::AssignError(const TPersistent* source) const {
+    std::string from = source != nullptr ? source->ClassName() : "nil";
+    throw EConvertError(FormatMessage("Cannot assign a %s to a %s", {from, ClassName()}));
+}
+
+// --- TComponent ------------------------------------------------------------
+
+const TClassInfo& TComponent::StaticClass() {
+    static const TClassInfo info("TComponent", &TPersistent::StaticClass(), nullptr,
+                                 {props::Integer("Tag", &TComponent::Tag, &TComponent::SetTag, 32)});
+    return info;
+}
+
+TComponent::TComponent(TComponent* owner) {
+    if (owner != nullptr) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    state_ |= csDestroying;
+    // Newest first, as each destructor removes itself from this list.
+    while (!components_.empty()) {
+        TComponent* c = components_.back();
+        delete c;
+    }
+    if (owner_ != nullptr) owner_->RemoveComponent(this);
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+    if (component->owner_ != nullptr) component->owner_->RemoveComponent(component);
+    components_.push_back(component);
+    component->owner_ = this;
+    Notification(component, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+    auto it = std::find(components_.begin(), components_.end(), component);
+    if (it == components_.end()) return;
+    Notification(component, opRemove);
+    components_.erase(it);
+    component->owner_ = nullptr;
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (TComponent* c : components_)
+        if (SameText(c->name_, name)) return c;
+    return nullptr;
+}
+
+void TComponent::SetName(const std::string& name) {
+    if (name == name_) return;
+    if (!name.empty() && !IsIdentifier(name))
+        throw EComponentError(FormatMessage("Component name \"%s\" is not valid", {name}));
+    if (owner_ != nullptr && !name.empty()) {
+        TComponent* other = owner_->FindComponent(name);
+        if (other != nullptr && other != this)
+            throw EComponentError(
+                FormatMessage("A component named %s already exists", {name}));
+    }
+    name_ = name;
+}
+
+void TComponent::Loaded() { state_ &= static_cast<std::uint8_t>(~(csLoading | csReading)); }
+
+}  // namespace cl

@@ -1,0 +1,643 @@
+#include "controls.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace cl {
+
+namespace {
+
+TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+    TShiftState s = 0;
+    if (mods & Qt::ShiftModifier) s |= ssShift;
+    if (mods & Qt::AltModifier) s |= ssAlt;
+    if (mods & Qt::ControlModifier) s |= ssCtrl;
+    if (buttons & Qt::LeftButton) s |= ssLeft;
+    if (buttons & Qt::RightButton) s |= ssRight;
+    if (buttons & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+    return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+}  // namespace
+
+// --- TControl --------------------------------------------------------------
+
+const TClassInfo& TControl::StaticClass() {
+    static const TClassInfo info(
+        "TControl", &TComponent::StaticClass(), nullptr,
+        {props::Integer("Left", &TControl::Left, &TControl::SetLeft, 32),
+         props::Integer("Top", &TControl::Top, &TControl::SetTop, 32),
+         props::Integer("Width", &TControl::Width, &TControl::SetWidth, 32),
+         props::Integer("Height", &TControl::Height, &TControl::SetHeight, 32),
+         props::WithDefault(props::Integer("Cursor", &TControl::Cursor, &TControl::SetCursor), 0),
+         props::String("Hint", &TControl::Hint, &TControl::SetHint)});
+    return info;
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+    font_.OnChange = TNotifyEvent([this](TObject*) { FontChanged(); });
+}
+
+TControl::~TControl() {
+    SetState(csDestroying);
+    if (parent_ != nullptr) parent_->RemoveControl(this);
+    parent_ = nullptr;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    TRect old = BoundsRect();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    BoundsChanged(old);
+}
+
+void TControl::BoundsChanged(const TRect& old) {
+    if (parent_ != nullptr && visible_) {
+        parent_->InvalidateRect(old.ToQRect());
+        parent_->InvalidateRect(BoundsRect().ToQRect());
+    }
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    VisibleChanged();
+}
+
+void TControl::VisibleChanged() {
+    if (parent_ != nullptr) parent_->InvalidateRect(BoundsRect().ToQRect());
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    EnabledChanged();
+    Invalidate();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (parent == this)
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (parent_ != nullptr) parent_->RemoveControl(this);
+    parent_ = parent;
+    if (parent_ != nullptr) {
+        parent_->InsertControl(this);
+        ParentFontChanged();
+        ParentColorChanged();
+        ParentShowHintChanged();
+        if (visible_) parent_->InvalidateRect(BoundsRect().ToQRect());
+    }
+}
+
+void TControl::SetParentFont(bool value) {
+    if (value == parentFont_) return;
+    parentFont_ = value;
+    if (value) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+    if (!parentFont_ || parent_ == nullptr) return;
+    followingParent_ = true;
+    font_.Assign(&parent_->Font());
+    followingParent_ = false;
+}
+
+void TControl::FontChanged() {
+    if (!followingParent_) parentFont_ = false;
+    Invalidate();
+}
+
+void TControl::SetColor(TColor color) {
+    if (color == color_) return;
+    color_ = color;
+    parentColor_ = false;
+    ColorChanged();
+}
+
+void TControl::SetParentColor(bool value) {
+    if (value == parentColor_) return;
+    parentColor_ = value;
+    if (value) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+    if (!parentColor_ || parent_ == nullptr || parent_->Color() == color_) return;
+    color_ = parent_->Color();
+    ColorChanged();
+}
+
+void TControl::SetShowHint(bool value) {
+    parentShowHint_ = false;
+    if (value == showHint_) return;
+    showHint_ = value;
+    ShowHintChanged();
+}
+
+void TControl::SetParentShowHint(bool value) {
+    if (value == parentShowHint_) return;
+    parentShowHint_ = value;
+    if (value) ParentShowHintChanged();
+}
+
+void TControl::ParentShowHintChanged() {
+    if (!parentShowHint_ || parent_ == nullptr) return;
+    if (showHint_ != parent_->ShowHint()) {
+        showHint_ = parent_->ShowHint();
+        ShowHintChanged();
+    }
+}
+
+void TControl::Invalidate() {
+    if (parent_ != nullptr && visible_) parent_->InvalidateRect(BoundsRect().ToQRect());
+}
+
+void TControl::Repaint() { Invalidate(); }
+
+void TControl::Click() { OnClick(this); }
+void TControl::DblClick() { OnDblClick(this); }
+void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) { OnMouseDown(this, b, s, x, y); }
+void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) { OnMouseUp(this, b, s, x, y); }
+void TControl::MouseMove(TShiftState s, int x, int y) { OnMouseMove(this, s, x, y); }
+
+TPropInfo TControl::PropFont() {
+    return props::StoredWhen(props::Object("Font", static_cast<TFont& (TControl::*)()>(&TControl::Font)),
+                             [](const TObject& o) { return !static_cast<const TControl&>(o).ParentFont(); });
+}
+TPropInfo TControl::PropParentFont() {
+    return props::WithDefault(props::Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont), 1);
+}
+TPropInfo TControl::PropColor() {
+    return props::StoredWhen(props::Color("Color", &TControl::Color, &TControl::SetColor),
+                             [](const TObject& o) { return !static_cast<const TControl&>(o).ParentColor(); });
+}
+TPropInfo TControl::PropParentColor() {
+    return props::WithDefault(props::Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor), 0);
+}
+TPropInfo TControl::PropVisible() {
+    return props::WithDefault(props::Boolean("Visible", &TControl::Visible, &TControl::SetVisible), 1);
+}
+TPropInfo TControl::PropEnabled() {
+    return props::WithDefault(props::Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled), 1);
+}
+TPropInfo TControl::PropShowHint() {
+    return props::StoredWhen(props::Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint),
+                             [](const TObject& o) { return !static_cast<const TControl&>(o).ParentShowHint(); });
+}
+TPropInfo TControl::PropParentShowHint() {
+    return props::WithDefault(
+        props::Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint), 1);
+}
+TPropInfo TControl::PropOnClick() { return props::Notify("OnClick", &TControl::OnClick); }
+TPropInfo TControl::PropOnDblClick() { return props::Notify("OnDblClick", &TControl::OnDblClick); }
+TPropInfo TControl::PropOnMouseDown() {
+    return props::OtherEvent("OnMouseDown", &TControl::OnMouseDown, TEventKind::Mouse);
+}
+TPropInfo TControl::PropOnMouseMove() {
+    return props::OtherEvent("OnMouseMove", &TControl::OnMouseMove, TEventKind::MouseMove);
+}
+TPropInfo TControl::PropOnMouseUp() {
+    return props::OtherEvent("OnMouseUp", &TControl::OnMouseUp, TEventKind::Mouse);
+}
+
+// --- TControlCanvas --------------------------------------------------------
+
+TCanvas::Target TControlCanvas::Acquire() {
+    TWinControl* host = control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_)
+                                                   : control_.Parent();
+    if (host == nullptr)
+        throw EInvalidOperation(
+            FormatMessage("Control '%s' has no parent window", {control_.Name()}));
+    QImage& surface = host->Surface();
+    QPoint origin = host == &control_ ? QPoint(0, 0) : QPoint(control_.Left(), control_.Top());
+    QRect clip(0, 0, control_.Width(), control_.Height());
+    clip &= QRect(QPoint(0, 0), surface.size()).translated(-origin);
+    if (area_) clip &= area_->translated(-origin);
+    return Target{&surface, origin, clip};
+}
+
+void TControlCanvas::Flushed(const QRect& deviceRect) {
+    TWinControl* host = control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_)
+                                                   : control_.Parent();
+    if (host != nullptr && host->Widget() != nullptr && !area_) host->Widget()->update(deviceRect);
+}
+
+// --- TGraphicControl -------------------------------------------------------
+
+const TClassInfo& TGraphicControl::StaticClass() {
+    static const TClassInfo info("TGraphicControl", &TControl::StaticClass(), nullptr);
+    return info;
+}
+
+TGraphicControl::TGraphicControl(TComponent* owner)
+    : TControl(owner), canvas_(std::make_unique<TControlCanvas>(*this)) {}
+
+TGraphicControl::~TGraphicControl() {
+    // Leave the parent before the canvas goes, so nothing draws with it.
+    SetState(csDestroying);
+    if (Parent() != nullptr) SetParent(nullptr);
+}
+
+void TGraphicControl::Repaint() {
+    if (Parent() == nullptr || !Visible()) return;
+    Paint();
+}
+
+// --- TWinControl -----------------------------------------------------------
+
+const TClassInfo& TWinControl::StaticClass() {
+    static const TClassInfo info("TWinControl", &TControl::StaticClass(), nullptr);
+    return info;
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+    SetState(csDestroying);
+    // Child controls go with their parent, as their widgets do.
+    while (!controls_.empty()) delete controls_.back();
+    if (Parent() != nullptr) SetParent(nullptr);
+    delete widget_.data();
+}
+
+void TWinControl::SetWidget(QWidget* widget) {
+    widget_ = widget;
+    widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+    widget_->setGeometry(Left(), Top(), Width(), Height());
+    widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+    ApplyFont();
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    controls_.push_back(control);
+    if (control->Is<TWinControl>()) {
+        auto* w = static_cast<TWinControl*>(control);
+        tabList_.push_back(w);
+        if (w->widget_ != nullptr && ClientWidget() != nullptr) {
+            w->widget_->setParent(ClientWidget());
+            w->widget_->setGeometry(w->Left(), w->Top(), w->Width(), w->Height());
+            w->widget_->setVisible(w->Visible());
+        }
+        UpdateTabOrder();
+    }
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    if (mouseCapture_ == control) mouseCapture_ = nullptr;
+    auto it = std::find(controls_.begin(), controls_.end(), control);
+    if (it == controls_.end()) return;
+    controls_.erase(it);
+    if (control->Is<TWinControl>()) {
+        auto* w = static_cast<TWinControl*>(control);
+        tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+        if (w->widget_ != nullptr) {
+            w->widget_->hide();
+            w->widget_->setParent(nullptr);
+        }
+    } else if (control->Visible() && !IsDestroying()) {
+        InvalidateRect(control->BoundsRect().ToQRect());
+    }
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+    if (parent == Parent()) return;
+    TControl::SetParent(parent);
+    if (parent == nullptr && widget_ != nullptr && !IsDestroying()) {
+        widget_->hide();
+        widget_->setParent(nullptr);
+    }
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    if (left == Left() && top == Top() && width == Width() && height == Height()) return;
+    TControl::SetBounds(left, top, width, height);
+}
+
+int TWinControl::TabOrder() const {
+    if (Parent() == nullptr) return -1;
+    const auto& list = Parent()->tabList_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+    if (Parent() == nullptr) return;
+    auto& list = Parent()->tabList_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    int count = static_cast<int>(list.size());
+    if (order < 0 || order > count) order = count;
+    list.insert(list.begin() + order, this);
+    Parent()->UpdateTabOrder();
+}
+
+void TWinControl::SetTabStop(bool value) {
+    if (value == tabStop_) return;
+    tabStop_ = value;
+    if (widget_ != nullptr) widget_->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TWinControl* c = this; c != nullptr; c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return widget_ != nullptr;
+}
+
+bool TWinControl::Focused() const { return widget_ != nullptr && widget_->hasFocus(); }
+
+void TWinControl::SetFocus() {
+    if (widget_ == nullptr) return;
+    if (!CanFocus())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
+TWinControl* TWinControl::TopLevel() {
+    TWinControl* c = this;
+    while (c->Parent() != nullptr) c = c->Parent();
+    return c;
+}
+
+void TWinControl::CollectTabOrder(std::vector<TWinControl*>& out) const {
+    for (TWinControl* c : tabList_) {
+        if (c->widget_ != nullptr) out.push_back(c);
+        c->CollectTabOrder(out);
+    }
+}
+
+void TWinControl::UpdateTabOrder() {
+    std::vector<TWinControl*> chain;
+    TopLevel()->CollectTabOrder(chain);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1]->widget_, chain[i]->widget_);
+}
+
+QImage& TWinControl::Surface() {
+    QSize size = widget_ != nullptr ? widget_->size() : QSize(Width(), Height());
+    if (size.width() <= 0 || size.height() <= 0) size = QSize(1, 1);
+    if (surface_.size() != size) {
+        QImage fresh(size, QImage::Format_RGB32);
+        QPainter p(&fresh);
+        PaintBackground(p, fresh.rect());
+        p.end();
+        surface_ = std::move(fresh);
+        invalid_ = QRegion(surface_.rect());
+    }
+    return surface_;
+}
+
+void TWinControl::PaintBackground(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, ToQColor(Color()));
+}
+
+void TWinControl::InvalidateRect(const QRect& area) {
+    if (area.isEmpty()) return;
+    invalid_ += area;
+    if (widget_ != nullptr) widget_->update(area);
+}
+
+void TWinControl::Invalidate() {
+    if (widget_ != nullptr) {
+        invalid_ += widget_->rect();
+        widget_->update();
+    }
+}
+
+void TWinControl::Repaint() {
+    Invalidate();
+    if (widget_ != nullptr) widget_->repaint();
+}
+
+void TWinControl::RenderInvalid() {
+    QImage& surface = Surface();
+    // Painting a control may change its height and invalidate more; take
+    // what is invalid now and leave the rest for the next paint.
+    QRegion todo = invalid_ & QRegion(surface.rect());
+    invalid_ = QRegion();
+    if (todo.isEmpty()) return;
+    {
+        QPainter p(&surface);
+        for (const QRect& r : todo) PaintBackground(p, r);
+    }
+    std::vector<TControl*> snapshot = controls_;
+    for (TControl* c : snapshot) {
+        if (c->Is<TWinControl>() || !c->Visible()) continue;
+        if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;
+        auto* g = static_cast<TGraphicControl*>(c);
+        QRect bounds = g->BoundsRect().ToQRect();
+        for (const QRect& r : todo) {
+            QRect area = r & bounds;
+            if (area.isEmpty()) continue;
+            auto& canvas = static_cast<TControlCanvas&>(g->Canvas());
+            canvas.SetAreaClip(area);
+            try {
+                g->Paint();
+            } catch (...) {
+                canvas.Release();
+                canvas.SetAreaClip(std::nullopt);
+                HandleCurrentException();
+                continue;
+            }
+            canvas.Release();
+            canvas.SetAreaClip(std::nullopt);
+        }
+    }
+}
+
+void TWinControl::WidgetPaint(QWidget& widget, const QRegion& region, bool surfaceIsBackground) {
+    RenderInvalid();
+    QPainter p(&widget);
+    if (surfaceIsBackground) {
+        for (const QRect& r : region) p.drawImage(r, surface_, r);
+        return;
+    }
+    for (TControl* c : controls_) {
+        if (c->Is<TWinControl>() || !c->Visible()) continue;
+        for (const QRect& r : region) {
+            QRect area = r & c->BoundsRect().ToQRect();
+            if (!area.isEmpty()) p.drawImage(area, surface_, area);
+        }
+    }
+}
+
+void TWinControl::WidgetResized() { Surface(); }
+
+TGraphicControl* TWinControl::GraphicControlAt(const QPoint& point) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl* c = *it;
+        if (c->Is<TWinControl>() || !c->Visible() || !c->Enabled()) continue;
+        if (c->BoundsRect().ToQRect().contains(point)) return static_cast<TGraphicControl*>(c);
+    }
+    return nullptr;
+}
+
+bool TWinControl::WidgetMouse(QEvent& event) {
+    auto* me = static_cast<QMouseEvent*>(&event);
+    QPoint pos = me->position().toPoint();
+    TGraphicControl* target = mouseCapture_ != nullptr ? mouseCapture_ : GraphicControlAt(pos);
+    if (target == nullptr) return false;
+    int x = pos.x() - target->Left();
+    int y = pos.y() - target->Top();
+    TShiftState shift = ShiftOf(me->modifiers(), me->buttons());
+    try {
+        switch (event.type()) {
+            case QEvent::MouseButtonPress:
+                mouseCapture_ = target;
+                target->MouseDown(ButtonOf(me->button()), shift, x, y);
+                break;
+            case QEvent::MouseButtonDblClick:
+                target->DblClick();
+                target->MouseDown(ButtonOf(me->button()), shift | ssDouble, x, y);
+                break;
+            case QEvent::MouseButtonRelease:
+                mouseCapture_ = nullptr;
+                if (me->button() == Qt::LeftButton &&
+                    target->ClientRect().ToQRect().contains(x, y))
+                    target->Click();
+                target->MouseUp(ButtonOf(me->button()), shift, x, y);
+                break;
+            case QEvent::MouseMove:
+                target->MouseMove(shift, x, y);
+                break;
+            default:
+                return false;
+        }
+    } catch (...) {
+        HandleCurrentException();
+    }
+    return true;
+}
+
+void TWinControl::WidgetFocus(bool in) {
+    try {
+        if (in)
+            OnEnter(this);
+        else
+            OnExit(this);
+    } catch (...) {
+        HandleCurrentException();
+    }
+}
+
+void TWinControl::ApplyFont() {
+    if (widget_ == nullptr) return;
+    widget_->setFont(Font().Handle());
+    QPalette pal = widget_->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(Font().Color()));
+    pal.setColor(QPalette::ButtonText, ToQColor(Font().Color()));
+    pal.setColor(QPalette::Text, ToQColor(Font().Color()));
+    widget_->setPalette(pal);
+}
+
+void TWinControl::FontChanged() {
+    TControl::FontChanged();
+    ApplyFont();
+    for (TControl* c : controls_) c->ParentFontChanged();
+}
+
+void TWinControl::ColorChanged() {
+    Invalidate();
+    for (TControl* c : controls_) c->ParentColorChanged();
+}
+
+void TWinControl::VisibleChanged() {
+    if (widget_ != nullptr && Parent() != nullptr) widget_->setVisible(Visible());
+}
+
+void TWinControl::EnabledChanged() {
+    if (widget_ != nullptr) widget_->setEnabled(Enabled());
+}
+
+void TWinControl::ShowHintChanged() {
+    if (widget_ != nullptr) widget_->setToolTip(ShowHint() ? QString::fromStdString(Hint()) : QString());
+    for (TControl* c : controls_) c->ParentShowHintChanged();
+}
+
+TPropInfo TWinControl::PropTabOrder() {
+    TPropInfo p = props::Integer("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
+    return props::WithDefault(std::move(p), -1);
+}
+TPropInfo TWinControl::PropTabStop() {
+    return props::Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop);
+}
+TPropInfo TWinControl::PropOnEnter() { return props::Notify("OnEnter", &TWinControl::OnEnter); }
+TPropInfo TWinControl::PropOnExit() { return props::Notify("OnExit", &TWinControl::OnExit); }
+
+// --- widgets ---------------------------------------------------------------
+
+bool DispatchCommonEvent(TWinControl& control, QEvent& event) {
+    switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return control.WidgetMouse(event);
+        case QEvent::FocusIn:
+            control.WidgetFocus(true);
+            return false;
+        case QEvent::FocusOut:
+            control.WidgetFocus(false);
+            return false;
+        case QEvent::ApplicationPaletteChange:
+        case QEvent::PaletteChange:
+            control.Invalidate();
+            return false;
+        default:
+            return false;
+    }
+}
+
+THostWidget::THostWidget(TWinControl& control, QWidget* parent) : QWidget(parent), control_(control) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void THostWidget::paintEvent(QPaintEvent* event) { control_.WidgetPaint(*this, event->region(), true); }
+
+void THostWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    control_.WidgetResized();
+}
+
+bool THostWidget::event(QEvent* event) {
+    if (DispatchCommonEvent(control_, *event)) return true;
+    return QWidget::event(event);
+}
+
+}  // namespace cl
+
+namespace cl {
+const std::vector<std::string_view> kAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
+}  // namespace cl
+
+namespace cl {
+
+const TClassInfo& THostControl::StaticClass() {
+    static const TClassInfo info("THostControl", &TWinControl::StaticClass(),
+                                 &Construct<THostControl>,
+                                 {TControl::PropColor(), TControl::PropFont(),
+                                  TControl::PropParentFont()});
+    return info;
+}
+CL_REGISTER_CLASS(THostControl)
+
+THostControl::THostControl(TComponent* owner, QWidget* qtParent) : TWinControl(owner) {
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 200, 100);
+    SetWidget(new THostWidget(*this, qtParent));
+    if (qtParent != nullptr) Widget()->show();
+}
+
+}  // namespace cl

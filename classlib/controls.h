@@ -1,0 +1,287 @@
+#pragma once
+
+// Controls: the common base, graphic controls without a window of their own,
+// and windowed controls over QWidget.
+
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "classes.h"
+#include "graphics.h"
+
+namespace cl {
+
+class TWinControl;
+class TControlCanvas;
+
+using TCursor = std::int16_t;
+inline constexpr TCursor crDefault = 0;
+
+class TControl : public TComponent {
+    CL_DECLARE_CLASS()
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    // Moves the control. A graphic control's old and new areas are redrawn
+    // at the parent's next paint; nothing is drawn synchronously.
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Rect(left_, top_, left_ + width_, top_ + height_); }
+    virtual TRect ClientRect() const { return Rect(0, 0, width_, height_); }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    TWinControl* Parent() const { return parent_; }
+    virtual void SetParent(TWinControl* parent);
+
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font) { font_.Assign(&font); }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool value);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool value);
+
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& hint) { hint_ = hint; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool value);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool value);
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor) { cursor_ = cursor; }
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+    // Schedules a redraw of the whole control.
+    virtual void Invalidate();
+    // Redraws the control now.
+    virtual void Repaint();
+    void Refresh() { Repaint(); }
+
+    // Event entry points used by the message dispatch.
+    virtual void Click();
+    virtual void DblClick();
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+
+    // Property entries of TControl for classes that publish them again.
+    static TPropInfo PropFont();
+    static TPropInfo PropParentFont();
+    static TPropInfo PropColor();
+    static TPropInfo PropParentColor();
+    static TPropInfo PropVisible();
+    static TPropInfo PropEnabled();
+    static TPropInfo PropShowHint();
+    static TPropInfo PropParentShowHint();
+    static TPropInfo PropOnClick();
+    static TPropInfo PropOnDblClick();
+    static TPropInfo PropOnMouseDown();
+    static TPropInfo PropOnMouseMove();
+    static TPropInfo PropOnMouseUp();
+
+protected:
+    virtual void FontChanged();
+    virtual void ColorChanged() { Invalidate(); }
+    virtual void VisibleChanged();
+    virtual void EnabledChanged() {}
+    virtual void ShowHintChanged() {}
+    virtual void BoundsChanged(const TRect& old);
+    // The parent's font or colour changed; follow it where the Parent* flag says so.
+    virtual void ParentFontChanged();
+    virtual void ParentColorChanged();
+    void ParentShowHintChanged();
+    friend class TWinControl;
+
+private:
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    TWinControl* parent_ = nullptr;
+    TFont font_;
+    bool parentFont_ = true;
+    bool followingParent_ = false;
+    TColor color_ = clWindow;
+    bool parentColor_ = false;
+    std::string hint_;
+    bool showHint_ = false;
+    bool parentShowHint_ = true;
+    TCursor cursor_ = crDefault;
+};
+
+// The canvas of a control: for a graphic control its parent's surface at
+// its bounds, for a windowed one its own surface.
+class TControlCanvas : public TCanvas {
+public:
+    explicit TControlCanvas(TControl& control) : control_(control) {}
+    // While the parent redraws an area, drawing is limited to it.
+    void SetAreaClip(const std::optional<QRect>& area) { area_ = area; }
+
+protected:
+    Target Acquire() override;
+    void Flushed(const QRect& deviceRect) override;
+
+private:
+    TControl& control_;
+    std::optional<QRect> area_;
+};
+
+// A control without a window: it draws into its parent's surface.
+class TGraphicControl : public TControl {
+    CL_DECLARE_CLASS()
+public:
+    explicit TGraphicControl(TComponent* owner);
+    ~TGraphicControl() override;
+
+    TCanvas& Canvas() { return *canvas_; }
+    // Draws the whole control onto Canvas.
+    virtual void Paint() {}
+    void Repaint() override;
+
+private:
+    std::unique_ptr<TControlCanvas> canvas_;
+};
+
+// A control with a QWidget. Derived classes create their widget in their
+// constructor and hand it over with SetWidget.
+class TWinControl : public TControl {
+    CL_DECLARE_CLASS()
+public:
+    explicit TWinControl(TComponent* owner);
+    ~TWinControl() override;
+
+    QWidget* Widget() const { return widget_; }
+    bool HandleAllocated() const { return widget_ != nullptr; }
+
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int index) const { return controls_.at(index); }
+
+    void SetParent(TWinControl* parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+
+    int TabOrder() const;
+    void SetTabOrder(int order);
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool value);
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    void SetFocus();
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+    // The image that this control and its graphic children are drawn in.
+    QImage& Surface();
+    // Marks an area (client coordinates) to be redrawn at the next paint.
+    void InvalidateRect(const QRect& area);
+    void Invalidate() override;
+    void Repaint() override;
+    // Redraws everything marked invalid into the surface now.
+    void RenderInvalid();
+
+    static TPropInfo PropTabOrder();
+    static TPropInfo PropTabStop();
+    static TPropInfo PropOnEnter();
+    static TPropInfo PropOnExit();
+
+    // Called by the widget.
+    void WidgetPaint(QWidget& widget, const QRegion& region, bool surfaceIsBackground);
+    bool WidgetMouse(QEvent& event);
+    void WidgetResized();
+    void WidgetFocus(bool in);
+
+protected:
+    void SetWidget(QWidget* widget);
+    void FontChanged() override;
+    void ColorChanged() override;
+    void VisibleChanged() override;
+    void EnabledChanged() override;
+    void ShowHintChanged() override;
+    // Applies the tab order of this control's children to the widgets.
+    void UpdateTabOrder();
+    // Where this control's child widgets go (a form's client area, say).
+    virtual QWidget* ClientWidget() const { return widget_; }
+    // Paints the background of an area of the surface.
+    virtual void PaintBackground(QPainter& painter, const QRect& area);
+    virtual void ApplyFont();
+
+private:
+    friend class TControl;
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+    void CollectTabOrder(std::vector<TWinControl*>& out) const;
+    TGraphicControl* GraphicControlAt(const QPoint& point) const;
+    TWinControl* TopLevel();
+
+    QPointer<QWidget> widget_;
+    std::vector<TControl*> controls_;
+    std::vector<TWinControl*> tabList_;
+    bool tabStop_ = false;
+    QImage surface_;
+    QRegion invalid_;
+    TGraphicControl* mouseCapture_ = nullptr;
+};
+
+// A plain QWidget that hosts graphic controls: its client area is its surface.
+class THostWidget : public QWidget {
+public:
+    THostWidget(TWinControl& control, QWidget* parent = nullptr);
+    TWinControl& Control() const { return control_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    TWinControl& control_;
+};
+
+// Forwards the events every windowed control handles the same way (focus,
+// mouse for graphic children) from a QWidget subclass to its control.
+bool DispatchCommonEvent(TWinControl& control, QEvent& event);
+
+}  // namespace cl
+
+namespace cl {
+enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+extern const std::vector<std::string_view> kAlignmentNames;
+}  // namespace cl
+
+namespace cl {
+
+// A windowed parent for components inside any Qt program: a plain widget
+// whose surface hosts graphic controls and whose children are windowed
+// controls. Give it a Qt parent to place it in an existing window.
+class THostControl : public TWinControl {
+    CL_DECLARE_CLASS()
+public:
+    explicit THostControl(TComponent* owner, QWidget* qtParent = nullptr);
+};
+
+}  // namespace cl

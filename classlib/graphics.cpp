@@ -1,0 +1,591 @@
+#include "graphics.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace cl {
+
+const std::array<TColorName, 37> ColorNames = {{
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clOlive, "clOlive"},
+    {clNavy, "clNavy"},
+    {clPurple, "clPurple"},
+    {clTeal, "clTeal"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clYellow, "clYellow"},
+    {clBlue, "clBlue"},
+    {clFuchsia, "clFuchsia"},
+    {clAqua, "clAqua"},
+    {clWhite, "clWhite"},
+    {clScrollBar, "clScrollBar"},
+    {clBackground, "clBackground"},
+    {clActiveCaption, "clActiveCaption"},
+    {clInactiveCaption, "clInactiveCaption"},
+    {clMenu, "clMenu"},
+    {clWindow, "clWindow"},
+    {clWindowFrame, "clWindowFrame"},
+    {clMenuText, "clMenuText"},
+    {clWindowText, "clWindowText"},
+    {clCaptionText, "clCaptionText"},
+    {clActiveBorder, "clActiveBorder"},
+    {clInactiveBorder, "clInactiveBorder"},
+    {clAppWorkSpace, "clAppWorkSpace"},
+    {clHighlight, "clHighlight"},
+    {clHighlightText, "clHighlightText"},
+    {clBtnFace, "clBtnFace"},
+    {clBtnShadow, "clBtnShadow"},
+    {clGrayText, "clGrayText"},
+    {clBtnText, "clBtnText"},
+    {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clBtnHighlight, "clBtnHighlight"},
+}};
+
+namespace {
+
+TSystemColorSource& Source() {
+    static TSystemColorSource source;
+    return source;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::string ColorToString(TColor color) {
+    for (const TColorName& entry : ColorNames)
+        if (entry.value == color) return entry.name;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "$%.8X", static_cast<std::uint32_t>(color));
+    return buf;
+}
+
+std::optional<TColor> StringToColor(std::string_view text) {
+    for (const TColorName& entry : ColorNames)
+        if (EqualsIgnoreCase(entry.name, text)) return entry.value;
+    bool negative = !text.empty() && text[0] == '-';
+    std::string_view digits = negative ? text.substr(1) : text;
+    int base = 10;
+    if (!digits.empty() && digits[0] == '$') {
+        base = 16;
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (ec != std::errc() || end != digits.data() + digits.size() || value > 0xFFFFFFFFull)
+        return std::nullopt;
+    auto v = static_cast<std::int64_t>(value);
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > 0xFFFFFFFFll) return std::nullopt;
+    return static_cast<TColor>(static_cast<std::uint32_t>(v));
+}
+
+// The palette role behind each system colour index (0..20):
+//   ScrollBar Button, Background Dark, ActiveCaption Highlight,
+//   InactiveCaption Inactive/Highlight, Menu Window, Window Base,
+//   WindowFrame Shadow, MenuText WindowText, WindowText Text,
+//   CaptionText HighlightedText, ActiveBorder Window, InactiveBorder Window,
+//   AppWorkSpace Mid, Highlight Highlight, HighlightText HighlightedText,
+//   BtnFace Button, BtnShadow Dark, GrayText Disabled/Text, BtnText ButtonText,
+//   InactiveCaptionText Inactive/HighlightedText, BtnHighlight Light.
+TColor PaletteSystemColor(int index) {
+    struct Role {
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+    };
+    static constexpr std::array<Role, kSystemColorCount> kRoles = {{
+        {QPalette::Active, QPalette::Button},
+        {QPalette::Active, QPalette::Dark},
+        {QPalette::Active, QPalette::Highlight},
+        {QPalette::Inactive, QPalette::Highlight},
+        {QPalette::Active, QPalette::Window},
+        {QPalette::Active, QPalette::Base},
+        {QPalette::Active, QPalette::Shadow},
+        {QPalette::Active, QPalette::WindowText},
+        {QPalette::Active, QPalette::Text},
+        {QPalette::Active, QPalette::HighlightedText},
+        {QPalette::Active, QPalette::Window},
+        {QPalette::Active, QPalette::Window},
+        {QPalette::Active, QPalette::Mid},
+        {QPalette::Active, QPalette::Highlight},
+        {QPalette::Active, QPalette::HighlightedText},
+        {QPalette::Active, QPalette::Button},
+        {QPalette::Active, QPalette::Dark},
+        {QPalette::Disabled, QPalette::Text},
+        {QPalette::Active, QPalette::ButtonText},
+        {QPalette::Inactive, QPalette::HighlightedText},
+        {QPalette::Active, QPalette::Light},
+    }};
+    if (index < 0 || index >= kSystemColorCount) return clBlack;
+    QPalette palette = qGuiApp != nullptr ? QGuiApplication::palette() : QPalette();
+    return FromQColor(palette.color(kRoles[index].group, kRoles[index].role));
+}
+
+void SetSystemColorSource(TSystemColorSource source) { Source() = std::move(source); }
+
+void SetSystemColorTable(const std::array<TColor, kSystemColorCount>& table) {
+    Source() = [table](int index) { return table[static_cast<std::size_t>(index)]; };
+}
+
+TColor ColorToRGB(TColor color) {
+    if (color >= 0) return color;
+    int index = -color - 1;
+    if (index >= kSystemColorCount) return clBlack;
+    return Source() ? Source()(index) : PaletteSystemColor(index);
+}
+
+QColor ToQColor(TColor color) {
+    auto rgb = static_cast<std::uint32_t>(ColorToRGB(color));
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+TColor FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+// --- TFont -----------------------------------------------------------------
+
+const TClassInfo& TFont::StaticClass() {
+    static const std::vector<std::string_view> kStyleNames = {"fsBold", "fsItalic", "fsUnderline",
+                                                              "fsStrikeOut"};
+    static const TClassInfo info(
+        "TFont", &TPersistent::StaticClass(), nullptr,
+        {props::Color("Color", &TFont::Color, &TFont::SetColor),
+         props::Integer("Height", &TFont::Height, &TFont::SetHeight, 16),
+         props::String("Name", &TFont::Name, &TFont::SetName),
+         props::Set("Style", &TFont::Style, &TFont::SetStyle, kStyleNames)});
+    return info;
+}
+
+TFont::TFont() = default;
+
+void TFont::Assign(const TPersistent* source) {
+    if (source != nullptr && source->Is<TFont>()) {
+        const auto& f = static_cast<const TFont&>(*source);
+        name_ = f.name_;
+        height_ = f.height_;
+        style_ = f.style_;
+        color_ = f.color_;
+        handle_ = f.handle_;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TFont::SetName(const std::string& name) {
+    if (name == name_) return;
+    name_ = name;
+    handle_.reset();
+    Changed();
+}
+
+void TFont::SetHeight(int height) {
+    if (height == height_) return;
+    height_ = height;
+    handle_.reset();
+    Changed();
+}
+
+void TFont::SetStyle(TFontStyles style) {
+    if (style == style_) return;
+    style_ = style;
+    handle_.reset();
+    Changed();
+}
+
+void TFont::SetColor(TColor color) {
+    if (color == color_) return;
+    color_ = color;
+    Changed();
+}
+
+bool TFont::operator==(const TFont& o) const {
+    return name_ == o.name_ && height_ == o.height_ && style_ == o.style_ && color_ == o.color_;
+}
+
+QString SubstituteFamily(const std::string& name) {
+    struct Substitute {
+        const char* from;
+        const char* to;
+    };
+    // Faces of the original window system and the free faces with their metrics.
+    static constexpr Substitute kSubstitutes[] = {
+        {"Arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"System", "DejaVu Sans"},
+    };
+    for (const Substitute& s : kSubstitutes)
+        if (EqualsIgnoreCase(s.from, name)) return QString::fromLatin1(s.to);
+    return QString::fromStdString(name);
+}
+
+const QFont& TFont::Handle() const {
+    if (handle_) return *handle_;
+    QFont f(SubstituteFamily(name_));
+    f.setBold((style_ & StyleBit(fsBold)) != 0);
+    f.setItalic((style_ & StyleBit(fsItalic)) != 0);
+    f.setUnderline((style_ & StyleBit(fsUnderline)) != 0);
+    f.setStrikeOut((style_ & StyleBit(fsStrikeOut)) != 0);
+    if (height_ < 0) {
+        f.setPixelSize(std::min(-height_, 4096));
+    } else if (height_ > 0) {
+        // A cell height: the largest pixel size whose cell fits.
+        int cell = std::min(height_, 4096);
+        int size = cell;
+        for (; size > 1; --size) {
+            f.setPixelSize(size);
+            if (QFontMetrics(f).height() <= cell) break;
+        }
+        f.setPixelSize(size);
+    } else {
+        f.setPixelSize(13);
+    }
+    handle_ = f;
+    return *handle_;
+}
+
+// --- pens and brushes -------------------------------------------------------
+
+const TClassInfo& TPen::StaticClass() {
+    static const TClassInfo info("TPen", &TPersistent::StaticClass(), nullptr);
+    return info;
+}
+
+void TPen::Assign(const TPersistent* source) {
+    if (source != nullptr && source->Is<TPen>()) {
+        const auto& p = static_cast<const TPen&>(*source);
+        color_ = p.color_;
+        width_ = p.width_;
+        style_ = p.style_;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+const TClassInfo& TBrush::StaticClass() {
+    static const TClassInfo info("TBrush", &TPersistent::StaticClass(), nullptr);
+    return info;
+}
+
+void TBrush::Assign(const TPersistent* source) {
+    if (source != nullptr && source->Is<TBrush>()) {
+        const auto& b = static_cast<const TBrush&>(*source);
+        color_ = b.color_;
+        style_ = b.style_;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+// --- TCanvas ---------------------------------------------------------------
+
+const TClassInfo& TCanvas::StaticClass() {
+    static const TClassInfo info("TCanvas", &TPersistent::StaticClass(), nullptr);
+    return info;
+}
+
+// One drawing operation: opens the painter (or reuses the open one) and
+// closes it afterwards unless the canvas keeps it.
+class TCanvas::Session {
+public:
+    explicit Session(TCanvas& c) : canvas_(c), painter_(&c.Begin()) {
+        if (!painter_->isActive()) painter_ = nullptr;
+    }
+    ~Session() { canvas_.End(); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    QPainter* operator->() const { return painter_; }
+    explicit operator bool() const { return painter_ != nullptr; }
+    QPainter& operator*() const { return *painter_; }
+
+private:
+    TCanvas& canvas_;
+    QPainter* painter_;
+};
+
+TCanvas::TCanvas() = default;
+
+TCanvas::~TCanvas() = default;
+
+QPainter& TCanvas::Begin() {
+    ++depth_;
+    if (!painter_) {
+        Target t = Acquire();
+        painter_ = std::make_unique<QPainter>();
+        painterImage_ = t.image;
+        if (t.image != nullptr && !t.image->isNull() && painter_->begin(t.image)) {
+            painter_->setRenderHint(QPainter::Antialiasing, false);
+            painter_->translate(t.origin);
+            painterClip_ = t.clip.translated(t.origin);
+            if (t.clip != QRect(QPoint(0, 0), t.image->size())) painter_->setClipRect(t.clip);
+        }
+    }
+    return *painter_;
+}
+
+void TCanvas::End() {
+    if (--depth_ == 0 && !KeepsPainter()) Release();
+}
+
+void TCanvas::Release() {
+    if (depth_ > 0 || !painter_) return;
+    bool drew = painter_->isActive();
+    if (drew) painter_->end();
+    painter_.reset();
+    painterImage_ = nullptr;
+    if (drew) Flushed(painterClip_);
+}
+
+const QFontMetrics& TCanvas::Metrics() {
+    // Only the face matters: a new colour keeps the metrics.
+    const QFont& f = font_.Handle();
+    if (!metrics_ || !(metricsFont_ == f)) {
+        metrics_.emplace(f);
+        metricsFont_ = f;
+    }
+    return *metrics_;
+}
+
+void TCanvas::FillArea(QPainter& p, const QRect& r, TColor color) {
+    if (r.width() > 0 && r.height() > 0) p.fillRect(r, ToQColor(color));
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    Session p(*this);
+    if (!p) return;
+    int w = x2 - x1;
+    int h = y2 - y1;
+    if (pen_.Style() == psClear) {
+        if (brush_.Style() == bsSolid) FillArea(*p, QRect(x1, y1, w - 1, h - 1), brush_.Color());
+        return;
+    }
+    int pw = std::min({pen_.Width(), (w + 1) / 2, (h + 1) / 2});
+    if (brush_.Style() == bsSolid)
+        FillArea(*p, QRect(x1 + pw, y1 + pw, w - 2 * pw, h - 2 * pw), brush_.Color());
+    if (pw <= 0) return;
+    TColor c = pen_.Color();
+    FillArea(*p, QRect(x1, y1, w, pw), c);
+    FillArea(*p, QRect(x1, y2 - pw, w, pw), c);
+    FillArea(*p, QRect(x1, y1 + pw, pw, h - 2 * pw), c);
+    FillArea(*p, QRect(x2 - pw, y1 + pw, pw, h - 2 * pw), c);
+}
+
+void TCanvas::FillRect(const TRect& r) {
+    Session p(*this);
+    if (p && brush_.Style() == bsSolid) FillArea(*p, r.ToQRect(), brush_.Color());
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+    Session p(*this);
+    if (!p) return;
+    QRect q = r.ToQRect();
+    if (q.width() <= 0 || q.height() <= 0) return;
+    TColor c = brush_.Color();
+    FillArea(*p, QRect(q.left(), q.top(), q.width(), 1), c);
+    FillArea(*p, QRect(q.left(), q.bottom(), q.width(), 1), c);
+    FillArea(*p, QRect(q.left(), q.top(), 1, q.height()), c);
+    FillArea(*p, QRect(q.right(), q.top(), 1, q.height()), c);
+}
+
+void TCanvas::DrawFocusRect(const TRect& r) {
+    Session p(*this);
+    if (!p) return;
+    // Every other pixel of the border, inverted, so that drawing it twice
+    // restores the image.
+    p->save();
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor white(Qt::white);
+    auto dot = [&](int x, int y) {
+        if (((x + y) & 1) == 0) p->fillRect(QRect(x, y, 1, 1), white);
+    };
+    for (int x = r.Left; x < r.Right; ++x) {
+        dot(x, r.Top);
+        if (r.Bottom - 1 > r.Top) dot(x, r.Bottom - 1);
+    }
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+        dot(r.Left, y);
+        if (r.Right - 1 > r.Left) dot(r.Right - 1, y);
+    }
+    p->restore();
+}
+
+void TCanvas::LineTo(int x, int y) {
+    TPoint from = penPos_;
+    penPos_ = {x, y};
+    if (pen_.Style() == psClear) return;
+    Session p(*this);
+    if (!p) return;
+    QColor c = ToQColor(pen_.Color());
+    if (from.Y == y) {
+        int len = std::abs(x - from.X);
+        int x0 = x < from.X ? x + 1 : from.X;
+        if (len > 0) p->fillRect(QRect(x0, y, len, 1), c);
+        return;
+    }
+    if (from.X == x) {
+        int len = std::abs(y - from.Y);
+        int y0 = y < from.Y ? y + 1 : from.Y;
+        if (len > 0) p->fillRect(QRect(x, y0, 1, len), c);
+        return;
+    }
+    // Bresenham, leaving out the end point.
+    int dx = std::abs(x - from.X), sx = from.X < x ? 1 : -1;
+    int dy = -std::abs(y - from.Y), sy = from.Y < y ? 1 : -1;
+    int err = dx + dy;
+    int cx = from.X, cy = from.Y;
+    while (cx != x || cy != y) {
+        p->fillRect(QRect(cx, cy, 1, 1), c);
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            cx += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            cy += sy;
+        }
+    }
+}
+
+int TCanvas::TextWidth(const std::string& text) {
+    Acquire();  // measuring needs a device, as drawing does
+    return Metrics().horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+int TCanvas::TextHeight(const std::string&) {
+    Acquire();
+    return Metrics().height();
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    Session p(*this);
+    QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QFontMetrics& fm = Metrics();
+    int w = fm.horizontalAdvance(s);
+    penPos_ = {x + w, y};
+    if (!p) return;
+    if (brush_.Style() == bsSolid) FillArea(*p, QRect(x, y, w, fm.height()), brush_.Color());
+    p->setFont(font_.Handle());
+    p->setPen(ToQColor(font_.Color()));
+    p->drawText(QPoint(x, y + fm.ascent()), s);
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
+    Session p(*this);
+    if (!p) return;
+    QRect q = r.ToQRect();
+    if (brush_.Style() == bsSolid) FillArea(*p, q, brush_.Color());
+    if (q.width() <= 0 || q.height() <= 0) return;
+    QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QFontMetrics& fm = Metrics();
+    p->save();
+    p->setClipRect(q, Qt::IntersectClip);
+    p->setFont(font_.Handle());
+    p->setPen(ToQColor(font_.Color()));
+    p->drawText(QPoint(x, y + fm.ascent()), s);
+    p->restore();
+}
+
+void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
+    const QImage& image = bitmap.Image();
+    if (image.isNull()) return;
+    Session p(*this);
+    if (!p) return;
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(QPoint(x, y), image);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+TColor TCanvas::Pixel(int x, int y) {
+    Release();
+    Target t = Acquire();
+    if (t.image == nullptr || !t.clip.contains(x, y)) return -1;
+    QPoint d = t.origin + QPoint(x, y);
+    if (!t.image->rect().contains(d)) return -1;
+    return FromQColor(QColor::fromRgb(t.image->pixel(d)));
+}
+
+// --- TBitmap ---------------------------------------------------------------
+
+class TBitmap::BitmapCanvas : public TCanvas {
+public:
+    explicit BitmapCanvas(TBitmap& owner) : owner_(owner) {}
+
+protected:
+    Target Acquire() override {
+        return Target{&owner_.image_, QPoint(0, 0), QRect(QPoint(0, 0), owner_.image_.size())};
+    }
+    bool KeepsPainter() const override { return true; }
+
+private:
+    TBitmap& owner_;
+};
+
+const TClassInfo& TBitmap::StaticClass() {
+    static const TClassInfo info("TBitmap", &TPersistent::StaticClass(), nullptr);
+    return info;
+}
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() {
+    if (canvas_) canvas_->Release();
+}
+
+TCanvas& TBitmap::Canvas() {
+    if (!canvas_) canvas_ = std::make_unique<BitmapCanvas>(*this);
+    return *canvas_;
+}
+
+void TBitmap::SetSize(int w, int h) {
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    if (w == image_.width() && h == image_.height()) return;
+    if (canvas_) canvas_->Release();
+    if (w == 0 || h == 0) {
+        image_ = QImage();
+        return;
+    }
+    image_ = QImage(w, h, QImage::Format_RGB32);
+    image_.fill(Qt::white);
+}
+
+const QImage& TBitmap::Image() {
+    if (canvas_) canvas_->Release();
+    return image_;
+}
+
+void TBitmap::SetImage(const QImage& image) {
+    if (canvas_) canvas_->Release();
+    image_ = image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool TBitmap::LoadFromBytes(const std::vector<std::uint8_t>& bytes) {
+    QImage img;
+    if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP")) return false;
+    SetImage(img);
+    bytes_ = bytes;
+    return true;
+}
+
+}  // namespace cl

@@ -1,0 +1,294 @@
+#pragma once
+
+// Colours, fonts, pens, brushes, canvases and bitmaps.
+//
+// Pixel conventions of TCanvas (every drawing rule of the components rests on
+// them; shapes are never antialiased):
+//   Rectangle(x1, y1, x2, y2)  outlines columns x1..x2-1 and rows y1..y2-1
+//                              with the pen and fills the inside with the brush.
+//   MoveTo(x, y) / LineTo(x, y) draws from the pen position up to, not
+//                              including, (x, y) and leaves the pen there.
+//   TextOut(x, y, s)           top-left of the first character cell at (x, y);
+//                              the cells are filled with the brush when it is solid.
+//   TextRect(R, x, y, s)       fills R (right and bottom edges excluded) with the
+//                              brush, then draws s as TextOut does, clipped to R.
+//   FillRect(R)                fills R, right and bottom edges excluded.
+//   TextWidth / TextHeight     extent in the current font; the height is the
+//                              font's character cell (ascent + descent).
+//   Draw(x, y, bitmap)         copies the bitmap's pixels unchanged.
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "classes.h"
+
+namespace cl {
+
+// $00BBGGRR for an RGB colour; -1..-21 name the system colours.
+using TColor = std::int32_t;
+
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clMaroon = 0x000080;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clOlive = 0x008080;
+inline constexpr TColor clNavy = 0x800000;
+inline constexpr TColor clPurple = 0x800080;
+inline constexpr TColor clTeal = 0x808000;
+inline constexpr TColor clGray = 0x808080;
+inline constexpr TColor clSilver = 0xC0C0C0;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clLime = 0x00FF00;
+inline constexpr TColor clYellow = 0x00FFFF;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clFuchsia = 0xFF00FF;
+inline constexpr TColor clAqua = 0xFFFF00;
+inline constexpr TColor clWhite = 0xFFFFFF;
+
+inline constexpr TColor clScrollBar = -1;
+inline constexpr TColor clBackground = -2;
+inline constexpr TColor clActiveCaption = -3;
+inline constexpr TColor clInactiveCaption = -4;
+inline constexpr TColor clMenu = -5;
+inline constexpr TColor clWindow = -6;
+inline constexpr TColor clWindowFrame = -7;
+inline constexpr TColor clMenuText = -8;
+inline constexpr TColor clWindowText = -9;
+inline constexpr TColor clCaptionText = -10;
+inline constexpr TColor clActiveBorder = -11;
+inline constexpr TColor clInactiveBorder = -12;
+inline constexpr TColor clAppWorkSpace = -13;
+inline constexpr TColor clHighlight = -14;
+inline constexpr TColor clHighlightText = -15;
+inline constexpr TColor clBtnFace = -16;
+inline constexpr TColor clBtnShadow = -17;
+inline constexpr TColor clGrayText = -18;
+inline constexpr TColor clBtnText = -19;
+inline constexpr TColor clInactiveCaptionText = -20;
+inline constexpr TColor clBtnHighlight = -21;
+
+inline constexpr int kSystemColorCount = 21;
+
+struct TColorName {
+    TColor value;
+    const char* name;
+};
+// The 37 named colours: 16 standard, then the 21 system colours.
+extern const std::array<TColorName, 37> ColorNames;
+
+// The identifier of the first named colour equal to `color`, else "$00BBGGRR".
+std::string ColorToString(TColor color);
+// Parses an identifier ("clRed") or a number ("$0000FF", "255"); nullopt if neither.
+std::optional<TColor> StringToColor(std::string_view text);
+// A system colour's current RGB value; any other value unchanged.
+TColor ColorToRGB(TColor color);
+QColor ToQColor(TColor color);
+TColor FromQColor(const QColor& color);
+
+// Where system colours come from. The default reads the application's
+// current Qt palette; tests install a fixed table.
+using TSystemColorSource = std::function<TColor(int index)>;
+void SetSystemColorSource(TSystemColorSource source);  // empty: back to the palette
+void SetSystemColorTable(const std::array<TColor, kSystemColorCount>& table);
+TColor PaletteSystemColor(int index);
+
+// ---------------------------------------------------------------------------
+
+class TGraphicsObject : public TPersistent {
+public:
+    TNotifyEvent OnChange;
+
+protected:
+    void Changed() { OnChange(this); }
+};
+
+enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = std::uint8_t;  // bit (1 << TFontStyle)
+inline constexpr TFontStyles StyleBit(TFontStyle s) { return TFontStyles(1u << s); }
+
+class TFont : public TGraphicsObject {
+    CL_DECLARE_CLASS()
+public:
+    TFont();
+    void Assign(const TPersistent* source) override;
+
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name);
+    // Negative: character height without internal leading; positive: cell height.
+    int Height() const { return height_; }
+    void SetHeight(int height);
+    TFontStyles Style() const { return style_; }
+    void SetStyle(TFontStyles style);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    bool operator==(const TFont& other) const;
+    // The Qt font for the current attributes, built on first use after a change.
+    const QFont& Handle() const;
+
+private:
+    std::string name_ = "MS Sans Serif";
+    int height_ = -11;
+    TFontStyles style_ = 0;
+    TColor color_ = clWindowText;
+    mutable std::optional<QFont> handle_;
+};
+
+// The face that stands in for a family name of the original window system.
+QString SubstituteFamily(const std::string& name);
+
+enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
+
+class TPen : public TGraphicsObject {
+    CL_DECLARE_CLASS()
+public:
+    void Assign(const TPersistent* source) override;
+    TColor Color() const { return color_; }
+    void SetColor(TColor c) { if (c != color_) { color_ = c; Changed(); } }
+    int Width() const { return width_; }
+    void SetWidth(int w) { if (w != width_) { width_ = w < 1 ? 1 : w; Changed(); } }
+    TPenStyle Style() const { return style_; }
+    void SetStyle(TPenStyle s) { if (s != style_) { style_ = s; Changed(); } }
+
+private:
+    TColor color_ = clBlack;
+    int width_ = 1;
+    TPenStyle style_ = psSolid;
+};
+
+class TBrush : public TGraphicsObject {
+    CL_DECLARE_CLASS()
+public:
+    void Assign(const TPersistent* source) override;
+    TColor Color() const { return color_; }
+    void SetColor(TColor c) { if (c != color_) { color_ = c; Changed(); } }
+    TBrushStyle Style() const { return style_; }
+    void SetStyle(TBrushStyle s) { if (s != style_) { style_ = s; Changed(); } }
+
+private:
+    TColor color_ = clWhite;
+    TBrushStyle style_ = bsSolid;
+};
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+// Right and bottom edges are excluded, as everywhere in the class layer.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool operator==(const TRect&) const = default;
+    QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+};
+inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
+
+class TBitmap;
+
+// Draws onto a device: an image of its own (TBitmap) or a window's surface.
+class TCanvas : public TPersistent {
+    CL_DECLARE_CLASS()
+public:
+    TCanvas();
+    ~TCanvas() override;
+
+    TFont& Font() { return font_; }
+    void SetFont(const TFont& font) { font_.Assign(&font); }
+    TPen& Pen() { return pen_; }
+    TBrush& Brush() { return brush_; }
+    TPoint PenPos() const { return penPos_; }
+
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void FillRect(const TRect& r);
+    void FrameRect(const TRect& r);
+    void DrawFocusRect(const TRect& r);
+    void MoveTo(int x, int y) { penPos_ = {x, y}; }
+    void LineTo(int x, int y);
+    void TextOut(int x, int y, const std::string& text);
+    void TextRect(const TRect& r, int x, int y, const std::string& text);
+    int TextWidth(const std::string& text);
+    int TextHeight(const std::string& text);
+    void Draw(int x, int y, TBitmap& bitmap);
+    TColor Pixel(int x, int y);
+
+    // Ends any open painter so that the device can be read or drawn elsewhere.
+    void Release();
+
+protected:
+    struct Target {
+        QImage* image = nullptr;
+        QPoint origin;  // device position of the canvas's (0, 0)
+        QRect clip;     // in canvas coordinates
+    };
+    // The device to draw on. Raises when there is none.
+    virtual Target Acquire() = 0;
+    // Whether the painter stays open between operations (own images only).
+    virtual bool KeepsPainter() const { return false; }
+    // Called when a painter that drew on the device has ended, with the
+    // device area it could have touched.
+    virtual void Flushed(const QRect& /*deviceRect*/) {}
+
+private:
+    class Session;
+    QPainter& Begin();
+    void End();
+    void FillArea(QPainter& p, const QRect& r, TColor color);
+    const QFontMetrics& Metrics();
+
+    TFont font_;
+    TPen pen_;
+    TBrush brush_;
+    TPoint penPos_;
+    std::unique_ptr<QPainter> painter_;
+    QImage* painterImage_ = nullptr;
+    QRect painterClip_;  // device coordinates
+    int depth_ = 0;
+    std::optional<QFontMetrics> metrics_;
+    QFont metricsFont_;
+};
+
+// An off-screen image with a canvas of its own.
+class TBitmap : public TPersistent {
+    CL_DECLARE_CLASS()
+public:
+    TBitmap();
+    ~TBitmap() override;
+
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    void SetWidth(int w) { SetSize(w, Height()); }
+    void SetHeight(int h) { SetSize(Width(), h); }
+    void SetSize(int w, int h);
+    TCanvas& Canvas();
+    bool Empty() const { return image_.isNull(); }
+
+    // The pixels, with any drawing in progress finished.
+    const QImage& Image();
+    void SetImage(const QImage& image);
+    // Reads a Windows bitmap file (BMP) from memory; false if it is not one.
+    bool LoadFromBytes(const std::vector<std::uint8_t>& bytes);
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    class BitmapCanvas;
+    QImage image_;
+    std::unique_ptr<BitmapCanvas> canvas_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace cl

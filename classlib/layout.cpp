@@ -1,0 +1,722 @@
+#include "layout.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "controls.h"
+#include "graphics.h"
+
+namespace cl {
+
+namespace {
+
+enum class Tok { End, Ident, Integer, Float, String, Symbol, Binary };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string text;  // identifier, number text, string value, symbol, hex digits
+    int line = 1;
+    int column = 1;
+};
+
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto l = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return l(x) == l(y);
+           });
+}
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) { Advance(); }
+
+    const Token& Peek() const { return tok_; }
+    Token Next() {
+        Token t = tok_;
+        Advance();
+        return t;
+    }
+    [[noreturn]] void Fail(const Token& at, const std::string& message) const {
+        throw EParserError(message, at.line, at.column);
+    }
+
+private:
+    char Ch(std::size_t ahead = 0) const {
+        return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
+    }
+    void Step() {
+        if (Ch() == '\n') {
+            ++line_;
+            column_ = 1;
+        } else if ((static_cast<unsigned char>(Ch()) & 0xC0) != 0x80) {
+            ++column_;
+        }
+        ++pos_;
+    }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    void SkipBlank() {
+        while (!AtEnd()) {
+            char c = Ch();
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                Step();
+            } else if (c == '/' && Ch(1) == '/') {
+                while (!AtEnd() && Ch() != '\n') Step();
+            } else {
+                break;
+            }
+        }
+    }
+    [[noreturn]] void FailHere(const std::string& message) const {
+        throw EParserError(message, line_, column_);
+    }
+
+    void Advance() {
+        SkipBlank();
+        tok_ = Token{};
+        tok_.line = line_;
+        tok_.column = column_;
+        if (AtEnd()) return;
+        char c = Ch();
+        if (IsAlpha(c)) {
+            std::size_t start = pos_;
+            while (IsAlpha(Ch()) || IsDigit(Ch())) Step();
+            tok_.kind = Tok::Ident;
+            tok_.text = std::string(text_.substr(start, pos_ - start));
+        } else if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && (IsDigit(Ch(1)) || Ch(1) == '$'))) {
+            ReadNumber();
+        } else if (c == '\'' || c == '#') {
+            ReadString();
+        } else if (c == '{') {
+            Step();
+            tok_.kind = Tok::Binary;
+            while (!AtEnd() && Ch() != '}') {
+                char h = Ch();
+                if (IsHex(h)) {
+                    tok_.text += h;
+                } else if (h != ' ' && h != '\t' && h != '\r' && h != '\n') {
+                    FailHere("Invalid binary value");
+                }
+                Step();
+            }
+            if (AtEnd()) throw EParserError("Unterminated binary value", tok_.line, tok_.column);
+            Step();
+            if (tok_.text.size() % 2 != 0) throw EParserError("Invalid binary value", tok_.line, tok_.column);
+        } else {
+            tok_.kind = Tok::Symbol;
+            tok_.text = std::string(1, c);
+            Step();
+        }
+    }
+
+    void ReadNumber() {
+        std::size_t start = pos_;
+        if (Ch() == '-' || Ch() == '+') Step();
+        if (Ch() == '$') {
+            Step();
+            if (!IsHex(Ch())) FailHere("Invalid number");
+            while (IsHex(Ch())) Step();
+            tok_.kind = Tok::Integer;
+        } else {
+            while (IsDigit(Ch())) Step();
+            tok_.kind = Tok::Integer;
+            if (Ch() == '.' && IsDigit(Ch(1))) {
+                tok_.kind = Tok::Float;
+                Step();
+                while (IsDigit(Ch())) Step();
+            }
+            if (Ch() == 'e' || Ch() == 'E') {
+                std::size_t save = pos_;
+                int saveLine = line_, saveCol = column_;
+                Step();
+                if (Ch() == '+' || Ch() == '-') Step();
+                if (IsDigit(Ch())) {
+                    tok_.kind = Tok::Float;
+                    while (IsDigit(Ch())) Step();
+                } else {
+                    pos_ = save;
+                    line_ = saveLine;
+                    column_ = saveCol;
+                }
+            }
+        }
+        if (IsAlpha(Ch())) FailHere("Invalid number");
+        tok_.text = std::string(text_.substr(start, pos_ - start));
+    }
+
+    void ReadString() {
+        tok_.kind = Tok::String;
+        for (;;) {
+            if (Ch() == '\'') {
+                Step();
+                for (;;) {
+                    if (AtEnd() || Ch() == '\n' || Ch() == '\r')
+                        throw EParserError("Unterminated string", tok_.line, tok_.column);
+                    if (Ch() == '\'') {
+                        if (Ch(1) == '\'') {
+                            tok_.text += '\'';
+                            Step();
+                            Step();
+                            continue;
+                        }
+                        Step();
+                        break;
+                    }
+                    tok_.text += Ch();
+                    Step();
+                }
+            } else if (Ch() == '#') {
+                Step();
+                if (!IsDigit(Ch())) FailHere("Invalid character code");
+                std::uint32_t code = 0;
+                while (IsDigit(Ch())) {
+                    code = code * 10 + static_cast<std::uint32_t>(Ch() - '0');
+                    if (code > 0x10FFFF) FailHere("Invalid character code");
+                    Step();
+                }
+                AppendUtf8(code);
+            } else {
+                // A '+' continues the string on the next line.
+                std::size_t save = pos_;
+                int saveLine = line_, saveCol = column_;
+                SkipBlank();
+                if (Ch() == '+') {
+                    Step();
+                    SkipBlank();
+                    if (Ch() == '\'' || Ch() == '#') continue;
+                    FailHere("String expected");
+                }
+                pos_ = save;
+                line_ = saveLine;
+                column_ = saveCol;
+                break;
+            }
+        }
+    }
+
+    void AppendUtf8(std::uint32_t cp) {
+        std::string& s = tok_.text;
+        if (cp < 0x80) {
+            s += char(cp);
+        } else if (cp < 0x800) {
+            s += char(0xC0 | (cp >> 6));
+            s += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += char(0xE0 | (cp >> 12));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        } else {
+            s += char(0xF0 | (cp >> 18));
+            s += char(0x80 | ((cp >> 12) & 0x3F));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        }
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    int column_ = 1;
+    Token tok_;
+};
+
+std::optional<std::int64_t> ParseInteger(const std::string& text) {
+    std::string_view s = text;
+    bool negative = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (!s.empty() && s[0] == '$') {
+        base = 16;
+        s.remove_prefix(1);
+    }
+    std::uint64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    if (ec != std::errc() || end != s.data() + s.size() || v > (1ull << 32)) return std::nullopt;
+    auto value = static_cast<std::int64_t>(v);
+    // $FFFFFFFF style hex denotes a 32-bit pattern.
+    if (base == 16 && !negative && value > INT32_MAX) value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    return negative ? -value : value;
+}
+
+int IndexOf(const std::vector<std::string_view>& names, std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (SameText(names[i], name)) return static_cast<int>(i);
+    return -1;
+}
+
+struct PendingEvent {
+    const TPropInfo* prop;
+    TObject* target;
+    Token handler;
+};
+
+class Reader {
+public:
+    Reader(std::string_view text, TComponent* owner) : lex_(text), owner_(owner) {}
+
+    TComponent* Read(TComponent* existingRoot) {
+        try {
+            Token head = Expect(Tok::Ident, "'object' expected");
+            if (!SameText(head.text, "object") && !SameText(head.text, "inherited"))
+                lex_.Fail(head, "'object' expected");
+            Token name = Expect(Tok::Ident, "Component name expected");
+            ExpectSymbol(":");
+            Token cls = Expect(Tok::Ident, "Class name expected");
+            if (existingRoot != nullptr) {
+                if (!SameText(existingRoot->ClassName(), cls.text))
+                    lex_.Fail(cls, "Class " + cls.text + " does not match " + existingRoot->ClassName());
+                root_ = existingRoot;
+            } else {
+                const TClassInfo* info = FindClass(cls.text);
+                if (info == nullptr || info->Factory() == nullptr)
+                    lex_.Fail(cls, "Class " + cls.text + " not found");
+                root_ = info->Factory()(owner_);
+                createdRoot_ = true;
+            }
+            SetComponentName(*root_, name);
+            root_->BeginLoading();
+            loaded_.push_back(root_);
+            ReadBody(*root_);
+            if (lex_.Peek().kind != Tok::End) lex_.Fail(lex_.Peek(), "End of layout expected");
+            for (TComponent* c : loaded_) c->Loaded();
+            return root_;
+        } catch (...) {
+            Cleanup();
+            throw;
+        }
+    }
+
+private:
+    Token Expect(Tok kind, const std::string& message) {
+        if (lex_.Peek().kind != kind) lex_.Fail(lex_.Peek(), message);
+        return lex_.Next();
+    }
+    void ExpectSymbol(const char* s) {
+        const Token& t = lex_.Peek();
+        if (t.kind != Tok::Symbol || t.text != s) lex_.Fail(t, std::string("'") + s + "' expected");
+        lex_.Next();
+    }
+    bool PeekIdent(const char* word) const {
+        return lex_.Peek().kind == Tok::Ident && SameText(lex_.Peek().text, word);
+    }
+
+    void SetComponentName(TComponent& c, const Token& name) {
+        try {
+            c.SetName(name.text);
+        } catch (const Exception& e) {
+            lex_.Fail(name, e.Message());
+        }
+    }
+
+    // Properties, then events, then child objects, up to the closing 'end'.
+    void ReadBody(TComponent& node) {
+        std::vector<PendingEvent> events;
+        bool childrenStarted = false;
+        for (;;) {
+            const Token& t = lex_.Peek();
+            if (t.kind == Tok::End) lex_.Fail(t, "'end' expected");
+            if (t.kind != Tok::Ident) lex_.Fail(t, "Property name or 'end' expected");
+            if (SameText(t.text, "end")) {
+                lex_.Next();
+                if (!childrenStarted) BindEvents(events);
+                return;
+            }
+            if (SameText(t.text, "object") || SameText(t.text, "inherited")) {
+                if (!childrenStarted) {
+                    BindEvents(events);
+                    childrenStarted = true;
+                }
+                ReadChild(node);
+                continue;
+            }
+            if (childrenStarted) lex_.Fail(t, "'end' expected");
+            ReadProperty(node, events);
+        }
+    }
+
+    void BindEvents(std::vector<PendingEvent>& events) {
+        for (const PendingEvent& e : events) {
+            const TMethodInfo* m = root_->ClassType().FindMethod(e.handler.text);
+            if (m == nullptr) lex_.Fail(e.handler, "Handler " + e.handler.text + " not found");
+            if (!e.prop->bind(*e.target, root_, *m))
+                lex_.Fail(e.handler, "Handler " + e.handler.text + " does not fit " + e.prop->name);
+        }
+        events.clear();
+    }
+
+    void ReadChild(TComponent& parentNode) {
+        lex_.Next();  // object
+        Token name = Expect(Tok::Ident, "Component name expected");
+        ExpectSymbol(":");
+        Token cls = Expect(Tok::Ident, "Class name expected");
+        const TClassInfo* info = FindClass(cls.text);
+        if (info == nullptr || info->Factory() == nullptr)
+            lex_.Fail(cls, "Class " + cls.text + " not found");
+        const TFieldInfo* field = root_->ClassType().FindField(name.text);
+        if (field != nullptr && !info->InheritsFrom(*field->fieldClass))
+            lex_.Fail(cls, "Class " + cls.text + " does not match field " + field->name + " of type " +
+                               field->fieldClass->Name());
+        bool isControl = info->InheritsFrom(TControl::StaticClass());
+        if (isControl && !parentNode.Is<TWinControl>())
+            lex_.Fail(cls, "Control " + name.text + " needs a windowed parent, not " +
+                               parentNode.ClassName());
+        if (!isControl && &parentNode != root_)
+            lex_.Fail(cls, "Component " + name.text + " must be a child of the root");
+
+        TComponent* child = nullptr;
+        try {
+            child = info->Factory()(root_);
+        } catch (const Exception& e) {
+            lex_.Fail(cls, e.Message());
+        }
+        created_.push_back(child);
+        SetComponentName(*child, name);
+        if (field != nullptr) {
+            field->assign(*root_, child);
+            assigned_.push_back(field);
+        }
+        child->BeginLoading();
+        loaded_.push_back(child);
+        if (isControl) static_cast<TControl*>(child)->SetParent(static_cast<TWinControl*>(&parentNode));
+        ReadBody(*child);
+    }
+
+    void ReadProperty(TComponent& node, std::vector<PendingEvent>& events) {
+        Token first = lex_.Next();
+        TObject* target = &node;
+        const TPropInfo* prop = target->ClassType().FindProperty(first.text);
+        Token last = first;
+        while (lex_.Peek().kind == Tok::Symbol && lex_.Peek().text == ".") {
+            if (prop == nullptr) lex_.Fail(last, "Property " + last.text + " not found");
+            if (prop->kind != TPropKind::Class) lex_.Fail(last, "Property " + last.text + " has no parts");
+            lex_.Next();
+            last = Expect(Tok::Ident, "Property name expected");
+            target = prop->object(*target);
+            prop = target->ClassType().FindProperty(last.text);
+        }
+        if (prop == nullptr) lex_.Fail(last, "Property " + last.text + " not found");
+        ExpectSymbol("=");
+        Token value = lex_.Peek();
+        if (prop->kind == TPropKind::Event) {
+            Token handler = Expect(Tok::Ident, "Handler name expected");
+            events.push_back({prop, target, handler});
+            return;
+        }
+        TPropValue v = ReadValue(*prop);
+        if (!prop->set) lex_.Fail(value, "Property " + prop->name + " cannot be written");
+        try {
+            prop->set(*target, v);
+        } catch (const Exception& e) {
+            lex_.Fail(value, e.Message());
+        }
+    }
+
+    [[noreturn]] void BadValue(const Token& t, const TPropInfo& p) {
+        lex_.Fail(t, "Invalid value for property " + p.name);
+    }
+
+    TPropValue ReadValue(const TPropInfo& p) {
+        TPropValue v;
+        Token t = lex_.Next();
+        switch (p.kind) {
+            case TPropKind::Integer: {
+                if (t.kind != Tok::Integer) BadValue(t, p);
+                auto n = ParseInteger(t.text);
+                std::int64_t lo = -(std::int64_t(1) << (p.bits - 1)), hi = (std::int64_t(1) << (p.bits - 1)) - 1;
+                if (!n || *n < lo || *n > hi) BadValue(t, p);
+                v.ordinal = *n;
+                break;
+            }
+            case TPropKind::Boolean:
+                if (t.kind == Tok::Ident && SameText(t.text, "True"))
+                    v.ordinal = 1;
+                else if (t.kind == Tok::Ident && SameText(t.text, "False"))
+                    v.ordinal = 0;
+                else
+                    BadValue(t, p);
+                break;
+            case TPropKind::Enum: {
+                int i = t.kind == Tok::Ident && p.names != nullptr ? IndexOf(*p.names, t.text) : -1;
+                if (i < 0) lex_.Fail(t, "Invalid property value " + t.text + " for " + p.name);
+                v.ordinal = i;
+                break;
+            }
+            case TPropKind::Set: {
+                if (t.kind != Tok::Symbol || t.text != "[") BadValue(t, p);
+                std::int64_t bits = 0;
+                if (!(lex_.Peek().kind == Tok::Symbol && lex_.Peek().text == "]")) {
+                    for (;;) {
+                        Token m = lex_.Next();
+                        int i = m.kind == Tok::Ident && p.names != nullptr ? IndexOf(*p.names, m.text) : -1;
+                        if (i < 0) lex_.Fail(m, "Invalid set member for property " + p.name);
+                        bits |= std::int64_t(1) << i;
+                        if (lex_.Peek().kind == Tok::Symbol && lex_.Peek().text == ",") {
+                            lex_.Next();
+                            continue;
+                        }
+                        break;
+                    }
+                }
+                ExpectSymbol("]");
+                v.ordinal = bits;
+                break;
+            }
+            case TPropKind::Color: {
+                std::optional<TColor> c;
+                if (t.kind == Tok::Ident || t.kind == Tok::Integer) c = StringToColor(t.text);
+                if (!c) BadValue(t, p);
+                v.ordinal = *c;
+                break;
+            }
+            case TPropKind::Float: {
+                if (t.kind == Tok::Integer || t.kind == Tok::Float) {
+                    std::string_view s = t.text;
+                    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+                    if (!s.empty() && s.find('$') != std::string_view::npos) BadValue(t, p);
+                    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v.number);
+                    if (ec != std::errc() || end != s.data() + s.size()) BadValue(t, p);
+                } else if (t.kind == Tok::Ident && SameText(t.text, "INF")) {
+                    v.number = HUGE_VAL;
+                } else if (t.kind == Tok::Symbol && t.text == "-" && PeekIdent("INF")) {
+                    lex_.Next();
+                    v.number = -HUGE_VAL;
+                } else {
+                    BadValue(t, p);
+                }
+                break;
+            }
+            case TPropKind::String:
+                if (t.kind != Tok::String) BadValue(t, p);
+                v.text = t.text;
+                break;
+            case TPropKind::Binary:
+                if (t.kind != Tok::Binary) BadValue(t, p);
+                for (std::size_t i = 0; i + 1 < t.text.size(); i += 2) {
+                    unsigned byte = 0;
+                    std::from_chars(t.text.data() + i, t.text.data() + i + 2, byte, 16);
+                    v.bytes.push_back(static_cast<std::uint8_t>(byte));
+                }
+                break;
+            case TPropKind::Class:
+                lex_.Fail(t, "Property " + p.name + " takes its values through its parts");
+            case TPropKind::Event:
+                break;
+        }
+        return v;
+    }
+
+    void Cleanup() {
+        for (const TFieldInfo* f : assigned_) f->assign(*root_, nullptr);
+        for (auto it = created_.rbegin(); it != created_.rend(); ++it) delete *it;
+        created_.clear();
+        if (createdRoot_) {
+            delete root_;
+        } else if (root_ != nullptr) {
+            root_->Loaded();  // ends the loading state
+        }
+        root_ = nullptr;
+    }
+
+    Lexer lex_;
+    TComponent* owner_;
+    TComponent* root_ = nullptr;
+    bool createdRoot_ = false;
+    std::vector<TComponent*> created_;
+    std::vector<TComponent*> loaded_;
+    std::vector<const TFieldInfo*> assigned_;
+};
+
+// --- writer ----------------------------------------------------------------
+
+void WriteString(std::string& out, const std::string& s) {
+    if (s.empty()) {
+        out += "''";
+        return;
+    }
+    bool quoted = false;
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20) {
+            if (quoted) out += '\'';
+            quoted = false;
+            out += '#';
+            out += std::to_string(c);
+        } else {
+            if (!quoted) out += '\'';
+            quoted = true;
+            if (ch == '\'') out += '\'';
+            out += ch;
+        }
+    }
+    if (quoted) out += '\'';
+}
+
+void WriteFloat(std::string& out, double d) {
+    if (std::isinf(d)) {
+        out += d > 0 ? "INF" : "-INF";
+        return;
+    }
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    (void)ec;
+    std::string s(buf, end);
+    // Keep it a float token so that it reads back as one.
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    out += s;
+}
+
+class Writer {
+public:
+    explicit Writer(const TComponent& root) : root_(root) {}
+
+    std::string Write() {
+        WriteNode(root_, 0);
+        return out_;
+    }
+
+private:
+    void Indent(int depth) { out_.append(static_cast<std::size_t>(depth) * 2, ' '); }
+
+    void WriteNode(const TComponent& c, int depth) {
+        Indent(depth);
+        out_ += "object " + c.Name() + ": " + c.ClassName() + "\n";
+        WriteProperties(c, "", depth + 1);
+        for (int i = 0; i < root_.ComponentCount(); ++i) {
+            const TComponent* child = root_.Components(i);
+            if (IsChildOf(*child, c)) WriteNode(*child, depth + 1);
+        }
+        Indent(depth);
+        out_ += "end\n";
+    }
+
+    bool IsChildOf(const TComponent& child, const TComponent& node) const {
+        if (child.Is<TControl>()) {
+            const TWinControl* parent = static_cast<const TControl&>(child).Parent();
+            return parent == &node || (parent == nullptr && &node == &root_);
+        }
+        return &node == &root_;
+    }
+
+    void WriteProperties(const TObject& obj, const std::string& prefix, int depth) {
+        for (const TPropInfo* p : obj.ClassType().Properties()) {
+            if (p->stored && !p->stored(obj)) continue;
+            if (p->kind == TPropKind::Class) {
+                // const_cast: the accessor hands out the nested object; nothing is written.
+                TPersistent* sub = p->object(const_cast<TObject&>(obj));
+                WriteProperties(*sub, prefix + p->name + ".", depth);
+                continue;
+            }
+            if (p->kind == TPropKind::Event) {
+                const std::string* name = p->eventName ? p->eventName(obj) : nullptr;
+                if (name == nullptr) continue;
+                Line(depth, prefix + p->name, *name);
+                continue;
+            }
+            TPropValue v = p->get(obj);
+            std::string text;
+            switch (p->kind) {
+                case TPropKind::Integer:
+                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
+                    text = std::to_string(v.ordinal);
+                    break;
+                case TPropKind::Boolean:
+                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
+                    text = v.ordinal != 0 ? "True" : "False";
+                    break;
+                case TPropKind::Enum:
+                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
+                    text = v.ordinal >= 0 && static_cast<std::size_t>(v.ordinal) < p->names->size()
+                               ? std::string((*p->names)[static_cast<std::size_t>(v.ordinal)])
+                               : std::to_string(v.ordinal);
+                    break;
+                case TPropKind::Set: {
+                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
+                    text = "[";
+                    for (std::size_t i = 0; i < p->names->size(); ++i) {
+                        if ((v.ordinal >> i) & 1) {
+                            if (text.size() > 1) text += ", ";
+                            text += std::string((*p->names)[i]);
+                        }
+                    }
+                    text += "]";
+                    break;
+                }
+                case TPropKind::Color:
+                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
+                    text = ColorToString(static_cast<TColor>(v.ordinal));
+                    break;
+                case TPropKind::Float:
+                    if (v.number == 0.0 || std::isnan(v.number)) continue;
+                    WriteFloat(text, v.number);
+                    break;
+                case TPropKind::String:
+                    if (v.text.empty()) continue;
+                    WriteString(text, v.text);
+                    break;
+                case TPropKind::Binary: {
+                    if (v.bytes.empty()) continue;
+                    static const char* kHex = "0123456789ABCDEF";
+                    text = "{";
+                    for (std::size_t i = 0; i < v.bytes.size(); ++i) {
+                        if (i % 32 == 0) {
+                            text += "\n";
+                            text.append(static_cast<std::size_t>(depth + 1) * 2, ' ');
+                        }
+                        text += kHex[v.bytes[i] >> 4];
+                        text += kHex[v.bytes[i] & 15];
+                    }
+                    text += "}";
+                    break;
+                }
+                case TPropKind::Class:
+                case TPropKind::Event:
+                    continue;
+            }
+            Line(depth, prefix + p->name, text);
+        }
+    }
+
+    void Line(int depth, const std::string& name, const std::string& value) {
+        Indent(depth);
+        out_ += name + " = " + value + "\n";
+    }
+
+    const TComponent& root_;
+    std::string out_;
+};
+
+}  // namespace
+
+void ReadLayout(std::string_view text, TComponent& root) {
+    Reader reader(text, root.Owner());
+    reader.Read(&root);
+}
+
+TComponent* ReadComponent(std::string_view text, TComponent* owner) {
+    Reader reader(text, owner);
+    return reader.Read(nullptr);
+}
+
+std::string WriteLayout(const TComponent& root) { return Writer(root).Write(); }
+
+std::string LoadLayoutResource(std::string_view displayName) {
+    std::string upper(displayName);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    QFile file(QStringLiteral(":/layouts/") + QString::fromStdString(upper));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EResNotFound(FormatMessage("Resource %s not found", {displayName}));
+    QByteArray data = file.readAll();
+    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+}
+
+}  // namespace cl

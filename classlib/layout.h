@@ -1,0 +1,48 @@
+#pragma once
+
+// Layouts: a component tree stored as text, and read back through the
+// classes' published properties.
+//
+//   object FrmMain: TFrmMain
+//     Caption = 'Main window'
+//     Font.Height = -13
+//     Font.Style = [fsBold]
+//     OnActivate = FormActivate
+//     object Label1: TVelmo
+//       Left = 8
+//       Value = 1555.25
+//     end
+//   end
+//
+// Values: integers (decimal or $hex), floats, 'strings' ('' for a quote,
+// #nn for a character code, + to continue on the next line), identifiers
+// (enumeration members, colours, True/False, handler names), [sets] and
+// {hex bytes}.
+
+#include <string>
+#include <string_view>
+
+#include "classes.h"
+
+namespace cl {
+
+// Reads a layout into an existing root whose class is the layout's root
+// class. Children are created with `root` as owner, placed in their parent
+// control, given each stored value through its write method in stored
+// order, then their events; after the whole tree every loaded component
+// gets Loaded. On any error everything the reader created is destroyed and
+// EParserError (naming line and column) or EReadError leaves.
+void ReadLayout(std::string_view text, TComponent& root);
+
+// Reads a layout whose root is created here with `owner`.
+TComponent* ReadComponent(std::string_view text, TComponent* owner);
+
+// Writes `root` and the components it owns, obeying each property's stream rule.
+std::string WriteLayout(const TComponent& root);
+
+// Layout text linked into the program as the Qt resource ":/layouts/NAME"
+// (NAME upper case). Raises EResNotFound "Resource %s not found" with
+// `displayName` when it is missing.
+std::string LoadLayoutResource(std::string_view displayName);
+
+}  // namespace cl

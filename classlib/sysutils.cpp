@@ -1,0 +1,126 @@
+#include "sysutils.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstring>
+
+namespace cl {
+
+EParserError::EParserError(const std::string& message, int line, int column)
+    : EReadError("Line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                 message),
+      line_(line),
+      column_(column) {}
+
+std::string FormatMessage(std::string_view format, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto arg = args.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' &&
+            arg != args.end()) {
+            out += *arg++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The first whole UTF-8 character of `s`, or "" when `s` does not start with one.
+std::string FirstUtf8Char(const char* s) {
+    if (s == nullptr || *s == '\0') return {};
+    auto lead = static_cast<unsigned char>(s[0]);
+    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+                                                           : (lead >> 3) == 0x1E ? 4 : 0;
+    if (n == 0) return {};
+    for (std::size_t i = 1; i < n; ++i)
+        if (!IsContinuation(static_cast<unsigned char>(s[i]))) return {};
+    return std::string(s, n);
+}
+
+std::string& SeparatorStorage() {
+    static std::string separator = ReadLocaleDecimalSeparator();
+    return separator;
+}
+
+// Read at start-up so that a later change of the environment has no effect.
+[[maybe_unused]] const bool kSeparatorRead = (SeparatorStorage(), true);
+
+}  // namespace
+
+std::string ReadLocaleDecimalSeparator() {
+    locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr)) return ".";
+    std::string sep = FirstUtf8Char(nl_langinfo_l(RADIXCHAR, loc));
+    freelocale(loc);
+    return sep.empty() ? std::string(".") : sep;
+}
+
+const std::string& DecimalSeparator() { return SeparatorStorage(); }
+
+void SetDecimalSeparator(std::string separator) { SeparatorStorage() = std::move(separator); }
+
+std::size_t Utf8Length(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text)
+        if (!IsContinuation(static_cast<unsigned char>(c))) ++n;
+    return n;
+}
+
+std::string Utf8Left(std::string_view text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsContinuation(static_cast<unsigned char>(text[i]))) {
+            if (seen == count) return std::string(text.substr(0, i));
+            ++seen;
+        }
+    }
+    return std::string(text);
+}
+
+}  // namespace cl
+
+#include <cstdio>
+
+namespace cl {
+
+namespace {
+TExceptionReporter& Reporter() {
+    static TExceptionReporter reporter;
+    return reporter;
+}
+}  // namespace
+
+void SetExceptionReporter(TExceptionReporter reporter) { Reporter() = std::move(reporter); }
+
+std::string ExceptionMessage(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+void HandleCurrentException() {
+    std::exception_ptr error = std::current_exception();
+    if (!error) return;
+    if (Reporter()) {
+        try {
+            Reporter()(error);
+            return;
+        } catch (...) {
+            // A reporter that fails falls back to the plain report below.
+        }
+    }
+    std::fprintf(stderr, "%s\n", ExceptionMessage(error).c_str());
+}
+
+}  // namespace cl

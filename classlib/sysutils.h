@@ -1,0 +1,95 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace cl {
+
+// Root of the class layer's exception family. Every error the layer raises
+// derives from it, so a message dispatch can catch them in one place.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// A copy between two persistent objects that cannot be made.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An operation that is not valid in the object's current state.
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A list or window system that cannot take more.
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A named resource that is not linked into the program.
+class EResNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A stored layout that cannot be read.
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A layout text with a syntax error; the message names line and column.
+class EParserError : public EReadError {
+public:
+    EParserError(const std::string& message, int line, int column);
+    int Line() const { return line_; }
+    int Column() const { return column_; }
+
+private:
+    int line_;
+    int column_;
+};
+
+// Fills each "%s" of `format` with the next argument, in order.
+std::string FormatMessage(std::string_view format, std::initializer_list<std::string_view> args);
+
+// The decimal separator used by number texts: one character, kept whole
+// even when it takes several bytes in UTF-8. Read once from the user's
+// locale when the program starts.
+const std::string& DecimalSeparator();
+void SetDecimalSeparator(std::string separator);
+
+// What the locale that the C library would choose from LC_ALL, LC_NUMERIC
+// and LANG names as its separator, or "." when there is none. Does not
+// change the process's own locale.
+std::string ReadLocaleDecimalSeparator();
+
+// Unicode helpers for UTF-8 texts.
+std::size_t Utf8Length(std::string_view text);
+// The first `count` code points of `text`; never splits a code point.
+std::string Utf8Left(std::string_view text, std::size_t count);
+
+}  // namespace cl
+
+#include <exception>
+#include <functional>
+
+namespace cl {
+
+// Reports an error that escaped an event handler; the message dispatch calls
+// it from its catch block so that the loop can go on. The application object
+// installs its own reporter; the default writes one line to standard error.
+using TExceptionReporter = std::function<void(std::exception_ptr)>;
+void SetExceptionReporter(TExceptionReporter reporter);
+void HandleCurrentException();
+
+// The text of an exception: the message of any std::exception, else a generic one.
+std::string ExceptionMessage(std::exception_ptr error);
+
+}  // namespace cl

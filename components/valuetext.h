@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cl {
+
+// The notation in which a numeric label writes its value.
+enum TDisplay : std::uint8_t { dtFloat, dtFixP, dtExp, dtHex, dtZeroInt, dtInt };
+
+// `Value` written in `DisplayType` with `Precision` digits; `OverflowIndicator` when out of range.
+std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
+                            const std::string& OverflowIndicator);
+
+}  // namespace cl

@@ -1,0 +1,280 @@
+#include "velmo.h"
+
+#include <cstring>
+
+namespace cl {
+
+namespace {
+
+const std::vector<std::string_view> kFrameStyleNames = {"fsNone",     "fsSimple",   "fsLowered",
+                                                        "fsRaised",   "fsEmbossed", "fsEngraved"};
+const std::vector<std::string_view> kDisplayNames = {"dtFloat",   "dtFixP",    "dtExp",
+                                                     "dtHex",     "dtZeroInt", "dtInt"};
+const std::vector<std::string_view> kColorSchemeNames = {"csBWG", "csSytem"};
+
+// Brackets, a digit, a descender, capitals with diacritics and the section
+// sign: the tallest cell the font can need.
+constexpr const char* kHeightSample = "(8g]}\u00DC\u00C4\u00A7";
+
+// Coordinates wrap as signed 16-bit numbers do.
+Integer I16(int v) { return static_cast<Integer>(v); }
+
+}  // namespace
+
+const TClassInfo& TVelmo::StaticClass() {
+    static const TClassInfo info(
+        "TVelmo", &TGraphicControl::StaticClass(), &Construct<TVelmo>,
+        {
+            TControl::PropFont(),
+            TControl::PropParentFont(),
+            props::Integer("LeftSpace", &TVelmo::LeftSpace, &TVelmo::SetLeftSpace),
+            props::Boolean("Empty", &TVelmo::Empty, &TVelmo::SetEmpty),
+            props::Enum("FrameStyle", &TVelmo::FrameStyle, &TVelmo::SetFrameStyle, kFrameStyleNames),
+            props::Integer("LabelWidth", &TVelmo::LabelWidth, &TVelmo::SetLabelWidth),
+            TControl::PropParentShowHint(),
+            TControl::PropShowHint(),
+            TControl::PropVisible(),
+            props::Integer("Precision", &TVelmo::Precision, &TVelmo::SetPrecision),
+            props::String("LeftText", &TVelmo::LeftText, &TVelmo::SetLeftText),
+            props::String("RightText", &TVelmo::RightText, &TVelmo::SetRightText),
+            props::Float("Value", &TVelmo::Value, &TVelmo::SetValue),
+            props::Enum("Alignment", &TVelmo::Alignment, &TVelmo::SetAlignment, kAlignmentNames),
+            props::Enum("DisplayType", &TVelmo::DisplayType, &TVelmo::SetDisplayType, kDisplayNames),
+            props::Color("ColorLabBakG", &TVelmo::ColorLabBakG, &TVelmo::SetColorLabBakG),
+            props::Color("ColorLabText", &TVelmo::ColorLabText, &TVelmo::SetColorLabText),
+            props::Color("ColorOutBakG", &TVelmo::ColorOutBakG, &TVelmo::SetColorOutBakG),
+            props::Color("ColorOutText", &TVelmo::ColorOutText, &TVelmo::SetColorOutText),
+            props::Enum("ColorScheme", &TVelmo::ColorScheme, &TVelmo::SetColorScheme, kColorSchemeNames),
+            props::String("OverflowIndicator", &TVelmo::OverflowIndicator, &TVelmo::SetOverflowIndicator),
+            TControl::PropOnClick(),
+            TControl::PropOnDblClick(),
+            TControl::PropOnMouseMove(),
+            TControl::PropOnMouseDown(),
+            TControl::PropOnMouseUp(),
+        });
+    return info;
+}
+CL_REGISTER_CLASS(TVelmo)
+
+TVelmo::TVelmo(TComponent* owner) : TGraphicControl(owner) { SetBounds(Left(), Top(), 160, 28); }
+
+TVelmo::~TVelmo() = default;
+
+void TVelmo::SetLeftSpace(Integer value) {
+    if (value < 0 || value == leftSpace_) return;
+    leftSpace_ = value > Width() ? I16(Width()) : value;
+    Paint();
+}
+
+void TVelmo::SetEmpty(bool value) {
+    if (value == empty_) return;
+    empty_ = value;
+    Paint();
+}
+
+void TVelmo::SetLabelWidth(Integer value) {
+    if (value == labelWidth_) return;
+    labelWidth_ = value;
+    Paint();
+}
+
+void TVelmo::SetPrecision(Integer value) {
+    if (value < 0 || value == precision_) return;
+    precision_ = value > 15 ? Integer(15) : value;
+    Paint();
+}
+
+void TVelmo::SetLeftText(std::string value) {
+    value = Utf8Left(value, kLabelStrMax);
+    if (value == leftText_) return;
+    leftText_ = std::move(value);
+    Paint();
+}
+
+void TVelmo::SetRightText(std::string value) {
+    value = Utf8Left(value, kLabelStrMax);
+    if (value == rightText_) return;
+    rightText_ = std::move(value);
+    Paint();
+}
+
+void TVelmo::SetOverflowIndicator(std::string value) {
+    value = Utf8Left(value, kLabelStrMax);
+    if (value == overflowIndicator_) return;
+    overflowIndicator_ = std::move(value);
+    Paint();
+}
+
+void TVelmo::SetFrameStyle(TFrameStyle value) {
+    if (value == frameStyle_) return;
+    frameStyle_ = value;
+    Paint();
+}
+
+void TVelmo::SetAlignment(TAlignment value) {
+    if (value == alignment_) return;
+    alignment_ = value;
+    Paint();
+}
+
+void TVelmo::SetDisplayType(TDisplay value) {
+    if (value == displayType_) return;
+    displayType_ = value;
+    Paint();
+}
+
+void TVelmo::SetValue(double value) {
+    // A NaN compares unordered with everything and so counts as unchanged.
+    if (!(value < value_ || value > value_)) return;
+    value_ = value;
+    Paint();
+}
+
+void TVelmo::SetColorLabBakG(TColor value) {
+    if (value == colorLabBakG_) return;
+    colorLabBakG_ = value;
+    Paint();
+}
+
+void TVelmo::SetColorLabText(TColor value) {
+    if (value == colorLabText_) return;
+    colorLabText_ = value;
+    Paint();
+}
+
+void TVelmo::SetColorOutBakG(TColor value) {
+    if (value == colorOutBakG_) return;
+    colorOutBakG_ = value;
+    Paint();
+}
+
+void TVelmo::SetColorOutText(TColor value) {
+    if (value == colorOutText_) return;
+    colorOutText_ = value;
+    Paint();
+}
+
+void TVelmo::SetColorScheme(TColorScheme value) {
+    if (value == colorScheme_) return;
+    colorScheme_ = value;
+    if (value == csSytem) {
+        frameColorShadow_ = clBtnShadow;
+        frameColorLight_ = clBtnHighlight;
+    } else {
+        frameColorShadow_ = clGray;
+        frameColorLight_ = clWhite;
+    }
+    Paint();
+}
+
+void TVelmo::Assign(const TPersistent* source) {
+    if (source == nullptr || !source->Is<TVelmo>()) {
+        TGraphicControl::Assign(source);
+        return;
+    }
+    const auto& s = static_cast<const TVelmo&>(*source);
+    leftSpace_ = s.leftSpace_;
+    empty_ = s.empty_;
+    labelWidth_ = s.labelWidth_;
+    precision_ = s.precision_;
+    leftText_ = s.leftText_;
+    rightText_ = s.rightText_;
+    frameStyle_ = s.frameStyle_;
+    alignment_ = s.alignment_;
+    overflowIndicator_ = s.overflowIndicator_;
+    value_ = s.value_;
+    colorLabBakG_ = s.colorLabBakG_;
+    colorLabText_ = s.colorLabText_;
+    colorOutBakG_ = s.colorOutBakG_;
+    colorOutText_ = s.colorOutText_;
+    frameColorDark_ = s.frameColorDark_;
+    frameColorShadow_ = s.frameColorShadow_;
+    frameColorLight_ = s.frameColorLight_;
+    colorScheme_ = s.colorScheme_;
+    displayType_ = s.displayType_;
+    Paint();
+}
+
+void TVelmo::AssignTo(TPersistent* dest) const {
+    if (dest != nullptr && dest->Is<TVelmo>()) {
+        static_cast<TVelmo*>(dest)->Assign(this);
+        return;
+    }
+    TGraphicControl::AssignTo(dest);
+}
+
+void TVelmo::Paint() {
+    if (!Visible()) return;
+
+    TCanvas& screen = Canvas();
+    screen.SetFont(Font());
+    const int T = screen.TextHeight(kHeightSample);
+    SetHeight(T + 6);
+
+    TBitmap bitmap;
+    bitmap.SetSize(Width(), Height());
+    TCanvas& c = bitmap.Canvas();
+    c.SetFont(Font());
+
+    const Integer L = leftSpace_;
+    const Integer W = labelWidth_;
+
+    c.Brush().SetColor(colorOutBakG_);
+    c.Pen().SetColor(colorOutBakG_);
+    c.Rectangle(0, 0, bitmap.Width(), bitmap.Height());
+
+    struct Frame {
+        TColor outline;
+        std::optional<TColor> inner;
+        std::optional<TColor> outer;
+    };
+    Frame frame{};
+    switch (frameStyle_) {
+        case fsNone: frame = {colorLabBakG_, {}, {}}; break;
+        case fsSimple: frame = {frameColorShadow_, {}, {}}; break;
+        case fsLowered: frame = {frameColorShadow_, frameColorDark_, frameColorLight_}; break;
+        case fsRaised: frame = {frameColorShadow_, frameColorLight_, frameColorDark_}; break;
+        case fsEmbossed: frame = {frameColorLight_, frameColorShadow_, frameColorShadow_}; break;
+        case fsEngraved: frame = {frameColorShadow_, frameColorLight_, frameColorLight_}; break;
+    }
+    c.Pen().SetColor(frame.outline);
+    c.Brush().SetColor(colorLabBakG_);
+    c.Rectangle(L, 0, I16(L + W + 2), I16(T + 5));
+    if (frame.inner) {
+        c.Pen().SetColor(*frame.inner);
+        c.MoveTo(I16(L + 1), I16(T + 3));
+        c.LineTo(I16(L + 1), 1);
+        c.LineTo(I16(L + W + 1), 1);
+        c.Pen().SetColor(*frame.outer);
+        c.MoveTo(I16(L + 1), I16(T + 5));
+        c.LineTo(I16(L + W + 2), I16(T + 5));
+        c.LineTo(I16(L + W + 2), 0);
+    }
+
+    if (!empty_) {
+        std::string text = FormatValueText(value_, displayType_, precision_, overflowIndicator_);
+        int tw = c.TextWidth(text);
+        if (tw > W - 6) {
+            text = overflowIndicator_;
+            tw = c.TextWidth(text);
+        }
+        c.Font().SetColor(colorLabText_);
+        TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
+        int x = 0;
+        switch (alignment_) {
+            case taLeftJustify: x = I16(L + 4); break;
+            case taRightJustify: x = I16(L + W - 2 - tw); break;
+            case taCenter: x = I16(L + 2 + (W - tw) / 2); break;
+        }
+        c.TextRect(box, x, 3, text);
+    }
+
+    c.Brush().SetColor(colorOutBakG_);
+    c.Font().SetColor(colorOutText_);
+    c.TextOut(I16(L - 7 - c.TextWidth(leftText_)), 3, leftText_);
+    c.TextOut(I16(L + W + 9), 3, rightText_);
+
+    screen.Draw(0, 0, bitmap);
+}
+
+}  // namespace cl
