@@ -125,7 +125,7 @@ void TPersistent::AssignError(const TPersistent* source) const {
 
 const TClassInfo& TComponent::StaticClass() {
     static const TClassInfo info("TComponent", &TPersistent::StaticClass(), nullptr,
-                                 {props::Integer("Tag", &TComponent::Tag, &TComponent::SetTag, 32)});
+                                 {props::WithDefault(props::Integer("Tag", &TComponent::Tag, &TComponent::SetTag, 32), 0)});
     return info;
 }
 

@@ -63,7 +63,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TControl::BoundsChanged(const TRect& old) {
-    if (parent_ != nullptr && visible_) {
+    if (parent_ != nullptr && visible_ && !Is<TWinControl>()) {
         parent_->InvalidateRect(old.ToQRect());
         parent_->InvalidateRect(BoundsRect().ToQRect());
     }
@@ -322,6 +322,7 @@ void TWinControl::SetParent(TWinControl* parent) {
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     if (left == Left() && top == Top() && width == Width() && height == Height()) return;
     TControl::SetBounds(left, top, width, height);
+    if (widget_ != nullptr) widget_->setGeometry(Left(), Top(), std::max(Width(), 0), std::max(Height(), 0));
 }
 
 int TWinControl::TabOrder() const {
