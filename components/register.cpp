@@ -1,0 +1,11 @@
+#include "register.h"
+
+#include "velmo.h"
+
+namespace cl {
+
+void RegisterComponents() {
+    RegisterClass(TVelmo::StaticClass());
+}
+
+}  // namespace cl

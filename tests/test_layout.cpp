@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "layout.h"
+#include "velmo.h"
+
+using namespace cl;
+
+namespace {
+
+struct MalformedCase {
+    const char* name;
+    const char* text;
+    int line;
+    int column;
+    const char* message;  // part of the error text
+};
+
+const MalformedCase kMalformed[] = {
+    {"unknown class", "object H: THostControl\n  object A: TNoSuchThing\n  end\nend\n", 2, 13,
+     "Class TNoSuchThing not found"},
+    {"unknown property", "object H: THostControl\n  object A: TVelmo\n    Colour = 1\n  end\nend\n",
+     3, 5, "Property Colour not found"},
+    {"unknown identifier", "object H: THostControl\n  object A: TVelmo\n    FrameStyle = fsWavy\n  end\nend\n",
+     3, 18, "fsWavy"},
+    {"integer out of range", "object H: THostControl\n  object A: TVelmo\n    LeftSpace = 70000\n  end\nend\n",
+     3, 17, "Invalid value for property LeftSpace"},
+    {"text where a number belongs", "object H: THostControl\n  object A: TVelmo\n    Value = 'x'\n  end\nend\n",
+     3, 13, "Invalid value for property Value"},
+    {"unknown handler", "object H: THostControl\n  object A: TVelmo\n    OnClick = Nowhere\n  end\nend\n",
+     3, 15, "Handler Nowhere not found"},
+    {"missing end", "object H: THostControl\n  object A: TVelmo\n    Left = 1\nend\n", 5, 1, "'end' expected"},
+    {"unterminated string", "object H: THostControl\n  object A: TVelmo\n    LeftText = 'abc\n  end\nend\n",
+     3, 16, "Unterminated string"},
+    {"property after a child", "object H: THostControl\n  object A: TVelmo\n  end\n  Width = 3\nend\n",
+     4, 3, "'end' expected"},
+    {"wrong root class", "object H: TVelmo\nend\n", 1, 11, "does not match"},
+    {"nested value on a plain property", "object H: THostControl\n  Width.Height = 3\nend\n", 2, 3,
+     "has no parts"},
+    {"duplicate name", "object H: THostControl\n  object A: TVelmo\n  end\n  object A: TVelmo\n  end\nend\n",
+     4, 10, "already exists"},
+    {"trailing text", "object H: THostControl\nend\nend\n", 3, 1, "End of layout expected"},
+};
+
+TEST(Layout, MalformedLayoutsFailWithLineAndColumnAndLeaveNothingBehind) {
+    cltest::FixedSystemColors colors;
+    for (const MalformedCase& c : kMalformed) {
+        SCOPED_TRACE(c.name);
+        THostControl root(nullptr);
+        try {
+            ReadLayout(c.text, root);
+            ADD_FAILURE() << "no error";
+        } catch (const EParserError& e) {
+            EXPECT_EQ(e.Line(), c.line);
+            EXPECT_EQ(e.Column(), c.column);
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(root.ComponentCount(), 0);
+        EXPECT_EQ(root.ControlCount(), 0);
+        EXPECT_FALSE(root.IsLoading());
+    }
+}
+
+TEST(Layout, ReadComponentFreesTheRootItCreatedOnError) {
+    THostControl owner(nullptr);
+    EXPECT_THROW(ReadComponent("object H: THostControl\n  object A: TVelmo\n    Left = x\n", &owner),
+                 EParserError);
+    EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+// A component that records the order of the reader's calls.
+std::vector<std::string>* gLog = nullptr;
+
+class TProbe : public TGraphicControl {
+    CL_DECLARE_CLASS()
+public:
+    explicit TProbe(TComponent* owner) : TGraphicControl(owner) { gLog->push_back("create"); }
+    int Level() const { return level_; }
+    void SetLevel(int v) {
+        level_ = v;
+        gLog->push_back("level " + std::to_string(v) + (OnClick ? " bound" : " unbound"));
+    }
+    void Loaded() override {
+        TGraphicControl::Loaded();
+        gLog->push_back("loaded " + Name());
+    }
+
+private:
+    int level_ = 0;
+};
+
+const TClassInfo& TProbe::StaticClass() {
+    static const TClassInfo info("TProbe", &TGraphicControl::StaticClass(), &Construct<TProbe>,
+                                 {props::Integer("Level", &TProbe::Level, &TProbe::SetLevel, 32),
+                                  TControl::PropOnClick()});
+    return info;
+}
+CL_REGISTER_CLASS(TProbe)
+
+class TProbeRoot : public THostControl {
+    CL_DECLARE_CLASS()
+public:
+    using THostControl::THostControl;
+    void Clicked(TObject*) { gLog->push_back("clicked"); }
+    TProbe* First = nullptr;
+};
+
+const TClassInfo& TProbeRoot::StaticClass() {
+    static const TClassInfo info("TProbeRoot", &THostControl::StaticClass(), nullptr, {},
+                                 {PublishedMethod("Clicked", &TProbeRoot::Clicked)},
+                                 {PublishedField("First", &TProbeRoot::First)});
+    return info;
+}
+
+TEST(Layout, ValuesBeforeEventsAndLoadedAfterTheWholeTree) {
+    std::vector<std::string> log;
+    gLog = &log;
+    TProbeRoot root(nullptr);
+    ReadLayout(R"(object R: TProbeRoot
+  object First: TProbe
+    OnClick = Clicked
+    Level = 1
+  end
+  object Second: TProbe
+    Level = 2
+  end
+end
+)",
+               root);
+    const std::vector<std::string> expected = {"create", "level 1 unbound", "create", "level 2 unbound",
+                                               "loaded First", "loaded Second"};
+    EXPECT_EQ(log, expected);
+    ASSERT_NE(root.First, nullptr);
+    EXPECT_EQ(root.First->Name(), "First");
+    root.First->Click();
+    EXPECT_EQ(log.back(), "clicked");
+    // Written back, the event keeps its handler name.
+    EXPECT_NE(WriteLayout(root).find("OnClick = Clicked"), std::string::npos);
+    gLog = nullptr;
+}
+
+TEST(Layout, FieldOfAnotherClassIsRefused) {
+    std::vector<std::string> log;
+    gLog = &log;
+    TProbeRoot root(nullptr);
+    EXPECT_THROW(ReadLayout("object R: TProbeRoot\n  object First: TVelmo\n  end\nend\n", root),
+                 EParserError);
+    EXPECT_EQ(root.First, nullptr);
+    gLog = nullptr;
+}
+
+TEST(Layout, ValuesOfEveryKindRoundTrip) {
+    const char* text = R"(object H: THostControl
+  Width = 120
+  Color = $00123456
+  object V: TVelmo
+    Font.Style = [fsBold, fsItalic]
+    LeftText = 'It''s'#9'tab'
+    RightText = '+' +
+      'more'
+    Value = -1.5e-7
+  end
+end
+)";
+    cltest::FixedSystemColors colors;
+    THostControl a(nullptr);
+    ReadLayout(text, a);
+    THostControl b(nullptr);
+    ReadLayout(WriteLayout(a), b);
+    auto* v = static_cast<TVelmo*>(b.FindComponent("V"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(b.Color(), 0x00123456);
+    EXPECT_EQ(v->Font().Style(), StyleBit(fsBold) | StyleBit(fsItalic));
+    EXPECT_EQ(v->LeftText(), "It's\ttab");
+    EXPECT_EQ(v->RightText(), "+more");
+    EXPECT_EQ(v->Value(), -1.5e-7);
+}
+
+}  // namespace
