@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "fixtures.h"
+#include "graphics.h"
+
+using namespace cl;
+
+namespace {
+
+constexpr TColor kPaper = 0x00FFFFFF;
+constexpr TColor kInk = 0x000000FF;
+constexpr TColor kFill = 0x0000FF00;
+
+class CanvasTest : public ::testing::Test {
+protected:
+    CanvasTest() {
+        bitmap.SetSize(12, 10);
+        c().Brush().SetColor(kPaper);
+        c().FillRect(Rect(0, 0, 12, 10));
+    }
+    TCanvas& c() { return bitmap.Canvas(); }
+    TColor At(int x, int y) { return FromQColor(QColor::fromRgb(bitmap.Image().pixel(x, y))); }
+    // The image as rows of characters: '.' paper, '#' ink, 'o' fill.
+    std::vector<std::string> Picture(int w, int h) {
+        std::vector<std::string> rows;
+        for (int y = 0; y < h; ++y) {
+            std::string row;
+            for (int x = 0; x < w; ++x) {
+                TColor p = At(x, y);
+                row += p == kPaper ? '.' : p == kInk ? '#' : p == kFill ? 'o' : '?';
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    TBitmap bitmap;
+};
+
+TEST_F(CanvasTest, RectangleOutlinesUpToButNotIncludingItsEndCorner) {
+    c().Pen().SetColor(kInk);
+    c().Brush().SetColor(kFill);
+    c().Rectangle(1, 1, 6, 5);
+    const std::vector<std::string> expected = {
+        "........",
+        ".#####..",
+        ".#ooo#..",
+        ".#ooo#..",
+        ".#####..",
+        "........",
+    };
+    EXPECT_EQ(Picture(8, 6), expected);
+}
+
+TEST_F(CanvasTest, RectangleWithClearBrushOnlyOutlines) {
+    c().Pen().SetColor(kInk);
+    c().Brush().SetStyle(bsClear);
+    c().Rectangle(0, 0, 3, 3);
+    const std::vector<std::string> expected = {"###.", "#.#.", "###.", "...."};
+    EXPECT_EQ(Picture(4, 4), expected);
+}
+
+TEST_F(CanvasTest, LineToLeavesOutItsEndPointAndMovesThePen) {
+    c().Pen().SetColor(kInk);
+    c().MoveTo(1, 4);
+    c().LineTo(1, 1);  // up: rows 4..2
+    c().LineTo(5, 1);  // right: columns 1..4
+    c().MoveTo(7, 0);
+    c().LineTo(10, 3);  // diagonal: (7,0) (8,1) (9,2)
+    EXPECT_EQ((c().PenPos()), (TPoint{10, 3}));
+    const std::vector<std::string> expected = {
+        ".......#...",
+        ".####...#..",
+        ".#.......#.",
+        ".#.........",
+        ".#.........",
+        "...........",
+    };
+    EXPECT_EQ(Picture(11, 6), expected);
+}
+
+TEST_F(CanvasTest, ReverseLinesCoverTheSamePixelsLessTheirOwnEnd) {
+    c().Pen().SetColor(kInk);
+    c().MoveTo(5, 2);
+    c().LineTo(1, 2);  // left: columns 5..2
+    const std::vector<std::string> expected = {"......", "......", "..####", "......"};
+    EXPECT_EQ(Picture(6, 4), expected);
+}
+
+TEST_F(CanvasTest, TextOutFillsItsCellsAndTextRectClips) {
+    bitmap.SetSize(120, 40);
+    c().Brush().SetColor(kPaper);
+    c().FillRect(Rect(0, 0, 120, 40));
+    c().Font().SetName("Arial");
+    c().Font().SetHeight(-13);
+    c().Font().SetColor(kInk);
+    c().Brush().SetColor(kFill);
+    const int w = c().TextWidth("Hg");
+    const int h = c().TextHeight("Hg");
+    EXPECT_EQ(h, 15);  // Liberation Sans 13 px: ascent 12 + descent 3
+    c().TextOut(10, 5, "Hg");
+    // The cell is opaque: its corners take the brush, just outside stays paper.
+    EXPECT_EQ(At(10, 5), kFill);
+    EXPECT_EQ(At(10 + w - 1, 5 + h - 1), kFill);
+    EXPECT_EQ(At(10 + w, 5), kPaper);
+    EXPECT_EQ(At(10, 5 + h), kPaper);
+    EXPECT_EQ(At(9, 5), kPaper);
+
+    // TextRect fills its rectangle (right and bottom excluded) and clips the text.
+    c().TextRect(Rect(60, 5, 70, 12), 60, 5, "WWWW");
+    EXPECT_EQ(At(60, 11), kFill);
+    for (int y = 0; y < 40; ++y) {
+        EXPECT_EQ(At(70, y), kPaper) << y;
+        EXPECT_EQ(At(59, y), kPaper) << y;
+    }
+    for (int x = 55; x < 75; ++x) EXPECT_EQ(At(x, 12), kPaper) << x;
+}
+
+TEST_F(CanvasTest, DrawCopiesPixelsUnchanged) {
+    TBitmap source;
+    source.SetSize(3, 2);
+    source.Canvas().Brush().SetColor(0x00123456);
+    source.Canvas().FillRect(Rect(0, 0, 3, 2));
+    source.Canvas().Pen().SetColor(0x00ABCDEF);
+    source.Canvas().MoveTo(0, 0);
+    source.Canvas().LineTo(3, 0);
+    c().Draw(4, 5, source);
+    EXPECT_EQ(At(4, 5), 0x00ABCDEF);
+    EXPECT_EQ(At(6, 5), 0x00ABCDEF);
+    EXPECT_EQ(At(5, 6), 0x00123456);
+    EXPECT_EQ(At(7, 5), kPaper);
+    EXPECT_EQ(At(4, 7), kPaper);
+}
+
+TEST(Colors, NamesAndSystemColours) {
+    cltest::FixedSystemColors colors;
+    EXPECT_EQ(ColorToString(clBlack), "clBlack");
+    EXPECT_EQ(ColorToString(clBtnFace), "clBtnFace");
+    EXPECT_EQ(ColorToString(0x00123456), "$00123456");
+    EXPECT_EQ(StringToColor("clbtnface"), clBtnFace);
+    EXPECT_EQ(StringToColor("$00FF0000"), clBlue);
+    EXPECT_EQ(StringToColor("-16"), clBtnFace);
+    EXPECT_EQ(StringToColor("clNothing"), std::nullopt);
+    EXPECT_EQ(ColorNames.size(), 37u);
+    EXPECT_EQ(ColorNames[16].value, clScrollBar);
+    EXPECT_EQ(ColorNames[36].name, std::string("clBtnHighlight"));
+    EXPECT_EQ(ColorToRGB(clRed), clRed);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0x00C0C0C0);
+    EXPECT_EQ(ColorToRGB(clBtnShadow), cltest::kSystemColors[16]);
+    EXPECT_EQ(ColorToRGB(-22), clBlack);  // no such system colour
+}
+
+TEST(Colors, DefaultSourceFollowsTheApplicationPalette) {
+    QPalette saved = QGuiApplication::palette();
+    QPalette p = saved;
+    p.setColor(QPalette::Active, QPalette::Button, QColor(1, 2, 3));
+    QGuiApplication::setPalette(p);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0x00030201);
+    QGuiApplication::setPalette(saved);
+}
+
+TEST(Fonts, HeightIsCharacterOrCellHeight) {
+    TFont f;
+    f.SetName("Arial");
+    f.SetHeight(-13);
+    EXPECT_EQ(f.Handle().pixelSize(), 13);
+    EXPECT_EQ(f.Handle().family(), "Liberation Sans");
+    // A positive height is the whole cell.
+    f.SetHeight(15);
+    EXPECT_LE(QFontMetrics(f.Handle()).height(), 15);
+    EXPECT_EQ(f.Handle().pixelSize(), 13);
+    f.SetName("System");
+    EXPECT_EQ(f.Handle().family(), "DejaVu Sans");
+}
+
+}  // namespace
