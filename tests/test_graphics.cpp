@@ -108,8 +108,11 @@ TEST_F(CanvasTest, TextOutFillsItsCellsAndTextRectClips) {
     EXPECT_EQ(At(9, 5), kPaper);
 
     // TextRect fills its rectangle (right and bottom excluded) and clips the text.
-    c().TextRect(Rect(60, 5, 70, 12), 60, 5, "WWWW");
-    EXPECT_EQ(At(60, 11), kFill);
+    c().TextRect(Rect(60, 5, 70, 12), 60, 8, "WWWW");
+    EXPECT_EQ(At(65, 5), kFill);
+    bool drawn = false;
+    for (int x = 60; x < 70; ++x) drawn |= At(x, 11) != kFill;
+    EXPECT_TRUE(drawn);
     for (int y = 0; y < 40; ++y) {
         EXPECT_EQ(At(70, y), kPaper) << y;
         EXPECT_EQ(At(59, y), kPaper) << y;
