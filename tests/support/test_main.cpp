@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "register.h"
 
@@ -9,6 +13,12 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    if (qgetenv("XDG_RUNTIME_DIR").isEmpty()) {
+        // Qt wants a private runtime directory; give it one instead of a warning per test.
+        QByteArray dir = QDir::tempPath().toUtf8() + "/velmo-runtime-" + QByteArray::number(getuid());
+        mkdir(dir.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", dir);
+    }
     QApplication app(argc, argv);
     cl::RegisterComponents();
     ::testing::InitGoogleTest(&argc, argv);
