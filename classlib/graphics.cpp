@@ -543,7 +543,36 @@ private:
 };
 
 const TClassInfo& TBitmap::StaticClass() {
-    static const TClassInfo info("TBitmap", &TPersistent::StaticClass(), nullptr);
+    // Data: the bytes of a BMP file. A loaded file is kept as it was read, so
+    // that a layout writes back what it was given; a picture made otherwise
+    // is encoded on the way out.
+    TPropInfo data;
+    data.name = "Data";
+    data.kind = TPropKind::Binary;
+    data.get = [](const TObject& o) {
+        const auto& b = static_cast<const TBitmap&>(o);
+        TPropValue v;
+        if (!b.bytes_.empty()) {
+            v.bytes = b.bytes_;
+        } else if (!b.image_.isNull()) {
+            if (b.canvas_) b.canvas_->Release();
+            QByteArray encoded;
+            QBuffer buffer(&encoded);
+            buffer.open(QIODevice::WriteOnly);
+            b.image_.save(&buffer, "BMP");
+            v.bytes.assign(encoded.begin(), encoded.end());
+        }
+        return v;
+    };
+    data.set = [](TObject& o, const TPropValue& v) {
+        auto& b = static_cast<TBitmap&>(o);
+        if (v.bytes.empty()) {
+            b.SetSize(0, 0);
+        } else if (!b.LoadFromBytes(v.bytes)) {
+            throw EReadError("Bitmap image is not valid");
+        }
+    };
+    static const TClassInfo info("TBitmap", &TPersistent::StaticClass(), nullptr, {data});
     return info;
 }
 
@@ -553,6 +582,7 @@ TBitmap::~TBitmap() {
 }
 
 TCanvas& TBitmap::Canvas() {
+    bytes_.clear();  // the canvas may change the picture; the file no longer describes it
     if (!canvas_) canvas_ = std::make_unique<BitmapCanvas>(*this);
     return *canvas_;
 }
@@ -562,6 +592,7 @@ void TBitmap::SetSize(int w, int h) {
     h = std::max(h, 0);
     if (w == image_.width() && h == image_.height()) return;
     if (canvas_) canvas_->Release();
+    bytes_.clear();
     if (w == 0 || h == 0) {
         image_ = QImage();
         return;
@@ -578,13 +609,15 @@ const QImage& TBitmap::Image() {
 void TBitmap::SetImage(const QImage& image) {
     if (canvas_) canvas_->Release();
     image_ = image.convertToFormat(QImage::Format_RGB32);
+    bytes_.clear();
 }
 
 bool TBitmap::LoadFromBytes(const std::vector<std::uint8_t>& bytes) {
     QImage img;
     if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP")) return false;
+    std::vector<std::uint8_t> file = bytes;  // `bytes` may be this bitmap's own
     SetImage(img);
-    bytes_ = bytes;
+    bytes_ = std::move(file);
     return true;
 }
 

@@ -282,6 +282,8 @@ public:
     void SetImage(const QImage& image);
     // Reads a Windows bitmap file (BMP) from memory; false if it is not one.
     bool LoadFromBytes(const std::vector<std::uint8_t>& bytes);
+    // The file last loaded; empty once the picture was replaced, resized or
+    // its canvas taken. Published as the binary property Data.
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
 private:

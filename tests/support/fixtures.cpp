@@ -5,7 +5,7 @@ namespace cltest {
 const std::array<cl::TColor, cl::kSystemColorCount> kSystemColors = {{
     0x00C8C8C8,  // ScrollBar
     0x00804000,  // Background
-    0x00800000,  // ActiveCaption
+    0x00800001,  // ActiveCaption
     0x00A08080,  // InactiveCaption
     0x00F0F0F0,  // Menu
     0x00FFFFFE,  // Window
@@ -16,7 +16,7 @@ const std::array<cl::TColor, cl::kSystemColorCount> kSystemColors = {{
     0x00C4C4C4,  // ActiveBorder
     0x00C5C5C5,  // InactiveBorder
     0x00808081,  // AppWorkSpace
-    0x00800080,  // Highlight
+    0x00800081,  // Highlight
     0x00FDFDFD,  // HighlightText
     0x00C0C0C0,  // BtnFace
     0x00707070,  // BtnShadow

@@ -1,0 +1,138 @@
+#pragma once
+
+// The combo box: a windowed control over QComboBox with an item list,
+// owner drawing through a canvas and the user-change notifications.
+
+#include <QImage>
+#include <memory>
+#include <string>
+
+#include "controls.h"
+
+namespace cl {
+
+enum TComboBoxStyle : std::uint8_t {
+    csDropDown,           // editable field with a drop-down list
+    csSimple,             // editable field; shown as csDropDown
+    csDropDownList,       // drop-down list without an edit field
+    csOwnerDrawFixed,     // as csDropDownList; DrawItem draws items of one height
+    csOwnerDrawVariable,  // as csOwnerDrawFixed
+};
+
+enum TOwnerDrawFlag : std::uint8_t {
+    odSelected = 1,
+    odGrayed = 2,
+    odDisabled = 4,
+    odChecked = 8,
+    odFocused = 16,
+    odComboBoxEdit = 32,  // the closed control's selection field, not a list item
+};
+using TOwnerDrawState = std::uint8_t;  // TOwnerDrawFlag bits
+
+class TCustomComboBox;
+
+// The strings of a combo box's list.
+class TComboBoxStrings {
+public:
+    explicit TComboBoxStrings(TCustomComboBox& combo) : combo_(combo) {}
+    TComboBoxStrings(const TComboBoxStrings&) = delete;
+    TComboBoxStrings& operator=(const TComboBoxStrings&) = delete;
+
+    /// Appends `s` (or inserts it in order when the combo box is sorted) and
+    /// returns its index; the selection stays. Raises EOutOfResources
+    /// "Unable to insert a line" when the list is full.
+    int Add(const std::string& s);
+    /// Removes every string; nothing is selected afterwards.
+    void Clear();
+    int Count() const;
+    /// The string at `index`; raises EInvalidOperation "List index out of bounds" outside the list.
+    std::string Strings(int index) const;
+
+private:
+    TCustomComboBox& combo_;
+};
+
+class TCustomComboBox : public TWinControl {
+    CL_DECLARE_CLASS()
+public:
+    /// Bounds 145 x 25, Color clWindow, TabStop True, style csDropDown,
+    /// DropDownCount 8, item height 16, unsorted, empty.
+    explicit TCustomComboBox(TComponent* owner);
+    ~TCustomComboBox() override;
+
+    /// How the control looks and whether DrawItem draws its items.
+    TComboBoxStyle Style() const { return style_; }
+    void SetStyle(TComboBoxStyle style);
+    TComboBoxStrings& Items() { return items_; }
+    const TComboBoxStrings& Items() const { return items_; }
+    /// The selected index, or -1. Writing selects that item, or none for an
+    /// index outside the list, and notifies nobody.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    /// The field's text: the selected item's string in the list styles.
+    std::string Text() const;
+    /// Edit styles: sets the field's text; list styles: selects the item with
+    /// that string (case-insensitive), or none. Notifies nobody.
+    void SetText(const std::string& text);
+    /// True: strings are kept in case-insensitive order (default False).
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool value);
+    /// Most items the open list shows at once (default 8).
+    Integer DropDownCount() const { return dropDownCount_; }
+    void SetDropDownCount(Integer value);
+    /// Height of every item and of the selection field in the owner-draw styles (default 16).
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int value);
+
+    /// The canvas DrawItem draws on; prepared before each call (see PaintItem).
+    TCanvas& Canvas();
+    /// Draws one item of an owner-draw style into Canvas at `Rect`, in the
+    /// coordinates of the surface it is shown on.
+    virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+
+    /// Draws an item as the window system asks for it and returns the pixels
+    /// of `rect`: the surface starts as the control's background (Color), the
+    /// canvas gets the control's font and a solid brush of Color (clHighlight
+    /// and clHighlightText for a selected item), DrawItem runs for an index of
+    /// 0 and above while -1 fills `rect`, and a focused item gets a focus
+    /// rectangle afterwards. The pen is not touched.
+    QImage PaintItem(int index, const TRect& rect, TOwnerDrawState state);
+    /// Where the closed control shows its selection field, in its client coordinates.
+    TRect FieldRect() const;
+
+    // A user's choice, once the text shows the chosen item, runs Click
+    // (firing OnClick) and then Change.
+
+    /// Runs after Click for a user's choice; fires OnChange.
+    virtual void Change();
+    /// Runs before the list opens; fires OnDropDown.
+    virtual void DropDown();
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnDropDown;
+
+    static TPropInfo PropDropDownCount();
+    static TPropInfo PropOnChange();
+    static TPropInfo PropOnDropDown();
+
+private:
+    friend class TComboBoxStrings;
+    class ComboWidget;
+    class ItemCanvas;
+    class ItemDelegate;
+    bool OwnerDraw() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
+    // Null once the widget is gone.
+    ComboWidget* Combo() const;
+    void ApplyStyle();
+    // The user's choice reported by the widget.
+    void WidgetUserChoice();
+
+    TComboBoxStrings items_;
+    std::unique_ptr<ItemCanvas> canvas_;
+    TComboBoxStyle style_ = csDropDown;
+    bool sorted_ = false;
+    Integer dropDownCount_ = 8;
+    int itemHeight_ = 16;
+};
+
+}  // namespace cl

@@ -1,0 +1,404 @@
+#include "stdctrls.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace cl {
+
+const std::vector<std::string_view> kScrollBarKindNames = {"sbHorizontal", "sbVertical"};
+
+namespace {
+
+constexpr int kPositionMin = -32768;
+constexpr int kPositionMax = 32767;
+
+class ScrollBarWidget : public QScrollBar {
+public:
+    explicit ScrollBarWidget(TScrollBar& control) : QScrollBar(Qt::Horizontal), control_(control) {}
+
+protected:
+    bool event(QEvent* event) override {
+        if (DispatchCommonEvent(control_, *event)) return true;
+        return QScrollBar::event(event);
+    }
+
+    // Qt's own mapping moves a horizontal bar right on Left; the keys here
+    // mean the same for both kinds: Left/Up towards Min, Right/Down towards Max.
+    void keyPressEvent(QKeyEvent* event) override {
+        SliderAction action = SliderNoAction;
+        switch (event->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+                action = SliderSingleStepSub;
+                break;
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                action = SliderSingleStepAdd;
+                break;
+            case Qt::Key_PageUp:
+                action = SliderPageStepSub;
+                break;
+            case Qt::Key_PageDown:
+                action = SliderPageStepAdd;
+                break;
+            case Qt::Key_Home:
+                action = SliderToMinimum;
+                break;
+            case Qt::Key_End:
+                action = SliderToMaximum;
+                break;
+            default:
+                QScrollBar::keyPressEvent(event);
+                return;
+        }
+        triggerAction(action);
+        event->accept();
+    }
+
+private:
+    TScrollBar& control_;
+};
+
+class RadioWidget : public QRadioButton {
+public:
+    explicit RadioWidget(TRadioButton& control) : control_(control) { setAutoExclusive(false); }
+
+protected:
+    bool event(QEvent* event) override {
+        if (DispatchCommonEvent(control_, *event)) return true;
+        return QRadioButton::event(event);
+    }
+    // The whole control is the button, not only its indicator and text.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    // Qt asks for the next state after a click or Space; the control decides.
+    void nextCheckState() override { control_.WidgetClicked(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+                control_.WidgetArrow(-1);
+                break;
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+                control_.WidgetArrow(1);
+                break;
+            default:
+                QRadioButton::keyPressEvent(event);
+                return;
+        }
+        event->accept();
+    }
+
+private:
+    TRadioButton& control_;
+};
+
+class GroupBoxWidget : public QGroupBox {
+public:
+    explicit GroupBoxWidget(TGroupBox& control) : control_(control) {}
+
+protected:
+    bool event(QEvent* event) override {
+        if (DispatchCommonEvent(control_, *event)) return true;
+        return QGroupBox::event(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QGroupBox::paintEvent(event);
+        control_.WidgetPaint(*this, event->region(), false);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QGroupBox::resizeEvent(event);
+        control_.WidgetResized();
+    }
+
+private:
+    TGroupBox& control_;
+};
+
+}  // namespace
+
+// --- TScrollBar ------------------------------------------------------------
+
+const TClassInfo& TScrollBar::StaticClass() {
+    static const TClassInfo info(
+        "TScrollBar", &TWinControl::StaticClass(), &Construct<TScrollBar>,
+        {
+            TControl::PropEnabled(),
+            props::WithDefault(
+                props::Enum("Kind", &TScrollBar::Kind, &TScrollBar::SetKind, kScrollBarKindNames),
+                sbHorizontal),
+            props::WithDefault(props::Integer("LargeChange", &TScrollBar::LargeChange,
+                                              &TScrollBar::SetLargeChange),
+                               1),
+            props::WithDefault(props::Integer("Min", &TScrollBar::Min, &TScrollBar::SetMin), 0),
+            props::WithDefault(props::Integer("Max", &TScrollBar::Max, &TScrollBar::SetMax), 100),
+            props::WithDefault(
+                props::Integer("Position", &TScrollBar::Position, &TScrollBar::SetPosition), 0),
+            props::WithDefault(props::Integer("SmallChange", &TScrollBar::SmallChange,
+                                              &TScrollBar::SetSmallChange),
+                               1),
+            TWinControl::PropTabOrder(),
+            props::WithDefault(TWinControl::PropTabStop(), 1),
+            TControl::PropVisible(),
+            props::Notify("OnChange", &TScrollBar::OnChange),
+            TWinControl::PropOnEnter(),
+            TWinControl::PropOnExit(),
+        });
+    return info;
+}
+CL_REGISTER_CLASS(TScrollBar)
+
+TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
+    SetBounds(0, 0, 121, 16);
+    auto* w = new ScrollBarWidget(*this);
+    SetWidget(w);
+    SetTabStop(true);
+    Sync();
+    valueConnection_ = QObject::connect(w, &QAbstractSlider::valueChanged,
+                                        [this](int value) { WidgetValueChanged(value); });
+}
+
+TScrollBar::~TScrollBar() {
+    QObject::disconnect(valueConnection_);
+}
+
+void TScrollBar::Sync() {
+    auto* w = static_cast<QScrollBar*>(Widget());
+    if (w == nullptr) return;
+    syncing_ = true;
+    w->setOrientation(kind_ == sbHorizontal ? Qt::Horizontal : Qt::Vertical);
+    w->setRange(min_, max_);
+    w->setSingleStep(smallChange_);
+    w->setPageStep(largeChange_);
+    w->setValue(position_);
+    syncing_ = false;
+}
+
+void TScrollBar::SetKind(TScrollBarKind kind) {
+    if (kind == kind_) return;
+    kind_ = kind;
+    Sync();
+}
+
+void TScrollBar::SetMin(int value) {
+    value = std::clamp(value, kPositionMin, kPositionMax);
+    if (value == min_) return;
+    min_ = value;
+    max_ = std::max(max_, min_);
+    position_ = std::clamp(position_, min_, max_);
+    Sync();
+}
+
+void TScrollBar::SetMax(int value) {
+    value = std::clamp(value, kPositionMin, kPositionMax);
+    if (value == max_) return;
+    max_ = value;
+    min_ = std::min(min_, max_);
+    position_ = std::clamp(position_, min_, max_);
+    Sync();
+}
+
+void TScrollBar::SetPosition(int value) {
+    value = std::clamp(value, min_, max_);
+    if (value == position_) return;
+    position_ = value;
+    Sync();
+}
+
+void TScrollBar::SetSmallChange(int value) {
+    value = std::clamp(value, 1, kPositionMax);
+    if (value == smallChange_) return;
+    smallChange_ = value;
+    Sync();
+}
+
+void TScrollBar::SetLargeChange(int value) {
+    value = std::clamp(value, 1, kPositionMax);
+    if (value == largeChange_) return;
+    largeChange_ = value;
+    Sync();
+}
+
+void TScrollBar::WidgetValueChanged(int value) {
+    if (syncing_ || value == position_) return;
+    position_ = value;
+    try {
+        Change();
+    } catch (...) {
+        HandleCurrentException();
+    }
+}
+
+void TScrollBar::Change() {
+    OnChange(this);
+}
+
+// --- TRadioButton ----------------------------------------------------------
+
+const TClassInfo& TRadioButton::StaticClass() {
+    static const TClassInfo info(
+        "TRadioButton", &TWinControl::StaticClass(), &Construct<TRadioButton>,
+        {
+            props::String("Caption", &TRadioButton::Caption, &TRadioButton::SetCaption),
+            props::WithDefault(
+                props::Boolean("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked), 0),
+            TControl::PropEnabled(),
+            TControl::PropFont(),
+            TControl::PropParentFont(),
+            props::WithDefault(props::Boolean<TRadioButton>("TabStop", &TRadioButton::TabStop,
+                                                            &TRadioButton::SetTabStop),
+                               0),
+            TWinControl::PropTabOrder(),
+            TControl::PropVisible(),
+            TControl::PropOnClick(),
+            TWinControl::PropOnEnter(),
+            TWinControl::PropOnExit(),
+        });
+    return info;
+}
+CL_REGISTER_CLASS(TRadioButton)
+
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
+    SetBounds(0, 0, 113, 17);
+    SetWidget(new RadioWidget(*this));
+}
+
+TRadioButton::~TRadioButton() {
+    // The base destructor would leave the parent without telling the group.
+    SetState(csDestroying);
+    SetParent(nullptr);
+}
+
+void TRadioButton::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    static_cast<QRadioButton*>(Widget())->setText(QString::fromStdString(caption_));
+}
+
+std::vector<TRadioButton*> TRadioButton::Group(const TWinControl* parent) {
+    std::vector<TRadioButton*> group;
+    if (parent == nullptr) return group;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (c->Is<TRadioButton>()) group.push_back(static_cast<TRadioButton*>(c));
+    }
+    std::stable_sort(group.begin(), group.end(), [](const TRadioButton* a, const TRadioButton* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
+    return group;
+}
+
+void TRadioButton::UpdateGroupFocus(const TWinControl* parent) {
+    std::vector<TRadioButton*> group = Group(parent);
+    bool anyStop =
+        std::any_of(group.begin(), group.end(), [](const TRadioButton* b) { return b->TabStop(); });
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        bool stop = group[i]->TabStop() || (!anyStop && i == 0);
+        group[i]->Widget()->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+void TRadioButton::SetCheckedState(bool value) {
+    checked_ = value;
+    static_cast<QRadioButton*>(Widget())->setChecked(value);
+    TWinControl::SetTabStop(value);
+}
+
+void TRadioButton::SetChecked(bool value) {
+    if (value == checked_) return;
+    SetCheckedState(value);
+    if (Parent() == nullptr) return;
+    if (value)
+        for (TRadioButton* b : Group(Parent()))
+            if (b != this && b->checked_) b->SetCheckedState(false);
+    UpdateGroupFocus(Parent());
+}
+
+void TRadioButton::SetTabStop(bool value) {
+    TWinControl::SetTabStop(value);
+    UpdateGroupFocus(Parent());
+}
+
+void TRadioButton::SetParent(TWinControl* parent) {
+    TWinControl* old = Parent();
+    if (parent == old) return;
+    TWinControl::SetParent(parent);
+    if (old != nullptr && !old->IsDestroying()) UpdateGroupFocus(old);
+    if (parent == nullptr) return;
+    // A checked newcomer wins, so that a group never has two checked buttons.
+    if (checked_)
+        for (TRadioButton* b : Group(parent))
+            if (b != this && b->checked_) b->SetCheckedState(false);
+    UpdateGroupFocus(parent);
+}
+
+void TRadioButton::Loaded() {
+    TWinControl::Loaded();
+    UpdateGroupFocus(Parent());
+}
+
+void TRadioButton::WidgetClicked() {
+    if (checked_) return;
+    SetChecked(true);
+    try {
+        Click();
+    } catch (...) {
+        HandleCurrentException();
+    }
+}
+
+void TRadioButton::WidgetArrow(int step) {
+    std::vector<TRadioButton*> group = Group(Parent());
+    auto self = std::find(group.begin(), group.end(), this);
+    if (self == group.end()) return;
+    const int n = static_cast<int>(group.size());
+    int i = static_cast<int>(self - group.begin());
+    for (int k = 1; k < n; ++k) {
+        TRadioButton* next = group[static_cast<std::size_t>((i + step * k % n + n) % n)];
+        if (!next->CanFocus()) continue;
+        next->Widget()->setFocus(Qt::OtherFocusReason);
+        next->WidgetClicked();
+        return;
+    }
+}
+
+// --- TGroupBox -------------------------------------------------------------
+
+const TClassInfo& TGroupBox::StaticClass() {
+    static const TClassInfo info(
+        "TGroupBox", &TWinControl::StaticClass(), &Construct<TGroupBox>,
+        {
+            props::String("Caption", &TGroupBox::Caption, &TGroupBox::SetCaption),
+            TControl::PropColor(),
+            TControl::PropEnabled(),
+            TControl::PropFont(),
+            props::WithDefault(TControl::PropParentColor(), 1),
+            TControl::PropParentFont(),
+            TWinControl::PropTabOrder(),
+            props::WithDefault(TWinControl::PropTabStop(), 0),
+            TControl::PropVisible(),
+        });
+    return info;
+}
+CL_REGISTER_CLASS(TGroupBox)
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
+    SetBounds(0, 0, 185, 105);
+    SetParentColor(true);
+    SetWidget(new GroupBoxWidget(*this));
+    Widget()->setFocusPolicy(Qt::NoFocus);
+}
+
+TGroupBox::~TGroupBox() = default;
+
+void TGroupBox::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    static_cast<QGroupBox*>(Widget())->setTitle(QString::fromStdString(caption_));
+}
+
+}  // namespace cl

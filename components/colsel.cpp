@@ -1,0 +1,190 @@
+#include "colsel.h"
+
+namespace cl {
+
+namespace {
+
+// Bar geometry inside an item: left margin, bands above and below, and the
+// gap between bar and text.
+constexpr int kBarMargin = 3;
+constexpr int kBarBand = 2;
+constexpr int kTextGap = 3;
+
+constexpr TColor kFirstUserColor = 0x0098AADD;
+constexpr Integer kFirstNamedEntry = 1;
+constexpr Integer kLastNamedEntry = kColorEntryCount - 1;
+const char* const kUserDefinedName = "user defined";
+// Display texts are short strings.
+constexpr std::size_t kNameMax = 255;
+
+bool Matches(TColor a, TColor b) {
+    return ColorToRGB(a) == ColorToRGB(b);
+}
+
+}  // namespace
+
+const std::array<TColor, kColorEntryCount> ColorTable = {{
+    kFirstUserColor,
+    clBlack,
+    clMaroon,
+    clGreen,
+    clOlive,
+    clNavy,
+    clPurple,
+    clTeal,
+    clGray,
+    clSilver,
+    clRed,
+    clLime,
+    clYellow,
+    clBlue,
+    clFuchsia,
+    clAqua,
+    clWhite,
+    clScrollBar,
+    clBackground,
+    clActiveCaption,
+    clInactiveCaption,
+    clMenu,
+    clWindow,
+    clWindowFrame,
+    clMenuText,
+    clWindowText,
+    clCaptionText,
+    clActiveBorder,
+    clInactiveBorder,
+    clAppWorkSpace,
+    clHighlight,
+    clHighlightText,
+    clBtnFace,
+    clBtnShadow,
+    clGrayText,
+    clBtnText,
+    clInactiveCaptionText,
+    clBtnHighlight,
+}};
+
+const TClassInfo& TColSel::StaticClass() {
+    static const TClassInfo info(
+        "TColSel", &TCustomComboBox::StaticClass(), &Construct<TColSel>,
+        {
+            props::WithDefault(TControl::PropColor(), clWindow),
+            props::Integer("ColorBarWidth", &TColSel::ColorBarWidth, &TColSel::SetColorBarWidth),
+            TCustomComboBox::PropDropDownCount(),
+            TControl::PropEnabled(),
+            TControl::PropFont(),
+            TControl::PropParentColor(),
+            TControl::PropParentFont(),
+            TControl::PropParentShowHint(),
+            props::Color("SelColor", &TColSel::SelColor, &TColSel::SetSelColor),
+            TControl::PropShowHint(),
+            TWinControl::PropTabOrder(),
+            props::WithDefault(TWinControl::PropTabStop(), 1),
+            TControl::PropVisible(),
+            TCustomComboBox::PropOnChange(),
+            TControl::PropOnClick(),
+            TControl::PropOnDblClick(),
+            TCustomComboBox::PropOnDropDown(),
+            TWinControl::PropOnEnter(),
+            TWinControl::PropOnExit(),
+        });
+    return info;
+}
+CL_REGISTER_CLASS(TColSel)
+
+TColSel::TColSel(TComponent* owner) : TCustomComboBox(owner), userColor_(ColorTable[0]) {
+    if (owner != nullptr && owner->Is<TWinControl>()) SetParent(static_cast<TWinControl*>(owner));
+    SetSorted(false);
+    SetStyle(csOwnerDrawFixed);
+}
+
+void TColSel::GetColorEntry(Integer AIndex, TColor& AColor, std::string& AName) const {
+    if (AIndex >= kFirstNamedEntry && AIndex <= kLastNamedEntry) {
+        AColor = ColorTable[static_cast<std::size_t>(AIndex)];
+        AName = ColorToString(AColor);
+        if (AName.starts_with("cl")) AName.erase(0, 2);
+    } else if (AIndex == 0) {
+        AColor = userColor_;
+        AName = kUserDefinedName;
+    } else {
+        return;
+    }
+    if (AName.size() > kNameMax) AName.resize(kNameMax);
+}
+
+void TColSel::Loaded() {
+    TCustomComboBox::Loaded();
+    FillColorList();
+}
+
+void TColSel::FillColorList() {
+    int found = -1;
+    Items().Clear();
+    for (Integer i = 0; i < kColorEntryCount; ++i) {
+        TColor color = clBlack;
+        std::string name;
+        GetColorEntry(i, color, name);
+        Items().Add(name);
+        // No break: the last matching entry is the one selected.
+        if (Matches(color, selColor_)) found = i;
+    }
+    SetItemIndex(found);
+}
+
+void TColSel::SetSelColor(TColor value) {
+    selColor_ = value;
+    for (Integer i = kFirstNamedEntry; i <= kLastNamedEntry; ++i) {
+        TColor color = clBlack;
+        std::string name;
+        GetColorEntry(i, color, name);
+        if (Matches(color, value)) {
+            SetItemIndex(i);
+            return;
+        }
+    }
+    SetItemIndex(0);
+    userColor_ = value;
+    Refresh();
+}
+
+void TColSel::SetColorBarWidth(Integer value) {
+    if (value <= 0 || value == colorBarWidth_) return;
+    colorBarWidth_ = value;
+    Refresh();
+}
+
+void TColSel::Click() {
+    int index = ItemIndex();
+    if (index >= 0) {
+        std::string name;
+        GetColorEntry(static_cast<Integer>(index), selColor_, name);
+    }
+    TCustomComboBox::Click();
+}
+
+void TColSel::DrawItem(int Index, const TRect& Rect, TOwnerDrawState) {
+    TCanvas& c = Canvas();
+    if (Index < 0 || Index > kLastNamedEntry) {
+        // Not an entry of the list: nothing to show but the background.
+        c.FillRect(Rect);
+        return;
+    }
+    TColor color = clBlack;
+    std::string name;
+    GetColorEntry(static_cast<Integer>(Index), color, name);
+
+    TRect r = Rect;
+    const int w = colorBarWidth_;
+    c.Brush().SetStyle(bsSolid);
+    TColor saved = c.Brush().Color();
+    c.Brush().SetColor(color);
+    c.Rectangle(r.Left + kBarMargin, r.Top + kBarBand, r.Left + kBarMargin + w,
+                r.Bottom - kBarBand);
+    c.Brush().SetColor(saved);
+
+    r.Left += kBarMargin + w;
+    const int h = c.TextHeight(name);
+    c.TextRect(r, r.Left + kTextGap, r.Top + (r.Bottom - r.Top - h) / 2, name);
+}
+
+}  // namespace cl

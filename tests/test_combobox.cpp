@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combobox.h"
+
+namespace {
+
+using cl::TColor;
+
+constexpr TColor kWindow = 0x00FFFFFE;
+constexpr TColor kHighlight = 0x00A000A0;
+constexpr TColor kHighlightText = 0x00FDFDFD;
+constexpr TColor kItemFill = 0x00336699;
+
+TColor At(const QImage& image, int x, int y) {
+    return cl::FromQColor(QColor::fromRgb(image.pixel(x, y)));
+}
+
+// Records what the canvas holds when DrawItem is called, then fills the
+// item and spoils brush and font so that the next item must be prepared again.
+class ProbeCombo : public cl::TCustomComboBox {
+public:
+    explicit ProbeCombo(cl::TComponent* owner) : TCustomComboBox(owner) {
+        SetStyle(cl::csOwnerDrawFixed);
+    }
+
+    struct Seen {
+        int index;
+        cl::TOwnerDrawState state;
+        TColor brush;
+        cl::TBrushStyle brushStyle;
+        TColor font;
+        int fontHeight;
+        TColor pen;
+        int penWidth;
+        cl::TPenStyle penStyle;
+    };
+    std::vector<Seen> seen;
+
+    void DrawItem(int Index, const cl::TRect& Rect, cl::TOwnerDrawState State) override {
+        cl::TCanvas& c = Canvas();
+        seen.push_back({Index, State, c.Brush().Color(), c.Brush().Style(), c.Font().Color(),
+                        c.Font().Height(), c.Pen().Color(), c.Pen().Width(), c.Pen().Style()});
+        c.Brush().SetColor(kItemFill);
+        c.FillRect(Rect);
+        c.Brush().SetColor(cl::clLime);
+        c.Brush().SetStyle(cl::bsClear);
+        c.Font().SetColor(cl::clLime);
+        c.Font().SetHeight(-30);
+    }
+};
+
+class ComboBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::array<TColor, cl::kSystemColorCount> table{};
+        for (int i = 0; i < cl::kSystemColorCount; ++i)
+            table[std::size_t(i)] = 0x00101010 * (i + 1) & 0xFFFFFF;
+        table[5] = kWindow;
+        table[8] = cl::clBlack;  // window text
+        table[13] = kHighlight;
+        table[14] = kHighlightText;
+        cl::SetSystemColorTable(table);
+    }
+    void TearDown() override { cl::SetSystemColorSource({}); }
+
+    static QComboBox& Qt(cl::TCustomComboBox& c) { return *qobject_cast<QComboBox*>(c.Widget()); }
+};
+
+TEST_F(ComboBoxTest, PreparesTheCanvasBeforeEachItem) {
+    ProbeCombo combo(nullptr);
+    combo.Font().SetColor(cl::clMaroon);
+    combo.Font().SetHeight(-12);
+    combo.SetColor(cl::clTeal);
+    combo.Items().Add("one");
+    const cl::TRect r = cl::Rect(10, 20, 60, 36);
+
+    struct Row {
+        cl::TOwnerDrawState state;
+        TColor brush;
+        TColor font;
+    };
+    const Row rows[] = {
+        {0, cl::clTeal, cl::clMaroon},
+        {cl::odSelected, cl::clHighlight, cl::clHighlightText},
+        {cl::odFocused, cl::clTeal, cl::clMaroon},
+        {cl::odSelected | cl::odFocused | cl::odComboBoxEdit, cl::clHighlight, cl::clHighlightText},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.state));
+        combo.seen.clear();
+        QImage image = combo.PaintItem(0, r, row.state);
+        ASSERT_EQ(combo.seen.size(), 1u);
+        const ProbeCombo::Seen& s = combo.seen[0];
+        EXPECT_EQ(s.index, 0);
+        EXPECT_EQ(s.state, row.state);
+        EXPECT_EQ(s.brush, row.brush);
+        EXPECT_EQ(s.brushStyle, cl::bsSolid);
+        EXPECT_EQ(s.font, row.font);
+        EXPECT_EQ(s.fontHeight, -12);
+        EXPECT_EQ(s.pen, cl::clBlack);
+        EXPECT_EQ(s.penWidth, 1);
+        EXPECT_EQ(s.penStyle, cl::psSolid);
+        // The item's own coordinates map onto the returned image.
+        ASSERT_EQ(image.size(), QSize(50, 16));
+        EXPECT_EQ(At(image, 1, 1), kItemFill);
+    }
+}
+
+TEST_F(ComboBoxTest, FillsForNoItemAndFramesTheFocusedOne) {
+    ProbeCombo combo(nullptr);
+    const cl::TRect r = cl::Rect(0, 0, 20, 16);
+    struct Row {
+        int index;
+        cl::TOwnerDrawState state;
+        TColor fill;
+        bool framed;
+    };
+    const Row rows[] = {
+        {-1, 0, kWindow, false},
+        {-1, cl::odSelected, kHighlight, false},
+        {-1, cl::odSelected | cl::odFocused, kHighlight, true},
+        {0, cl::odFocused, kItemFill, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index * 100 + row.state);
+        combo.seen.clear();
+        QImage image = combo.PaintItem(row.index, r, row.state);
+        EXPECT_EQ(combo.seen.size(), row.index < 0 ? 0u : 1u);
+        EXPECT_EQ(At(image, 5, 5), row.fill);
+        // The focus frame inverts every other pixel of the border.
+        TColor corner = row.framed ? (row.fill ^ 0xFFFFFF) : row.fill;
+        EXPECT_EQ(At(image, 0, 0), corner);
+        EXPECT_EQ(At(image, 19, 15), corner);
+        EXPECT_EQ(At(image, 1, 0), row.fill);
+    }
+}
+
+TEST_F(ComboBoxTest, ItemIndexSelectsOnlyItemsOfTheList) {
+    ProbeCombo combo(nullptr);
+    int events = 0;
+    combo.OnClick = cl::TNotifyEvent([&](cl::TObject*) { ++events; });
+    combo.OnChange = cl::TNotifyEvent([&](cl::TObject*) { ++events; });
+    for (const char* s : {"a", "b", "c"}) combo.Items().Add(s);
+    EXPECT_EQ(combo.ItemIndex(), -1) << "adding to an empty list selects nothing";
+
+    const struct {
+        int write;
+        int read;
+    } rows[] = {{2, 2}, {0, 0}, {-1, -1}, {1, 1}, {3, -1}, {1, 1}, {1000, -1}, {2, 2}, {-7, -1}};
+    for (const auto& row : rows) {
+        combo.SetItemIndex(row.write);
+        EXPECT_EQ(combo.ItemIndex(), row.read) << row.write;
+        EXPECT_EQ(combo.Text(), row.read < 0 ? "" : combo.Items().Strings(row.read));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, 0);
+
+    combo.Items().Clear();
+    EXPECT_EQ(combo.Items().Count(), 0);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_EQ(combo.Text(), "");
+    EXPECT_THROW(combo.Items().Strings(0), cl::EInvalidOperation);
+}
+
+TEST_F(ComboBoxTest, SortedListInsertsInCaseInsensitiveOrder) {
+    ProbeCombo combo(nullptr);
+    combo.SetSorted(true);
+    EXPECT_EQ(combo.Items().Add("b"), 0);
+    EXPECT_EQ(combo.Items().Add("A"), 0);
+    combo.SetItemIndex(1);  // "b"
+    EXPECT_EQ(combo.Items().Add("c"), 2);
+    EXPECT_EQ(combo.Items().Add("a"), 1);
+    std::vector<std::string> order;
+    for (int i = 0; i < combo.Items().Count(); ++i) order.push_back(combo.Items().Strings(i));
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "a", "b", "c"}));
+    EXPECT_EQ(combo.Text(), "b") << "the selected item stays selected";
+}
+
+TEST_F(ComboBoxTest, FullListRefusesAnotherLine) {
+    ProbeCombo combo(nullptr);
+    QComboBox& q = Qt(combo);
+    q.addItems(QStringList(32766, QStringLiteral("x")));
+    EXPECT_NO_THROW(combo.Items().Add("last"));
+    try {
+        combo.Items().Add("one too many");
+        FAIL() << "no exception";
+    } catch (const cl::EOutOfResources& e) {
+        EXPECT_EQ(e.Message(), "Unable to insert a line");
+    }
+    EXPECT_EQ(combo.Items().Count(), 32767);
+    EXPECT_EQ(combo.Items().Strings(32766), "last");
+}
+
+TEST_F(ComboBoxTest, OpenListShowsDropDownCountItemsAfterOnDropDown) {
+    ProbeCombo combo(nullptr);
+    for (int i = 0; i < 20; ++i) combo.Items().Add("item");
+    QComboBox& q = Qt(combo);
+    q.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&q));
+    bool listShownAtDropDown = true;
+    combo.OnDropDown =
+        cl::TNotifyEvent([&](cl::TObject*) { listShownAtDropDown = q.view()->isVisible(); });
+
+    QTest::keyClick(&q, Qt::Key_F4);
+    ASSERT_TRUE(q.view()->isVisible());
+    EXPECT_FALSE(listShownAtDropDown);
+    EXPECT_EQ(q.view()->viewport()->height(), combo.DropDownCount() * combo.ItemHeight());
+    EXPECT_EQ(q.view()->visualRect(q.model()->index(3, 0)).height(), 16);
+    q.hidePopup();
+}
+
+TEST_F(ComboBoxTest, FieldFollowsThePaletteWhenNoTableIsInstalled) {
+    cl::SetSystemColorSource({});
+    const QPalette saved = QApplication::palette();
+    ProbeCombo combo(nullptr);
+    QComboBox& q = Qt(combo);
+    q.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&q));
+    q.clearFocus();
+
+    int paints = 0;
+    struct Counter : QObject {
+        int* n;
+        explicit Counter(int* c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*n;
+            return false;
+        }
+    } counter(&paints);
+    QCoreApplication::processEvents();
+    q.installEventFilter(&counter);
+
+    QPalette palette = saved;
+    palette.setColor(QPalette::Base, QColor(0x12, 0x34, 0x56));
+    QApplication::setPalette(palette);
+    QTRY_VERIFY(paints > 0);
+    QImage shot = q.grab().toImage();
+    const cl::TRect f = combo.FieldRect();
+    EXPECT_EQ(At(shot, (f.Left + f.Right) / 2, (f.Top + f.Bottom) / 2), 0x00563412);
+    QApplication::setPalette(saved);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "extctrls.h"
+#include "layout.h"
+
+namespace {
+
+constexpr cl::TColor kFace = 0x00336699;
+constexpr cl::TColor kShadow = 0x00404040;
+constexpr cl::TColor kHighlight = 0x00F0F0F0;
+
+// A 6 x 5 bevel at (1, 1) on an 8 x 7 host, the host's pixels read back as
+// "D" (clBtnShadow), "L" (clBtnHighlight) and "." (the host's clBtnFace).
+class BevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::array<cl::TColor, cl::kSystemColorCount> table{};
+        table.fill(0x00123456);
+        table[-cl::clBtnFace - 1] = kFace;
+        table[-cl::clBtnShadow - 1] = kShadow;
+        table[-cl::clBtnHighlight - 1] = kHighlight;
+        cl::SetSystemColorTable(table);
+        host_ = std::make_unique<cl::THostControl>(nullptr);
+        host_->SetBounds(0, 0, 8, 7);
+        bevel_ = new cl::TBevel(host_.get());
+        bevel_->SetBounds(1, 1, 6, 5);
+        bevel_->SetParent(host_.get());
+    }
+    void TearDown() override {
+        host_.reset();
+        cl::SetSystemColorSource({});
+    }
+
+    std::string Pixels() {
+        host_->RenderInvalid();
+        const QImage& surface = host_->Surface();
+        std::string out;
+        for (int y = 0; y < surface.height(); ++y) {
+            for (int x = 0; x < surface.width(); ++x) {
+                cl::TColor c = cl::FromQColor(QColor::fromRgb(surface.pixel(x, y)));
+                out += c == kShadow ? 'D' : c == kHighlight ? 'L' : c == kFace ? '.' : '?';
+            }
+            out += '\n';
+        }
+        return out;
+    }
+
+    std::unique_ptr<cl::THostControl> host_;
+    cl::TBevel* bevel_ = nullptr;
+};
+
+TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
+    struct Row {
+        cl::TBevelShape shape;
+        cl::TBevelStyle style;
+        const char* pixels;
+    };
+    const Row rows[] = {
+        {cl::bsBox, cl::bsLowered,
+         "........\n"
+         ".DDDDDL.\n"
+         ".D....L.\n"
+         ".D....L.\n"
+         ".D....L.\n"
+         ".DLLLLL.\n"
+         "........\n"},
+        {cl::bsBox, cl::bsRaised,
+         "........\n"
+         ".LLLLLD.\n"
+         ".L....D.\n"
+         ".L....D.\n"
+         ".L....D.\n"
+         ".LDDDDD.\n"
+         "........\n"},
+        {cl::bsFrame, cl::bsLowered,
+         "........\n"
+         ".DDDDD..\n"
+         ".DLLLDL.\n"
+         ".DL..DL.\n"
+         ".DDDDDL.\n"
+         "..LLLLL.\n"
+         "........\n"},
+        {cl::bsFrame, cl::bsRaised,
+         "........\n"
+         ".LLLLL..\n"
+         ".LDDDLD.\n"
+         ".LD..LD.\n"
+         ".LLLLLD.\n"
+         "..DDDDD.\n"
+         "........\n"},
+        {cl::bsTopLine, cl::bsLowered,
+         "........\n"
+         ".DDDDDD.\n"
+         ".LLLLLL.\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {cl::bsBottomLine, cl::bsRaised,
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         ".LLLLLL.\n"
+         ".DDDDDD.\n"
+         "........\n"},
+        {cl::bsLeftLine, cl::bsLowered,
+         "........\n"
+         ".DL.....\n"
+         ".DL.....\n"
+         ".DL.....\n"
+         ".DL.....\n"
+         ".DL.....\n"
+         "........\n"},
+        {cl::bsRightLine, cl::bsLowered,
+         "........\n"
+         ".....DL.\n"
+         ".....DL.\n"
+         ".....DL.\n"
+         ".....DL.\n"
+         ".....DL.\n"
+         "........\n"},
+        {cl::bsSpacer, cl::bsRaised,
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+    };
+    // One bevel for all rows: each write must repaint.
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "shape " << int(r.shape) << " style " << int(r.style));
+        bevel_->SetShape(r.shape);
+        bevel_->SetStyle(r.style);
+        EXPECT_EQ("\n" + Pixels(), std::string("\n") + r.pixels);
+    }
+}
+
+TEST_F(BevelTest, FollowsTheSystemColoursWhenRedrawn) {
+    std::array<cl::TColor, cl::kSystemColorCount> table{};
+    table[-cl::clBtnFace - 1] = kFace;
+    table[-cl::clBtnShadow - 1] = kHighlight;
+    table[-cl::clBtnHighlight - 1] = kShadow;
+    cl::SetSystemColorTable(table);
+    host_->Invalidate();
+    EXPECT_EQ(Pixels(),
+              "........\n"
+              ".LLLLLD.\n"
+              ".L....D.\n"
+              ".L....D.\n"
+              ".L....D.\n"
+              ".LDDDDD.\n"
+              "........\n");
+}
+
+TEST(BevelLayout, RoundTripKeepsShapeAndStyleAndLeavesDefaultsOut) {
+    const std::string text =
+        "object Host: THostControl\n"
+        "  Left = 0\n"
+        "  Top = 0\n"
+        "  Width = 200\n"
+        "  Height = 100\n"
+        "  Color = clBtnFace\n"
+        "  object Bevel1: TBevel\n"
+        "    Left = 16\n"
+        "    Top = 8\n"
+        "    Width = 281\n"
+        "    Height = 41\n"
+        "    Style = bsRaised\n"
+        "  end\n"
+        "  object Bevel6: TBevel\n"
+        "    Left = 16\n"
+        "    Top = 216\n"
+        "    Width = 281\n"
+        "    Height = 73\n"
+        "    Shape = bsFrame\n"
+        "  end\n"
+        "  object Plain: TBevel\n"
+        "    Left = 1\n"
+        "    Top = 2\n"
+        "    Width = 3\n"
+        "    Height = 4\n"
+        "    Visible = False\n"
+        "  end\n"
+        "end\n";
+    std::unique_ptr<cl::TComponent> root(cl::ReadComponent(text, nullptr));
+    auto* raised = static_cast<cl::TBevel*>(root->FindComponent("Bevel1"));
+    auto* frame = static_cast<cl::TBevel*>(root->FindComponent("Bevel6"));
+    EXPECT_EQ(raised->Shape(), cl::bsBox);
+    EXPECT_EQ(raised->Style(), cl::bsRaised);
+    EXPECT_EQ(frame->Shape(), cl::bsFrame);
+    EXPECT_EQ(frame->Style(), cl::bsLowered);
+    EXPECT_EQ(cl::WriteLayout(*root), text);
+}
+
+}  // namespace

@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "buttons.h"
+#include "layout.h"
+#include "stdctrls.h"
+
+namespace {
+
+// A layout root with handlers that count what they are called for.
+class TStdRoot : public cl::THostControl {
+    CL_DECLARE_CLASS()
+public:
+    explicit TStdRoot(cl::TComponent* owner) : THostControl(owner) {}
+    void Changed(cl::TObject*) { ++changes; }
+    void Clicked(cl::TObject*) { ++clicks; }
+    int changes = 0;
+    int clicks = 0;
+};
+
+const cl::TClassInfo& TStdRoot::StaticClass() {
+    static const cl::TClassInfo info("TStdRoot", &cl::THostControl::StaticClass(),
+                                     &cl::Construct<TStdRoot>, {},
+                                     {cl::PublishedMethod("Changed", &TStdRoot::Changed),
+                                      cl::PublishedMethod("Clicked", &TStdRoot::Clicked)});
+    return info;
+}
+
+}  // namespace
+
+CL_REGISTER_CLASS(TStdRoot)
+
+namespace {
+
+QScrollBar* BarWidget(cl::TScrollBar* bar) {
+    return static_cast<QScrollBar*>(bar->Widget());
+}
+
+QRect SubControlRect(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+class StdCtrlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host_ = std::make_unique<cl::THostControl>(nullptr);
+        host_->SetBounds(0, 0, 420, 300);
+        host_->Widget()->show();
+        host_->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host_->Widget()));
+    }
+
+    template <class T>
+    T* Make(cl::TWinControl* parent, int left, int top, int width, int height) {
+        auto* c = new T(host_.get());
+        c->SetParent(parent);
+        c->SetBounds(left, top, width, height);
+        return c;
+    }
+
+    // A bar whose small and large steps differ, with its OnChange recording
+    // the position the handler reads.
+    cl::TScrollBar* MakeBar(int max, int small, int large) {
+        auto* bar = Make<cl::TScrollBar>(host_.get(), 10, 10, 281, 14);
+        bar->SetMax(max);
+        bar->SetSmallChange(small);
+        bar->SetLargeChange(large);
+        bar->OnChange = cl::TNotifyEvent([this, bar](cl::TObject* sender) {
+            EXPECT_EQ(sender, bar);
+            seen_.push_back(bar->Position());
+        });
+        return bar;
+    }
+
+    cl::TRadioButton* MakeRadio(cl::TWinControl* parent, int top, const char* caption) {
+        auto* r = Make<cl::TRadioButton>(parent, 8, top, 100, 17);
+        r->SetCaption(caption);
+        r->OnClick = cl::TNotifyEvent([this, r](cl::TObject*) { clicked_.push_back(r); });
+        return r;
+    }
+
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+
+    std::unique_ptr<cl::THostControl> host_;
+    std::vector<int> seen_;
+    std::vector<cl::TRadioButton*> clicked_;
+};
+
+// --- scroll bar --------------------------------------------------------------
+
+TEST_F(StdCtrlsTest, ScrollBarKeysStepJumpAndStopAtTheEnds) {
+    struct Row {
+        Qt::Key key;
+        int from;
+        int to;
+    };
+    const Row rows[] = {
+        {Qt::Key_Right, 5, 7},     {Qt::Key_Down, 5, 7},     {Qt::Key_Left, 5, 3},
+        {Qt::Key_Up, 5, 3},        {Qt::Key_PageDown, 5, 8}, {Qt::Key_PageUp, 5, 2},
+        {Qt::Key_Home, 5, 0},      {Qt::Key_End, 5, 10},     {Qt::Key_Left, 1, 0},
+        {Qt::Key_PageDown, 9, 10}, {Qt::Key_Right, 10, 10},  {Qt::Key_Home, 0, 0},
+    };
+    cl::TScrollBar* bar = MakeBar(10, 2, 3);
+    bar->SetFocus();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "key " << std::hex << r.key << std::dec << " from " << r.from);
+        bar->SetPosition(r.from);
+        seen_.clear();
+        QTest::keyClick(bar->Widget(), r.key);
+        EXPECT_EQ(bar->Position(), r.to);
+        EXPECT_EQ(seen_, r.to == r.from ? std::vector<int>{} : std::vector<int>{r.to});
+    }
+}
+
+TEST_F(StdCtrlsTest, ScrollBarArrowButtonsAndTrackClicks) {
+    struct Row {
+        QStyle::SubControl part;
+        int from;
+        int to;
+    };
+    const Row rows[] = {
+        {QStyle::SC_ScrollBarAddLine, 5, 7}, {QStyle::SC_ScrollBarSubLine, 5, 3},
+        {QStyle::SC_ScrollBarAddPage, 5, 8}, {QStyle::SC_ScrollBarSubPage, 5, 2},
+        {QStyle::SC_ScrollBarSubLine, 0, 0}, {QStyle::SC_ScrollBarAddLine, 10, 10},
+    };
+    cl::TScrollBar* bar = MakeBar(10, 2, 3);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "part " << r.part << " from " << r.from);
+        bar->SetPosition(r.from);
+        seen_.clear();
+        QRect area = SubControlRect(BarWidget(bar), r.part);
+        ASSERT_FALSE(area.isEmpty());
+        QTest::mouseClick(bar->Widget(), Qt::LeftButton, {}, area.center());
+        EXPECT_EQ(bar->Position(), r.to);
+        EXPECT_EQ(seen_, r.to == r.from ? std::vector<int>{} : std::vector<int>{r.to});
+    }
+}
+
+TEST_F(StdCtrlsTest, ScrollBarThumbDragReportsEveryNewPosition) {
+    cl::TScrollBar* bar = MakeBar(1000, 1, 1);
+    bar->SetPosition(100);
+    QWidget* w = bar->Widget();
+    QPoint at = SubControlRect(BarWidget(bar), QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    for (int step = 0; step < 10; ++step) {
+        at += QPoint(3, 0);
+        QTest::mouseMove(w, at);
+    }
+    QTest::mouseMove(w, at);  // no movement
+    const std::vector<int> dragged = seen_;
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+
+    ASSERT_EQ(dragged.size(), 10u);
+    for (std::size_t i = 1; i < dragged.size(); ++i) EXPECT_GT(dragged[i], dragged[i - 1]);
+    EXPECT_GT(dragged.front(), 100);
+    EXPECT_EQ(seen_, dragged) << "the release changed nothing";
+    EXPECT_EQ(bar->Position(), dragged.back());
+}
+
+TEST_F(StdCtrlsTest, ScrollBarWritesFromCodeAreLimitedAndSilent) {
+    struct Row {
+        const char* write;
+        int value;
+        int min, max, position;
+    };
+    const Row rows[] = {
+        {"Position", 50, 0, 100, 50},  {"Position", 150, 0, 100, 100}, {"Max", 30, 0, 30, 30},
+        {"Min", 40, 40, 40, 40},       {"Max", 20, 20, 20, 20},        {"Max", 300, 20, 300, 20},
+        {"Position", -5, 20, 300, 20}, {"Min", -10, -10, 300, 20},
+    };
+    cl::TScrollBar* bar = MakeBar(100, 1, 1);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.write << " := " << r.value);
+        std::string what = r.write;
+        if (what == "Position") bar->SetPosition(r.value);
+        if (what == "Min") bar->SetMin(r.value);
+        if (what == "Max") bar->SetMax(r.value);
+        EXPECT_EQ(bar->Min(), r.min);
+        EXPECT_EQ(bar->Max(), r.max);
+        EXPECT_EQ(bar->Position(), r.position);
+        EXPECT_EQ(BarWidget(bar)->minimum(), r.min);
+        EXPECT_EQ(BarWidget(bar)->maximum(), r.max);
+        EXPECT_EQ(BarWidget(bar)->value(), r.position);
+    }
+    EXPECT_TRUE(seen_.empty());
+}
+
+TEST_F(StdCtrlsTest, ErrorInOnChangeIsReportedAndTheBarGoesOn) {
+    std::vector<std::string> reported;
+    cl::SetExceptionReporter(
+        [&](std::exception_ptr e) { reported.push_back(cl::ExceptionMessage(e)); });
+    cl::TScrollBar* bar = MakeBar(10, 1, 1);
+    bar->OnChange = cl::TNotifyEvent([](cl::TObject*) { throw cl::EInvalidOperation("boom"); });
+    bar->SetFocus();
+    QTest::keyClick(bar->Widget(), Qt::Key_Right);
+    QTest::keyClick(bar->Widget(), Qt::Key_Right);
+    cl::SetExceptionReporter({});
+    EXPECT_EQ(reported, (std::vector<std::string>{"boom", "boom"}));
+    EXPECT_EQ(bar->Position(), 2);
+}
+
+// --- radio buttons -----------------------------------------------------------
+
+class RadioTest : public StdCtrlsTest {
+protected:
+    void SetUp() override {
+        StdCtrlsTest::SetUp();
+        box_ = Make<cl::TGroupBox>(host_.get(), 10, 40, 150, 100);
+        box_->SetCaption("Group");
+        a_ = MakeRadio(box_, 20, "A");
+        b_ = MakeRadio(box_, 40, "B");
+        c_ = MakeRadio(box_, 60, "C");
+        d_ = MakeRadio(host_.get(), 150, "D");
+        e_ = MakeRadio(host_.get(), 170, "E");
+    }
+
+    // "S" for a Tab stop, "c" for click focus only; upper case when checked.
+    static std::string State(const std::vector<cl::TRadioButton*>& group) {
+        std::string s;
+        for (cl::TRadioButton* r : group) {
+            bool stop = r->Widget()->focusPolicy() == Qt::StrongFocus;
+            EXPECT_EQ(static_cast<QRadioButton*>(r->Widget())->isChecked(), r->Checked());
+            char ch = stop ? 's' : 'c';
+            s += r->Checked() ? char(ch - 'a' + 'A') : ch;
+        }
+        return s;
+    }
+    std::string BoxState() const { return State({a_, b_, c_}); }
+    std::string HostState() const { return State({d_, e_}); }
+
+    cl::TGroupBox* box_ = nullptr;
+    cl::TRadioButton *a_ = nullptr, *b_ = nullptr, *c_ = nullptr, *d_ = nullptr, *e_ = nullptr;
+};
+
+TEST_F(RadioTest, CheckingFromCodeExcludesWithinTheParentOnlyAndMovesTheTabStop) {
+    EXPECT_EQ(BoxState(), "scc") << "nothing checked: the first button is the stop";
+    EXPECT_EQ(HostState(), "sc");
+    struct Row {
+        cl::TRadioButton* button;
+        bool checked;
+        const char* box;
+        const char* host;
+    };
+    const Row rows[] = {
+        {b_, true, "cSc", "sc"}, {e_, true, "cSc", "cS"},  {c_, true, "ccS", "cS"},
+        {c_, true, "ccS", "cS"}, {c_, false, "scc", "cS"}, {a_, true, "Scc", "cS"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.button->Caption() + (r.checked ? " := True" : " := False"));
+        r.button->SetChecked(r.checked);
+        EXPECT_EQ(BoxState(), r.box);
+        EXPECT_EQ(HostState(), r.host);
+    }
+    // A checked button moved into the group wins there; the group it left
+    // falls back to its first button.
+    e_->SetParent(box_);
+    EXPECT_EQ(State({a_, b_, c_, e_}), "cccS");
+    EXPECT_EQ(State({d_}), "s");
+    EXPECT_TRUE(clicked_.empty());
+    EXPECT_EQ(box_->Widget()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(RadioTest, ClickAndSpaceCheckAndFireOnlyForANewlyCheckedButton) {
+    b_->SetChecked(true);
+    QTest::mouseClick(b_->Widget(), Qt::LeftButton, {}, b_->Widget()->rect().center());
+    EXPECT_TRUE(clicked_.empty()) << "clicking the checked button raises nothing";
+    EXPECT_EQ(BoxState(), "cSc");
+
+    QTest::mouseClick(a_->Widget(), Qt::LeftButton, {}, QPoint(90, 8));  // right of the text
+    EXPECT_EQ(clicked_, std::vector<cl::TRadioButton*>{a_});
+    EXPECT_EQ(BoxState(), "Scc");
+
+    c_->SetFocus();
+    QTest::keyClick(c_->Widget(), Qt::Key_Space);
+    QTest::keyClick(c_->Widget(), Qt::Key_Space);
+    EXPECT_EQ(clicked_, (std::vector<cl::TRadioButton*>{a_, c_}));
+    EXPECT_EQ(BoxState(), "ccS");
+}
+
+TEST_F(RadioTest, ArrowKeysMoveAndCheckWithinTheGroupInTabOrder) {
+    // Tab order c, a, b: the arrows follow it, not the creation order.
+    c_->SetTabOrder(0);
+    b_->SetChecked(true);
+    b_->SetFocus();
+    struct Row {
+        Qt::Key key;
+        cl::TRadioButton* to;
+    };
+    const Row rows[] = {
+        {Qt::Key_Down, c_}, {Qt::Key_Right, a_}, {Qt::Key_Up, c_}, {Qt::Key_Left, b_}};
+    for (const Row& r : rows) {
+        cl::TRadioButton* target = r.to;
+        SCOPED_TRACE(testing::Message()
+                     << "key " << std::hex << r.key << " to " << target->Caption());
+        clicked_.clear();
+        QTest::keyClick(Focus(), r.key);
+        EXPECT_EQ(Focus(), target->Widget());
+        EXPECT_TRUE(target->Checked());
+        EXPECT_EQ(clicked_, std::vector<cl::TRadioButton*>{target});
+    }
+    EXPECT_TRUE(d_->Checked() == false && e_->Checked() == false) << "the other group stays";
+
+    a_->SetEnabled(false);  // skipped: from b, Left goes round to c
+    clicked_.clear();
+    QTest::keyClick(Focus(), Qt::Key_Left);
+    EXPECT_EQ(Focus(), c_->Widget());
+    EXPECT_EQ(clicked_, std::vector<cl::TRadioButton*>{c_});
+}
+
+TEST_F(RadioTest, TabVisitsEachGroupOnceAtItsCheckedButton) {
+    // Tab order on the host: bar, box, button, d/e (a group on the host), bar2.
+    auto* bar = Make<cl::TScrollBar>(host_.get(), 200, 10, 100, 14);
+    auto* btn = Make<cl::TBitBtn>(host_.get(), 200, 40, 75, 25);
+    auto* bar2 = Make<cl::TScrollBar>(host_.get(), 200, 80, 100, 14);
+    bar->SetTabOrder(0);
+    box_->SetTabOrder(1);
+    btn->SetTabOrder(2);
+    b_->SetChecked(true);
+
+    auto sequence = [&] {
+        bar->SetFocus();
+        std::vector<QWidget*> seen{Focus()};
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(Focus(), Qt::Key_Tab);
+            seen.push_back(Focus());
+        }
+        return seen;
+    };
+    EXPECT_EQ(sequence(), (std::vector<QWidget*>{bar->Widget(), b_->Widget(), btn->Widget(),
+                                                 d_->Widget(), bar2->Widget(), bar->Widget()}));
+    c_->SetChecked(true);
+    e_->SetChecked(true);
+    EXPECT_EQ(sequence(), (std::vector<QWidget*>{bar->Widget(), c_->Widget(), btn->Widget(),
+                                                 e_->Widget(), bar2->Widget(), bar->Widget()}));
+    EXPECT_TRUE(clicked_.empty()) << "Tab only moves the focus";
+}
+
+// --- layouts -----------------------------------------------------------------
+
+TEST(StdCtrlsLayout, RoundTripBindsEventsAfterValuesAndRunsNoHandler) {
+    const std::string text =
+        "object Root: TStdRoot\n"
+        "  Left = 0\n"
+        "  Top = 0\n"
+        "  Width = 300\n"
+        "  Height = 200\n"
+        "  Color = clBtnFace\n"
+        "  object Bar: TScrollBar\n"
+        "    Left = 8\n"
+        "    Top = 8\n"
+        "    Width = 200\n"
+        "    Height = 14\n"
+        "    Max = 1000\n"
+        "    Position = 750\n"
+        "    TabOrder = 0\n"
+        "    OnChange = Changed\n"
+        "  end\n"
+        "  object Box: TGroupBox\n"
+        "    Left = 8\n"
+        "    Top = 30\n"
+        "    Width = 120\n"
+        "    Height = 80\n"
+        "    Caption = 'Frame Style'\n"
+        "    TabOrder = 1\n"
+        "    object RBOne: TRadioButton\n"
+        "      Left = 8\n"
+        "      Top = 24\n"
+        "      Width = 100\n"
+        "      Height = 17\n"
+        "      Caption = 'One'\n"
+        "      TabOrder = 0\n"
+        "      OnClick = Clicked\n"
+        "    end\n"
+        "    object RBTwo: TRadioButton\n"
+        "      Left = 8\n"
+        "      Top = 40\n"
+        "      Width = 100\n"
+        "      Height = 17\n"
+        "      Caption = 'Two'\n"
+        "      Checked = True\n"
+        "      TabStop = True\n"
+        "      TabOrder = 1\n"
+        "      OnClick = Clicked\n"
+        "    end\n"
+        "  end\n"
+        "  object Other: TGroupBox\n"
+        "    Left = 130\n"
+        "    Top = 30\n"
+        "    Width = 110\n"
+        "    Height = 80\n"
+        "    TabOrder = 2\n"
+        "    object RBThree: TRadioButton\n"
+        "      Left = 8\n"
+        "      Top = 24\n"
+        "      Width = 90\n"
+        "      Height = 17\n"
+        "      TabOrder = 1\n"
+        "    end\n"
+        "    object RBFour: TRadioButton\n"
+        "      Left = 8\n"
+        "      Top = 40\n"
+        "      Width = 90\n"
+        "      Height = 17\n"
+        "      TabOrder = 0\n"
+        "    end\n"
+        "  end\n"
+        "  object Vertical: TScrollBar\n"
+        "    Left = 250\n"
+        "    Top = 8\n"
+        "    Width = 14\n"
+        "    Height = 100\n"
+        "    Enabled = False\n"
+        "    Kind = sbVertical\n"
+        "    LargeChange = 10\n"
+        "    Min = -5\n"
+        "    Max = 5\n"
+        "    SmallChange = 2\n"
+        "    TabOrder = 3\n"
+        "    TabStop = False\n"
+        "  end\n"
+        "end\n";
+    std::unique_ptr<TStdRoot> root(static_cast<TStdRoot*>(cl::ReadComponent(text, nullptr)));
+    EXPECT_EQ(cl::WriteLayout(*root), text);
+    EXPECT_EQ(root->changes + root->clicks, 0);
+
+    auto find = [&](const char* name) {
+        return static_cast<cl::TWinControl*>(root->FindComponent(name));
+    };
+    auto* bar = static_cast<cl::TScrollBar*>(find("Bar"));
+    auto* one = static_cast<cl::TRadioButton*>(find("RBOne"));
+    auto* two = static_cast<cl::TRadioButton*>(find("RBTwo"));
+    auto* vertical = static_cast<cl::TScrollBar*>(find("Vertical"));
+    EXPECT_EQ(BarWidget(bar)->value(), 750);
+    EXPECT_EQ(BarWidget(vertical)->orientation(), Qt::Vertical);
+    EXPECT_EQ(BarWidget(vertical)->minimum(), -5);
+    EXPECT_EQ(BarWidget(vertical)->value(), 0);
+    EXPECT_EQ(static_cast<QRadioButton*>(two->Widget())->text(), "Two");
+    EXPECT_EQ(two->Widget()->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(one->Widget()->focusPolicy(), Qt::ClickFocus);
+    // Nothing checked: the stop is the first in tab order, known only at the end.
+    EXPECT_EQ(find("RBFour")->Widget()->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(find("RBThree")->Widget()->focusPolicy(), Qt::ClickFocus);
+
+    QTest::keyClick(bar->Widget(), Qt::Key_Right);
+    QTest::mouseClick(one->Widget(), Qt::LeftButton, {}, one->Widget()->rect().center());
+    EXPECT_EQ(root->changes, 1);
+    EXPECT_EQ(root->clicks, 1);
+    EXPECT_EQ(bar->Position(), 751);
+    EXPECT_FALSE(two->Checked());
+}
+
+TEST(StdCtrlsLayout, ControlsTakeTheirParentsFont) {
+    cl::THostControl host(nullptr);
+    host.Font().SetName("Arial");
+    host.Font().SetHeight(-13);
+    auto* box = new cl::TGroupBox(&host);
+    box->SetParent(&host);
+    auto* radio = new cl::TRadioButton(&host);
+    radio->SetParent(box);
+    box->Font().SetStyle(cl::StyleBit(cl::fsBold));
+    EXPECT_TRUE(radio->ParentFont());
+    EXPECT_FALSE(box->ParentFont());
+    EXPECT_EQ(radio->Widget()->font().pixelSize(), 13);
+    EXPECT_TRUE(radio->Widget()->font().bold());
+}
+
+}  // namespace
