@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "sysutils.h"
@@ -29,7 +30,11 @@ class TEvent {
 public:
     using Fn = std::function<void(Args...)>;
     TEvent() = default;
-    TEvent(Fn fn) : fn_(std::move(fn)) {}  // NOLINT: lambdas convert implicitly
+    // Any callable of the event's signature converts implicitly, so that a
+    // lambda can be assigned to an event directly.
+    template <class F>
+        requires std::is_invocable_v<F&, Args...> && (!std::is_same_v<std::decay_t<F>, TEvent>)
+    TEvent(F fn) : fn_(std::move(fn)) {}  // NOLINT(google-explicit-constructor)
     TEvent(Fn fn, TObject* data, std::string method)
         : fn_(std::move(fn)), data_(data), method_(std::move(method)) {}
 

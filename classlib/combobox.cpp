@@ -267,6 +267,12 @@ std::string TComboBoxStrings::Strings(int index) const {
     return combo_.Combo()->itemText(index).toStdString();
 }
 
+void TComboBoxStrings::SetAccessibleText(int index, const std::string& text) {
+    if (index < 0 || index >= Count()) throw EInvalidOperation("List index out of bounds");
+    combo_.Combo()->setItemData(index, text.empty() ? QVariant() : QVariant(ToQString(text)),
+                                Qt::AccessibleTextRole);
+}
+
 // --- TCustomComboBox -------------------------------------------------------------
 
 const TClassInfo& TCustomComboBox::StaticClass() {

@@ -47,6 +47,9 @@ public:
     int Count() const;
     /// The string at `index`; raises EInvalidOperation "List index out of bounds" outside the list.
     std::string Strings(int index) const;
+    /// What assistive technology reads for the item at `index` in place of
+    /// its string; empty reads the string. Raises as Strings does.
+    void SetAccessibleText(int index, const std::string& text);
 
 private:
     TCustomComboBox& combo_;

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "accessible.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -60,6 +62,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     width_ = width;
     height_ = height;
     BoundsChanged(old);
+    if (parent_ != nullptr) parent_->ControlsChanged();
 }
 
 void TControl::BoundsChanged(const TRect& old) {
@@ -73,6 +76,7 @@ void TControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
     VisibleChanged();
+    if (parent_ != nullptr) parent_->ControlsChanged();
 }
 
 void TControl::VisibleChanged() {
@@ -163,6 +167,26 @@ void TControl::Invalidate() {
     if (parent_ != nullptr && visible_) parent_->InvalidateRect(BoundsRect().ToQRect());
 }
 
+void TControl::SetHint(const std::string& hint) {
+    hint_ = hint;
+    AccessibleNameChanged();
+}
+
+void TControl::SetName(const std::string& name) {
+    TComponent::SetName(name);
+    AccessibleNameChanged();
+}
+
+std::string TControl::AccessibleName() const {
+    return accessibleName_.empty() ? DefaultAccessibleName() : accessibleName_;
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+    if (name == accessibleName_) return;
+    accessibleName_ = name;
+    AccessibleNameChanged();
+}
+
 void TControl::Repaint() { Invalidate(); }
 
 void TControl::Click() { OnClick(this); }
@@ -247,6 +271,12 @@ TGraphicControl::~TGraphicControl() {
     // Leave the parent before the canvas goes, so nothing draws with it.
     SetState(csDestroying);
     if (Parent() != nullptr) SetParent(nullptr);
+    ReleaseAccessibleInterface(*this);
+}
+
+void TGraphicControl::SetParent(TWinControl* parent) {
+    if (parent != Parent()) ReleaseAccessibleInterface(*this);
+    TControl::SetParent(parent);
 }
 
 void TGraphicControl::Repaint() {
@@ -272,6 +302,7 @@ TWinControl::~TWinControl() {
 }
 
 void TWinControl::SetWidget(QWidget* widget) {
+    InstallAccessibility();
     widget_ = widget;
     widget_->setAttribute(Qt::WA_DeleteOnClose, false);
     widget_->setGeometry(Left(), Top(), Width(), Height());
@@ -291,6 +322,7 @@ void TWinControl::InsertControl(TControl* control) {
         }
         UpdateTabOrder();
     }
+    ControlsChanged();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -308,6 +340,7 @@ void TWinControl::RemoveControl(TControl* control) {
     } else if (control->Visible() && !IsDestroying()) {
         InvalidateRect(control->BoundsRect().ToQRect());
     }
+    if (!IsDestroying()) ControlsChanged();
 }
 
 void TWinControl::SetParent(TWinControl* parent) {
@@ -561,6 +594,13 @@ void TWinControl::EnabledChanged() {
     if (widget_ != nullptr) widget_->setEnabled(Enabled());
 }
 
+void TWinControl::AccessibleNameChanged() {
+    if (widget_ == nullptr) return;
+    // Qt announces every name it is given, even the same one.
+    QString name = QString::fromStdString(AccessibleName());
+    if (name != widget_->accessibleName()) widget_->setAccessibleName(name);
+}
+
 void TWinControl::ShowHintChanged() {
     if (widget_ != nullptr) widget_->setToolTip(ShowHint() ? QString::fromStdString(Hint()) : QString());
     for (TControl* c : controls_) c->ParentShowHintChanged();
@@ -634,11 +674,67 @@ const TClassInfo& THostControl::StaticClass() {
 }
 CL_REGISTER_CLASS(THostControl)
 
+namespace {
+
+// The host's widget: sized by its controls, and the host follows its geometry.
+class HostControlWidget : public THostWidget {
+public:
+    HostControlWidget(THostControl& host, QWidget* parent)
+        : THostWidget(host, parent), host_(&host) {}
+    // The host is going away: events from here on are the widget's own.
+    void Detach() { host_ = nullptr; }
+
+    QSize sizeHint() const override {
+        if (host_ == nullptr) return QWidget::sizeHint();
+        QSize extent(0, 0);
+        bool any = false;
+        for (int i = 0; i < host_->ControlCount(); ++i) {
+            const TControl* c = host_->Controls(i);
+            if (!c->Visible()) continue;
+            any = true;
+            extent = extent.expandedTo(QSize(c->Left() + c->Width(), c->Top() + c->Height()));
+        }
+        return any ? extent : QWidget::sizeHint();
+    }
+
+protected:
+    void moveEvent(QMoveEvent* event) override {
+        THostWidget::moveEvent(event);
+        FollowGeometry();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        FollowGeometry();
+        THostWidget::resizeEvent(event);
+    }
+
+private:
+    // Records the geometry in the host's bounds without setting it again. A
+    // window's position belongs to the window system.
+    void FollowGeometry() {
+        if (host_ == nullptr) return;
+        QPoint pos = isWindow() ? QPoint(host_->Left(), host_->Top()) : geometry().topLeft();
+        host_->TControl::SetBounds(pos.x(), pos.y(), width(), height());
+    }
+
+    THostControl* host_;
+};
+
+}  // namespace
+
 THostControl::THostControl(TComponent* owner, QWidget* qtParent) : TWinControl(owner) {
     SetColor(clBtnFace);
     SetBounds(0, 0, 200, 100);
-    SetWidget(new THostWidget(*this, qtParent));
+    SetWidget(new HostControlWidget(*this, qtParent));
     if (qtParent != nullptr) Widget()->show();
+}
+
+THostControl::~THostControl() {
+    SetState(csDestroying);
+    if (auto* w = static_cast<HostControlWidget*>(Widget())) w->Detach();
+}
+
+void THostControl::ControlsChanged() {
+    if (QWidget* w = Widget()) w->updateGeometry();
 }
 
 }  // namespace cl

@@ -21,6 +21,12 @@ class TControlCanvas;
 using TCursor = std::int16_t;
 inline constexpr TCursor crDefault = 0;
 
+// The kind of element a control is to assistive technology.
+enum TAccessibleRole : std::uint8_t {
+    arClient,      // a plain area
+    arStaticText,  // text the user reads but does not edit
+};
+
 class TControl : public TComponent {
     CL_DECLARE_CLASS()
 public:
@@ -60,13 +66,28 @@ public:
     void SetParentColor(bool value);
 
     const std::string& Hint() const { return hint_; }
-    void SetHint(const std::string& hint) { hint_ = hint; }
+    void SetHint(const std::string& hint);
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool value);
     bool ParentShowHint() const { return parentShowHint_; }
     void SetParentShowHint(bool value);
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor) { cursor_ = cursor; }
+
+    void SetName(const std::string& name) override;
+
+    // What assistive technology is told. A windowed control's widget adds
+    // what Qt knows of it; a graphic control has nothing else.
+    /// The kind of element (default arClient).
+    virtual TAccessibleRole AccessibleRole() const { return arClient; }
+    /// As set by SetAccessibleName, else DefaultAccessibleName().
+    std::string AccessibleName() const;
+    /// Names the element; empty goes back to DefaultAccessibleName().
+    void SetAccessibleName(const std::string& name);
+    /// The value the element shows, as text (default empty).
+    virtual std::string AccessibleValue() const { return {}; }
+    /// Help about the element (default the Hint, as a tooltip would give).
+    virtual std::string AccessibleDescription() const { return hint_; }
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -113,6 +134,10 @@ protected:
     virtual void ParentFontChanged();
     virtual void ParentColorChanged();
     void ParentShowHintChanged();
+    // The name when code set none (default empty: a widget keeps Qt's own).
+    virtual std::string DefaultAccessibleName() const { return {}; }
+    // Name, Hint or the accessible name changed.
+    virtual void AccessibleNameChanged() {}
     friend class TWinControl;
 
 private:
@@ -129,6 +154,7 @@ private:
     TColor color_ = clWindow;
     bool parentColor_ = false;
     std::string hint_;
+    std::string accessibleName_;
     bool showHint_ = false;
     bool parentShowHint_ = true;
     TCursor cursor_ = crDefault;
@@ -162,6 +188,8 @@ public:
     // Draws the whole control onto Canvas.
     virtual void Paint() {}
     void Repaint() override;
+    // Leaving the parent drops the control's accessible interface.
+    void SetParent(TWinControl* parent) override;
 
 private:
     std::unique_ptr<TControlCanvas> canvas_;
@@ -222,6 +250,8 @@ protected:
     void VisibleChanged() override;
     void EnabledChanged() override;
     void ShowHintChanged() override;
+    // Gives the widget the accessible name.
+    void AccessibleNameChanged() override;
     // Applies the tab order of this control's children to the widgets.
     void UpdateTabOrder();
     // Where this control's child widgets go (a form's client area, say).
@@ -229,6 +259,8 @@ protected:
     // Paints the background of an area of the surface.
     virtual void PaintBackground(QPainter& painter, const QRect& area);
     virtual void ApplyFont();
+    // A child control came, went, moved, resized, appeared or disappeared.
+    virtual void ControlsChanged() {}
 
 private:
     friend class TControl;
@@ -247,11 +279,22 @@ private:
     TGraphicControl* mouseCapture_ = nullptr;
 };
 
+// A widget that shows its control's graphic children; to assistive
+// technology they are its children.
+class TGraphicHost {
+public:
+    virtual TWinControl& HostControl() const = 0;
+
+protected:
+    ~TGraphicHost() = default;
+};
+
 // A plain QWidget that hosts graphic controls: its client area is its surface.
-class THostWidget : public QWidget {
+class THostWidget : public QWidget, public TGraphicHost {
 public:
     THostWidget(TWinControl& control, QWidget* parent = nullptr);
     TWinControl& Control() const { return control_; }
+    TWinControl& HostControl() const override { return control_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -277,11 +320,24 @@ namespace cl {
 
 // A windowed parent for components inside any Qt program: a plain widget
 // whose surface hosts graphic controls and whose children are windowed
-// controls. Give it a Qt parent to place it in an existing window.
+// controls. Place it in an existing window by giving it a Qt parent or by
+// adding Widget() to a QLayout.
+//
+// In a layout the widget asks for the room of its visible controls (their
+// bottom-right corner as size hint), and the host's bounds follow the
+// geometry the layout gives it while it is shown.
+//
+// The host is owned as any component is, by its owner or else by the code
+// that created it; the Qt parent owns only the widget. Either may go first:
+// once the widget is gone, the host and its controls live on without windows.
 class THostControl : public TWinControl {
     CL_DECLARE_CLASS()
 public:
     explicit THostControl(TComponent* owner, QWidget* qtParent = nullptr);
+    ~THostControl() override;
+
+protected:
+    void ControlsChanged() override;
 };
 
 }  // namespace cl

@@ -254,6 +254,9 @@ int IndexOf(const std::vector<std::string_view>& names, std::string_view name) {
     return -1;
 }
 
+// Far deeper than any form; deeper trees would only exhaust the stack.
+constexpr int kMaxNesting = 64;
+
 struct PendingEvent {
     const TPropInfo* prop;
     TObject* target;
@@ -355,7 +358,9 @@ private:
     }
 
     void ReadChild(TComponent& parentNode) {
-        lex_.Next();  // object
+        Token head = lex_.Next();  // object
+        if (depth_ >= kMaxNesting)
+            lex_.Fail(head, "Objects nested more than " + std::to_string(kMaxNesting) + " deep");
         Token name = Expect(Tok::Ident, "Component name expected");
         ExpectSymbol(":");
         Token cls = Expect(Tok::Ident, "Class name expected");
@@ -388,7 +393,9 @@ private:
         child->BeginLoading();
         loaded_.push_back(child);
         if (isControl) static_cast<TControl*>(child)->SetParent(static_cast<TWinControl*>(&parentNode));
+        ++depth_;
         ReadBody(*child);
+        --depth_;
     }
 
     void ReadProperty(TComponent& node, std::vector<PendingEvent>& events) {
@@ -531,6 +538,7 @@ private:
     TComponent* owner_;
     TComponent* root_ = nullptr;
     bool createdRoot_ = false;
+    int depth_ = 1;  // of the object being read; the root is 1
     std::vector<TComponent*> created_;
     std::vector<TComponent*> loaded_;
     std::vector<const TFieldInfo*> assigned_;

@@ -97,9 +97,10 @@ private:
     TRadioButton& control_;
 };
 
-class GroupBoxWidget : public QGroupBox {
+class GroupBoxWidget : public QGroupBox, public TGraphicHost {
 public:
     explicit GroupBoxWidget(TGroupBox& control) : control_(control) {}
+    TWinControl& HostControl() const override { return control_; }
 
 protected:
     bool event(QEvent* event) override {

@@ -1,8 +1,10 @@
 #include "sysutils.h"
 
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace cl {
@@ -44,6 +46,32 @@ std::string FirstUtf8Char(const char* s) {
     return std::string(s, n);
 }
 
+// `text` in the character set `codeset` as UTF-8; "" when it cannot be converted.
+std::string ToUtf8(const char* text, const char* codeset) {
+    if (text == nullptr || codeset == nullptr) return {};
+    iconv_t cd = iconv_open("UTF-8", codeset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string in(text);
+    char out[16];
+    char* inPtr = in.data();
+    char* outPtr = out;
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = sizeof out;
+    const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || inLeft != 0) return {};
+    return std::string(out, static_cast<std::size_t>(outPtr - out));
+}
+
+// The locale name the C library takes for LC_NUMERIC from the environment.
+const char* NumericLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
+}
+
 std::string& SeparatorStorage() {
     static std::string separator = ReadLocaleDecimalSeparator();
     return separator;
@@ -55,10 +83,14 @@ std::string& SeparatorStorage() {
 }  // namespace
 
 std::string ReadLocaleDecimalSeparator() {
-    locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    // The separator comes in the locale's own character set (one byte in an
+    // ISO-8859 or other legacy locale), which LC_CTYPE of the same name names.
+    locale_t loc = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, NumericLocaleName(),
+                             static_cast<locale_t>(nullptr));
     if (loc == static_cast<locale_t>(nullptr)) return ".";
-    std::string sep = FirstUtf8Char(nl_langinfo_l(RADIXCHAR, loc));
+    const std::string utf8 = ToUtf8(nl_langinfo_l(RADIXCHAR, loc), nl_langinfo_l(CODESET, loc));
     freelocale(loc);
+    std::string sep = FirstUtf8Char(utf8.c_str());
     return sep.empty() ? std::string(".") : sep;
 }
 

@@ -1,5 +1,9 @@
 #include "colsel.h"
 
+#include <cstdio>
+
+#include "accessible.h"
+
 namespace cl {
 
 namespace {
@@ -14,6 +18,7 @@ constexpr TColor kFirstUserColor = 0x0098AADD;
 constexpr Integer kFirstNamedEntry = 1;
 constexpr Integer kLastNamedEntry = kColorEntryCount - 1;
 const char* const kUserDefinedName = "user defined";
+const char* const kUnnamedSelector = "Colour selector";
 // Display texts are short strings.
 constexpr std::size_t kNameMax = 255;
 
@@ -96,6 +101,26 @@ TColSel::TColSel(TComponent* owner) : TCustomComboBox(owner), userColor_(ColorTa
     if (owner != nullptr && owner->Is<TWinControl>()) SetParent(static_cast<TWinControl*>(owner));
     SetSorted(false);
     SetStyle(csOwnerDrawFixed);
+    AccessibleNameChanged();
+}
+
+std::string TColSel::DefaultAccessibleName() const {
+    if (!Hint().empty()) return Hint();
+    if (!Name().empty()) return ReadableName(Name());
+    return kUnnamedSelector;
+}
+
+std::string TColSel::AccessibleEntryText(Integer index) const {
+    TColor color = clBlack;
+    std::string name;
+    GetColorEntry(index, color, name);
+    if (index != 0) return name;
+    const TColor rgb = ColorToRGB(color);
+    char hex[8];
+    const auto bits = static_cast<std::uint32_t>(rgb);
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", bits & 0xFFu, (bits >> 8) & 0xFFu,
+                  (bits >> 16) & 0xFFu);
+    return name + " " + hex;
 }
 
 void TColSel::GetColorEntry(Integer AIndex, TColor& AColor, std::string& AName) const {
@@ -124,7 +149,7 @@ void TColSel::FillColorList() {
         TColor color = clBlack;
         std::string name;
         GetColorEntry(i, color, name);
-        Items().Add(name);
+        Items().SetAccessibleText(Items().Add(name), AccessibleEntryText(i));
         // No break: the last matching entry is the one selected.
         if (Matches(color, selColor_)) found = i;
     }
@@ -144,6 +169,7 @@ void TColSel::SetSelColor(TColor value) {
     }
     SetItemIndex(0);
     userColor_ = value;
+    if (Items().Count() > 0) Items().SetAccessibleText(0, AccessibleEntryText(0));
     Refresh();
 }
 

@@ -3,6 +3,11 @@
 // TColSel: a drop-down list of 38 colours, each shown as a bar in the colour
 // and its name. Item 0 is the selector's own user-defined colour, items 1 to
 // 37 are the named colours of the class layer in their order.
+//
+// To assistive technology each item reads as its name, item 0 with its
+// colour as hex RGB ("user defined #DDAA98"); the selector is named by its
+// Hint, else by its Name as words ("Col Sel 1"), unless code names it with
+// SetAccessibleName.
 
 #include <array>
 #include <string>
@@ -23,7 +28,8 @@ public:
     /// `owner` when that is a windowed control.
     explicit TColSel(TComponent* owner);
 
-    /// Fills the list and selects the entry matching SelColor.
+    /// Fills the list and selects the last entry matching SelColor. The
+    /// layout reader calls it; a selector created in code calls it once.
     void Loaded() override;
 
     /// Colour and display text of entry `AIndex` (0 to 37); both outputs stay
@@ -45,8 +51,14 @@ public:
     void Click() override;
     void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
 
+protected:
+    /// The Hint, else the Name as words, else "Colour selector".
+    std::string DefaultAccessibleName() const override;
+
 private:
     void FillColorList();
+    // What assistive technology reads for entry `index`.
+    std::string AccessibleEntryText(Integer index) const;
 
     Integer colorBarWidth_ = 30;
     TColor selColor_ = clBlack;

@@ -1,6 +1,8 @@
 #include "valuetext.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -25,53 +27,237 @@ struct DecimalForm {
     bool negative = false;
 };
 
+__extension__ typedef unsigned __int128 u128;
+
+constexpr std::uint64_t kTen17 = 100000000000000000ull;
+constexpr std::uint64_t kTen18 = 1000000000000000000ull;
+
+// Largest k with 5^k below 2^128, and largest j with 10^j used in a division.
+constexpr int kMaxPow5 = 55;
+constexpr int kMaxPow10 = 21;
+
+constexpr std::array<u128, kMaxPow5 + 1> kPow5 = [] {
+    std::array<u128, kMaxPow5 + 1> t{};
+    t[0] = 1;
+    for (int i = 1; i <= kMaxPow5; ++i) t[i] = t[i - 1] * 5;
+    return t;
+}();
+
+constexpr std::array<u128, kMaxPow10 + 1> kPow10 = [] {
+    std::array<u128, kMaxPow10 + 1> t{};
+    t[0] = 1;
+    for (int i = 1; i <= kMaxPow10; ++i) t[i] = t[i - 1] * 10;
+    return t;
+}();
+
+// The first 18 significant digits of a value, correctly rounded (an exact tie
+// goes to the even neighbour): 10^17 <= digits < 10^18, value = 0.digits * 10^point.
+struct Digits18 {
+    std::uint64_t digits;
+    int point;
+};
+
+// Where the value lies against the unit of the truncated digits.
+struct Remainder {
+    bool aboveHalf = false;
+    bool half = false;     // exactly one half
+    bool nonzero = false;  // anything at all
+};
+
+// t and the remainder hold a * 10^k for a digit count of 18 or 19; one
+// rounding to 18 digits, decided on the exact remainder.
+Digits18 Round18(std::uint64_t t, const Remainder& r, int point) {
+    bool up;
+    if (t >= kTen18) {
+        const auto last = static_cast<int>(t % 10);
+        t /= 10;
+        ++point;
+        up = last > 5 || (last == 5 && (r.nonzero || (t & 1) != 0));
+    } else {
+        up = r.aboveHalf || (r.half && (t & 1) != 0);
+    }
+    if (up && ++t == kTen18) {
+        t = kTen17;
+        ++point;
+    }
+    return {t, point};
+}
+
+// Exact for normal values from about 1e-38 up to 2^127: a = m * 2^e is scaled by
+// 10^k = 5^k * 2^k with integer arithmetic of at most 192 bits. Outside that
+// range it returns false.
+bool ScaledDigits(double a, Digits18& out) {
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0) return false;  // subnormal
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int e = biased - 1075;   // a = m * 2^e
+    const int e2 = biased - 1023;  // 2^e2 <= a < 2^(e2 + 1)
+    // floor(e2 * log10(2)) + 1: the point position, or one less.
+    const int point = ((e2 * 78913) >> 18) + 1;
+    const int k = kSignificant - point;
+
+    std::uint64_t t = 0;
+    Remainder r;
+    if (k < 0) {
+        // a >= 1e18 is an integer; divide it by 10^-k.
+        if (e > 127 - 53 || -k > kMaxPow10) return false;
+        const u128 n = u128{m} << e;
+        const u128 unit = kPow10[static_cast<std::size_t>(-k)];
+        t = static_cast<std::uint64_t>(n / unit);
+        const u128 rest = n % unit;
+        const u128 half = unit / 2;
+        r = {rest > half, rest == half, rest != 0};
+    } else {
+        if (k > kMaxPow5) return false;
+        const u128 p5 = kPow5[static_cast<std::size_t>(k)];
+        const int shift = e + k;  // a * 10^k = m * 5^k * 2^shift
+        if (shift >= 0) {
+            t = static_cast<std::uint64_t>((u128{m} * p5) << shift);
+        } else {
+            // m * 5^k as three 64-bit limbs, then shifted right by s bits.
+            const u128 lo = u128{m} * static_cast<std::uint64_t>(p5);
+            const u128 hi = u128{m} * static_cast<std::uint64_t>(p5 >> 64) + (lo >> 64);
+            const std::uint64_t limb[3] = {static_cast<std::uint64_t>(lo),
+                                           static_cast<std::uint64_t>(hi),
+                                           static_cast<std::uint64_t>(hi >> 64)};
+            const int s = -shift;
+            if (s >= 192) return false;
+            // Bits s..s+63 make t (it has at most 64 bits).
+            const int w = s / 64;
+            const int b = s % 64;
+            const std::uint64_t low = limb[w];
+            const std::uint64_t next = w + 1 < 3 ? limb[w + 1] : 0;
+            t = b == 0 ? low : (low >> b) | (next << (64 - b));
+            const bool halfBit = ((limb[(s - 1) / 64] >> ((s - 1) % 64)) & 1) != 0;
+            // 5^k is odd, so the lowest set bit of the product is that of m.
+            const int lowest = std::countr_zero(m);
+            r = {halfBit && lowest < s - 1, lowest == s - 1, lowest < s};
+        }
+    }
+    out = Round18(t, r, point);
+    return true;
+}
+
+// Any other value: the digits from the library's correctly rounded conversion.
+Digits18 LibraryDigits(double a) {
+    // Layout: d.ddddddddddddddddde[+-]xx[x]; 17 decimals always fit in 32 chars.
+    char buf[32];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, kSignificant - 1);
+    std::uint64_t digits = static_cast<std::uint64_t>(buf[0] - '0');
+    for (int i = 2; i < kSignificant + 1; ++i)
+        digits = digits * 10 + static_cast<std::uint64_t>(buf[i] - '0');
+    int exponent = 0;
+    for (const char* p = buf + kSignificant + 3; p < res.ptr; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (buf[kSignificant + 2] == '-') exponent = -exponent;
+    return {digits, exponent + 1};
+}
+
+// q / 10^n for 1 <= n <= 18, each a constant divisor so that no division instruction runs.
+std::uint64_t DivPow10(std::uint64_t q, int n) {
+    switch (n) {
+        case 1:
+            return q / 10ull;
+        case 2:
+            return q / 100ull;
+        case 3:
+            return q / 1000ull;
+        case 4:
+            return q / 10000ull;
+        case 5:
+            return q / 100000ull;
+        case 6:
+            return q / 1000000ull;
+        case 7:
+            return q / 10000000ull;
+        case 8:
+            return q / 100000000ull;
+        case 9:
+            return q / 1000000000ull;
+        case 10:
+            return q / 10000000000ull;
+        case 11:
+            return q / 100000000000ull;
+        case 12:
+            return q / 1000000000000ull;
+        case 13:
+            return q / 10000000000000ull;
+        case 14:
+            return q / 100000000000000ull;
+        case 15:
+            return q / 1000000000000000ull;
+        case 16:
+            return q / 10000000000000000ull;
+        case 17:
+            return q / 100000000000000000ull;
+        default:
+            return q / 1000000000000000000ull;
+    }
+}
+
+// Writes the `count` decimal digits of q, two at a time.
+void WriteDigits(char* out, std::uint64_t q, int count) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int i = count;
+    while (i >= 2) {
+        const auto pair = static_cast<std::size_t>(q % 100) * 2;
+        q /= 100;
+        i -= 2;
+        out[i] = kPairs[pair];
+        out[i + 1] = kPairs[pair + 1];
+    }
+    if (i == 1) out[0] = static_cast<char>('0' + q);
+}
+
 // Rounds half away from zero on the 18 correctly rounded digits of v, keeping at most
 // maxDigits significant digits and maxDecimals places after the point.
 DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals) {
     DecimalForm f;
     if (v == 0.0) return f;
 
-    // Layout: d.ddddddddddddddddde[+-]xx[x]; 17 decimals always fit in 32 chars.
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
-                                   std::chars_format::scientific, kSignificant - 1);
-    f.digits[0] = buf[0];
-    std::memcpy(f.digits + 1, buf + 2, kSignificant - 1);
-    int exponent = 0;
-    for (const char* p = buf + kSignificant + 3; p < res.ptr; ++p)
-        exponent = exponent * 10 + (*p - '0');
-    if (buf[kSignificant + 2] == '-') exponent = -exponent;
-    int point = exponent + 1;
+    const double a = std::fabs(v);
+    Digits18 s;
+    if (!ScaledDigits(a, s)) s = LibraryDigits(a);
+    int point = s.point;
 
     int keep = maxDecimals + point;
     if (keep < 0) return f;
     keep = std::min(keep, maxDigits);
+    std::uint64_t q = s.digits;
     int count = kSignificant;
     if (keep < kSignificant) {
+        const int drop = kSignificant - keep;
+        const auto unit = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(drop)]);
+        const std::uint64_t whole = DivPow10(q, drop);
+        const std::uint64_t rest = q - whole * unit;
+        q = whole;
         count = keep;
-        if (f.digits[keep] >= '5') {
-            int i = keep - 1;
-            while (i >= 0 && f.digits[i] == '9') f.digits[i--] = '0';
-            if (i < 0) {
-                f.digits[0] = '1';
-                count = 1;
-                ++point;
-            } else {
-                ++f.digits[i];
-            }
+        if (rest >= unit / 2 && ++q == kPow10[static_cast<std::size_t>(keep)]) {
+            q = 1;
+            count = 1;
+            ++point;
         }
     }
-    while (count > 0 && f.digits[count - 1] == '0') --count;
-    if (count == 0) return f;
-
+    if (q == 0) return f;
+    while (q % 10 == 0) {
+        q /= 10;
+        --count;
+    }
+    WriteDigits(f.digits, q, count);
     f.count = count;
     f.point = point;
     f.negative = v < 0.0;
     return f;
 }
 
-// Collects a number text on the stack. The separator position is only marked, so that a
-// separator of several bytes is copied once, into a string allocated at its final size.
+// Collects a number text on the stack and makes the string in one step. A separator of up
+// to kShortSeparator bytes goes straight into the buffer; a longer one is only marked and
+// copied when the string is made.
 class TextBuffer {
 public:
     void Put(char c) { buf_[len_++] = c; }
@@ -95,7 +281,13 @@ public:
         PutRepeated('0', minDigits - k);
         while (k > 0) buf_[len_++] = tmp[--k];
     }
-    void PutSeparator() { sepAt_ = len_; }
+    void PutSeparator() {
+        const std::string& sep = DecimalSeparator();
+        if (sep.size() <= kShortSeparator)
+            Put(sep.data(), static_cast<int>(sep.size()));
+        else
+            sepAt_ = len_;
+    }
 
     std::string Text() const {
         if (sepAt_ < 0) return std::string(buf_, static_cast<std::size_t>(len_));
@@ -109,8 +301,9 @@ public:
     }
 
 private:
+    static constexpr std::size_t kShortSeparator = 8;
     // The longest text is 35 characters: sign, 18 integer digits, 15 decimals, separator.
-    char buf_[48];
+    char buf_[36 + kShortSeparator];
     int len_ = 0;
     int sepAt_ = -1;
 };

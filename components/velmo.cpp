@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "accessible.h"
+
 namespace cl {
 
 namespace {
@@ -252,12 +254,8 @@ void TVelmo::Paint() {
     }
 
     if (!empty_) {
-        std::string text = FormatValueText(value_, displayType_, precision_, overflowIndicator_);
-        int tw = c.TextWidth(text);
-        if (tw > W - 6) {
-            text = overflowIndicator_;
-            tw = c.TextWidth(text);
-        }
+        int tw = 0;
+        const std::string text = BoxText(c, tw);
         c.Font().SetColor(colorLabText_);
         TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
         int x = 0;
@@ -275,6 +273,44 @@ void TVelmo::Paint() {
     c.TextOut(I16(L + W + 9), 3, rightText_);
 
     screen.Draw(0, 0, bitmap);
+    NotifyAccessibleValue(*this);
+}
+
+std::string TVelmo::BoxText(TCanvas& c, int& width) const {
+    std::string text = FormatValueText(value_, displayType_, precision_, overflowIndicator_);
+    width = c.TextWidth(text);
+    if (width > labelWidth_ - 6) {
+        text = overflowIndicator_;
+        width = c.TextWidth(text);
+    }
+    return text;
+}
+
+std::string TVelmo::AccessibleValue() const {
+    if (empty_) return {};
+    // Measured as Paint measures, on a bitmap's canvas in the label's font.
+    TBitmap bitmap;
+    bitmap.Canvas().SetFont(Font());
+    int width = 0;
+    return BoxText(bitmap.Canvas(), width);
+}
+
+std::string TVelmo::DefaultAccessibleName() const {
+    auto trimmed = [](std::string s) {
+        const char* space = " \t";
+        s.erase(0, s.find_first_not_of(space));
+        s.erase(s.find_last_not_of(space) + 1);
+        return s;
+    };
+    std::string caption = trimmed(leftText_);
+    if (!caption.empty() && caption.back() == ':') {
+        caption.pop_back();
+        caption = trimmed(caption);
+    }
+    const std::string unit = trimmed(rightText_);
+    if (unit.empty()) return caption;
+    if (caption.empty()) return unit;
+    return caption + " (" + unit + ")";
 }
 
 }  // namespace cl

@@ -28,8 +28,15 @@ public:
     // repaints once; other sources go through the two-way protocol.
     void Assign(const TPersistent* source) override;
     // Draws the whole label in one copy from an off-screen bitmap; the
-    // height follows the font (cell height + 6).
+    // height follows the font (cell height + 6). Listening assistive
+    // technology hears of a new AccessibleValue, once per paint at most.
     void Paint() override;
+
+    /// Static text to assistive technology.
+    TAccessibleRole AccessibleRole() const override { return arStaticText; }
+    /// The text the box shows now: the formatted value, OverflowIndicator
+    /// when that is too wide, empty when Empty is True.
+    std::string AccessibleValue() const override;
 
     /// x of the value box's left outline (default 35; negatives ignored, limited to Width).
     Integer LeftSpace() const { return leftSpace_; }
@@ -86,8 +93,14 @@ public:
 
 protected:
     void AssignTo(TPersistent* dest) const override;
+    /// Caption and unit: LeftText without a trailing colon, then RightText
+    /// in brackets, as in "Voltage (mV)"; either alone when the other is empty.
+    std::string DefaultAccessibleName() const override;
 
 private:
+    // The value text for the box as measured on `c`, and its width.
+    std::string BoxText(TCanvas& c, int& width) const;
+
     Integer leftSpace_ = 35;
     bool empty_ = false;
     Integer labelWidth_ = 80;

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth
+  locales  # locale sources: the locale tests compile theirs with localedef
 )
 if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -12,6 +12,10 @@ flags=(-DCMAKE_BUILD_TYPE=Debug)
 if [[ -n "${VELMO_SANITIZE:-}" ]]; then
   build="$root/build-asan"
   flags+=(-DVELMO_SANITIZE=ON)
+  # Every report stops its test; tests/lsan.supp holds the system libraries' one-time allocations.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initialization_order=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
 fi
 [[ -n "${CI:-}" ]] && flags+=(-DVELMO_WERROR=ON)
 

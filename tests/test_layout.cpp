@@ -61,6 +61,26 @@ TEST(Layout, MalformedLayoutsFailWithLineAndColumnAndLeaveNothingBehind) {
     }
 }
 
+// Nesting is limited so that a hostile text cannot exhaust the stack.
+TEST(Layout, NestingDeeperThanTheLimitFailsAtTheObjectThatGoesTooDeep) {
+    auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += "object H" + std::to_string(i) + ": THostControl\n";
+        for (int i = 0; i < levels; ++i) text += "end\n";
+        return text;
+    };
+    THostControl owner(nullptr);
+    delete ReadComponent(nested(64), &owner);
+    try {
+        ReadComponent(nested(65), &owner);
+        ADD_FAILURE() << "no error";
+    } catch (const EParserError& e) {
+        EXPECT_EQ(e.Line(), 65);
+        EXPECT_EQ(e.Column(), 1);
+    }
+    EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
 TEST(Layout, ReadComponentFreesTheRootItCreatedOnError) {
     THostControl owner(nullptr);
     EXPECT_THROW(ReadComponent("object H: THostControl\n  object A: TVelmo\n    Left = x\n", &owner),

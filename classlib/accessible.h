@@ -1,0 +1,40 @@
+#pragma once
+
+// Accessibility of controls without a window. A graphic control has no
+// QObject, so Qt cannot find it; the class layer gives each one an interface
+// of its own below the widget it is drawn in, and gives every widget that
+// shows graphic controls (TGraphicHost) an interface listing its windowed
+// children first, then its visible graphic children in drawing order.
+//
+// A graphic control's interface is made when assistive technology first asks
+// for it and dropped when the control leaves its parent or goes.
+
+#include <string>
+#include <string_view>
+
+#include "controls.h"
+
+namespace cl {
+
+// Puts the class layer's interfaces ahead of Qt's own. Needs the
+// QApplication; TWinControl::SetWidget calls it, so nobody else has to.
+void InstallAccessibility();
+
+// True while assistive technology listens: Qt's platform reports it, or the
+// program announced it with QAccessible::setActive(true). Costs a flag test.
+bool AccessibilityListening();
+
+// Tells listening assistive technology that `control` may show a new value:
+// one value-changed event when its AccessibleValue differs from the value
+// last announced (or met) through its interface, else nothing. Meant to be
+// called once at the end of a paint.
+void NotifyAccessibleValue(TGraphicControl& control);
+
+// Drops the control's interface, if it has one.
+void ReleaseAccessibleInterface(TGraphicControl& control);
+
+// An identifier as words: "ColSel1" gives "Col Sel 1", "RBFixP" "RB Fix P",
+// "left_space" "left space".
+std::string ReadableName(std::string_view identifier);
+
+}  // namespace cl

@@ -1,0 +1,198 @@
+#pragma once
+
+// Forms (top-level windows built from a layout) and the application object
+// that owns them and runs the message loop.
+
+#include <QObject>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <type_traits>
+
+#include "controls.h"
+
+class QApplication;
+
+namespace cl {
+
+enum TFormBorderStyle : std::uint8_t {
+    bsNone,      // no frame, no title; fixed size
+    bsSingle,    // a thin frame with title and all boxes; fixed size
+    bsSizeable,  // a frame the user can drag
+    bsDialog,    // title and close box only, no minimize or maximize; fixed size
+};
+extern const std::vector<std::string_view> kFormBorderStyleNames;
+
+// Where a form goes when first shown. The poDefault kinds are read and
+// kept, and place the form as poDesigned does.
+enum TPosition : std::uint8_t {
+    poDesigned,  // at the stored Left and Top
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,  // centred on its screen
+};
+extern const std::vector<std::string_view> kPositionNames;
+
+// Where a window of `extent` pixels starts when centred on a screen of
+// `screenExtent`: half the difference, rounded toward zero, never negative.
+int CenteredOrigin(int screenExtent, int extent);
+
+// A top-level window. Left, Top, Width and Height are the outer frame's;
+// ClientWidth and ClientHeight the area the controls live in, which is what
+// a layout stores. A derived form class reads its layout in its constructor
+// with LoadLayout().
+class TForm : public TWinControl {
+    CL_DECLARE_CLASS()
+public:
+    /// An empty, invisible, sizeable form with Color clBtnFace.
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    /// Frame, title bar and boxes of the window (default bsSizeable).
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle value);
+    /// Where the window goes when first shown (default poDesigned).
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition value);
+    /// The window's title (default empty).
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& value);
+    /// Size of the client area; the outer size follows from the frame.
+    int ClientWidth() const;
+    void SetClientWidth(int value);
+    int ClientHeight() const;
+    void SetClientHeight(int value);
+    /// Kept as stored; the class layer never rescales a form (default True).
+    bool Scaled() const { return scaled_; }
+    void SetScaled(bool value) { scaled_ = value; }
+    /// Resolution the layout was made at (default: the screen's).
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }
+    /// Font height the layout was made with (default: that of the form's font).
+    int TextHeight() const { return textHeight_; }
+    void SetTextHeight(int value) { textHeight_ = value; }
+    /// True while this is the application's focused form.
+    bool Active() const;
+
+    /// Makes the form visible, raises it and asks for activation.
+    void Show();
+    void Hide() { SetVisible(false); }
+    /// Asks CloseQuery, hides the form and, for the application's main
+    /// form, terminates the application. The window's close command does the same.
+    void Close();
+    /// Whether the form may close now (default: always).
+    virtual bool CloseQuery() { return true; }
+
+    /// Fires when the form becomes the application's focused form; not when
+    /// the application as a whole regains the focus.
+    TNotifyEvent OnActivate;
+
+    void SetBounds(int left, int top, int width, int height) override;
+    TRect ClientRect() const override;
+
+    // Called by the window.
+    void WidgetActivated();
+    void WidgetShown();
+    void WidgetHidden();
+    void WidgetGeometryChanged();
+
+protected:
+    /// Reads the layout resource named after the form's class into this form.
+    void LoadLayout();
+    void VisibleChanged() override;
+
+private:
+    QMargins FrameMargins() const;
+    void ApplyClientSize(int width, int height);
+    void ApplyWindowFlags();
+    void PlaceOnFirstShow();
+    void SelectFirst();
+
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TPosition position_ = poDesigned;
+    std::string caption_;
+    bool scaled_ = true;
+    int pixelsPerInch_ = 96;
+    int textHeight_ = 0;
+    bool shown_ = false;
+    bool applying_ = false;
+};
+
+// The application: owner of the forms, the message loop and the reporter of
+// errors that escape event handlers.
+class TApplication : public TComponent {
+    CL_DECLARE_CLASS()
+public:
+    /// Uses the running QApplication, or creates one from the arguments
+    /// (Qt takes its own options out of them). Sets the global Application
+    /// and installs HandleException as the layer's exception reporter.
+    TApplication(int& argc, char** argv);
+    /// Requires a QApplication to exist already.
+    TApplication();
+    ~TApplication() override;
+
+    /// Creates a form of class T owned by this application. `ref` points at
+    /// the instance while it is being constructed; the first form created
+    /// becomes the main form. If construction fails, `ref` is nil again, the
+    /// instance is freed and the error leaves.
+    template <class T>
+    void CreateForm(T*& ref);
+
+    /// Shows the main form and processes messages until Terminate.
+    void Run();
+    /// Ends the message loop at its next turn; Run returns.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    TForm* MainForm() const { return mainForm_; }
+
+    /// Reports an error that escaped an event handler: a message box, or one
+    /// line on standard error when ReportToStderr is set.
+    void HandleException(std::exception_ptr error);
+    /// Default: true on the offscreen and minimal platforms, where no one
+    /// would see a message box.
+    bool ReportToStderr() const { return reportToStderr_; }
+    void SetReportToStderr(bool value) { reportToStderr_ = value; }
+
+    /// The icon of every window of the program, from a file or ":/" resource.
+    void SetIcon(const std::string& file);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    void Init();
+    void FormCreated(TForm* form);
+    void ShowNextError();
+
+    std::unique_ptr<QApplication> ownApp_;
+    std::unique_ptr<QObject> context_;  // target of queued calls; dies with us
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool reportToStderr_ = false;
+    bool showingError_ = false;
+    std::deque<std::string> pendingErrors_;
+};
+
+/// The application object of the program; nil when there is none.
+extern TApplication* Application;
+
+template <class T>
+void TApplication::CreateForm(T*& ref) {
+    static_assert(std::is_base_of_v<TForm, T>, "CreateForm makes forms");
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    void* memory = ::operator new(sizeof(T));
+    ref = static_cast<T*>(memory);
+    try {
+        new (memory) T(this);
+    } catch (...) {
+        ref = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+    FormCreated(ref);
+}
+
+}  // namespace cl

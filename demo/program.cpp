@@ -1,0 +1,82 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPixmap>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "frmvelmo.h"
+
+namespace cl {
+
+namespace {
+
+constexpr const char* kProgram = "velmo-demo";
+constexpr int kActivationTimeoutMs = 5000;
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    std::fflush(stderr);
+}
+
+struct Options {
+    std::optional<std::string> screenshot;
+};
+
+// Nothing, or --screenshot FILE; anything else is a usage error.
+std::optional<Options> ParseArguments(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--screenshot" && i + 1 < argc && !options.screenshot) {
+            options.screenshot = argv[++i];
+            continue;
+        }
+        return std::nullopt;
+    }
+    return options;
+}
+
+int WriteScreenshot(TForm& form, const std::string& file) {
+    form.Show();
+    // OnActivate belongs to the start-up picture; wait for the window system.
+    QDeadlineTimer deadline(kActivationTimeoutMs);
+    while (!form.Active() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+    if (!form.Active()) Fail("the window was not activated; the picture may show it unfocused");
+    QPixmap picture = form.Widget()->grab();
+    if (!picture.save(QString::fromStdString(file), "PNG")) {
+        Fail("cannot write " + file);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunVelmoDemo(int& argc, char** argv) {
+    TApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
+    app.SetIcon(":/icons/velmo.xpm");
+
+    // Qt has taken its own options (-platform, ...) out of argv by now.
+    std::optional<Options> options = ParseArguments(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: %s [--screenshot FILE.png]\n", kProgram);
+        return 2;
+    }
+
+    try {
+        app.CreateForm(FrmVelmo);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return 1;
+    }
+    if (options->screenshot) return WriteScreenshot(*FrmVelmo, *options->screenshot);
+    app.Run();
+    return 0;
+}
+
+}  // namespace cl

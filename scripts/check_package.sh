@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Proves the installed CMake package usable from outside the source tree:
+# installs the project into a temporary prefix, compiles every installed
+# header on its own, builds examples/embed against the prefix with
+# find_package and runs it headless with --screenshot.
+#   scripts/check_package.sh             fresh Release build in a temporary directory
+#   scripts/check_package.sh BUILD_DIR   installs that configured, built tree
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cmake=${CMAKE:-cmake}
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmo-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+fail() { echo "check_package: $*" >&2; exit 1; }
+# Runs a command quietly; shows its output when it fails.
+quiet() {
+  "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "failed: $*"; }
+}
+
+# Qt wants a private runtime directory; give it one instead of a warning.
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+
+if [[ $# -ge 1 ]]; then
+  build=$(cd "$1" && pwd)
+  [[ -f "$build/CMakeCache.txt" ]] || fail "$build is not a configured build directory"
+else
+  build="$work/build"
+  quiet "$cmake" -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DVELMO_BUILD_TESTS=OFF -DVELMO_BUILD_BENCH=OFF
+  quiet "$cmake" --build "$build" -j"$(nproc)"
+fi
+quiet "$cmake" --install "$build" --prefix "$prefix"
+
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+build_type=$(cache_value CMAKE_BUILD_TYPE)
+cxxflags="-Wall -Wextra -Wpedantic -Werror"
+ldflags=""
+if [[ $(cache_value VELMO_SANITIZE | tr '[:lower:]' '[:upper:]') =~ ^(ON|1|TRUE|YES|Y)$ ]]; then
+  # Libraries built for the sanitizers need programs built for them too.
+  cxxflags+=" -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  ldflags="-fsanitize=address,undefined"
+  [[ -f "$root/tests/lsan.supp" ]] &&
+    export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
+
+# Configures and builds a project against the prefix alone.
+build_against_prefix() {
+  quiet "$cmake" -S "$1" -B "$2" "${generator[@]}" -DCMAKE_BUILD_TYPE="${build_type:-Release}" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+  quiet "$cmake" --build "$2" -j"$(nproc)"
+  local found
+  found=$(sed -n 's/^Velmo_DIR:PATH=//p' "$2/CMakeCache.txt")
+  [[ "$found" == "$prefix"/* ]] || fail "$1 found the package at '$found', not in the prefix"
+}
+
+# Nothing of the source or build tree may be named by the package's text files.
+if grep -rlF -e "$root/" -e "$build/" "$prefix/include" "$prefix"/lib*/cmake; then
+  fail "the files above name the source or build tree"
+fi
+
+# Every installed header compiles on its own: all it includes is installed too.
+headers="$work/headers"
+mkdir -p "$headers"
+sources=()
+for h in "$prefix"/include/velmo/*/*.h; do
+  name=$(basename "$h" .h)
+  printf '#include "%s.h"\n' "$name" >"$headers/$name.cpp"
+  sources+=("$name.cpp")
+done
+[[ ${#sources[@]} -gt 0 ]] || fail "no headers installed"
+cat >"$headers/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(VelmoHeaders LANGUAGES CXX)
+find_package(Velmo REQUIRED)
+add_library(headers OBJECT ${sources[*]})
+target_link_libraries(headers PRIVATE Velmo::components)
+CMAKE
+build_against_prefix "$headers" "$headers/build"
+
+# The example, from a copy outside the source tree.
+cp -r "$root/examples/embed" "$work/embed"
+build_against_prefix "$work/embed" "$work/embed/build"
+if grep -lF -e "$root/" -e "$build/" "$work/embed/build/compile_commands.json"; then
+  fail "the example's compile commands name the source or build tree"
+fi
+
+shot="$work/embed.png"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$work/embed/build/velmo-embed" --screenshot "$shot" ||
+  fail "velmo-embed --screenshot ended with code $?"
+[[ -s "$shot" ]] || fail "velmo-embed wrote no screenshot"
+[[ $(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+  fail "the screenshot is not a PNG image"
+echo "check_package: installed package, headers and example are fine"

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accessible.h"
+#include "colsel.h"
+#include "stdctrls.h"
+#include "velmo.h"
+
+#if __has_include("frmvelmo.h")
+#include "forms.h"
+#include "frmvelmo.h"
+#define VELMO_HAVE_DEMO 1
+#endif
+
+using namespace cl;
+
+namespace {
+
+QAccessibleInterface* Iface(TWinControl& c) {
+    return QAccessible::queryAccessibleInterface(c.Widget());
+}
+
+std::string Text(QAccessibleInterface* iface, QAccessible::Text t) {
+    return iface != nullptr ? iface->text(t).toStdString() : "(no interface)";
+}
+
+// The interface among `root`'s descendants with that role and name, or null.
+QAccessibleInterface* Find(QAccessibleInterface* root, QAccessible::Role role,
+                           const std::string& name) {
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* c = root->child(i);
+        if (c == nullptr) continue;
+        if (c->role() == role && Text(c, QAccessible::Name) == name) return c;
+        if (QAccessibleInterface* found = Find(c, role, name)) return found;
+    }
+    return nullptr;
+}
+
+void Collect(QAccessibleInterface* root, QAccessible::Role role,
+             std::vector<QAccessibleInterface*>& out) {
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* c = root->child(i);
+        if (c == nullptr) continue;
+        if (c->role() == role) out.push_back(c);
+        Collect(c, role, out);
+    }
+}
+
+// The accessible texts of a combo box's list items.
+std::vector<std::string> ItemTexts(QAccessibleInterface* combo) {
+    std::vector<std::string> texts;
+    QAccessibleInterface* list = combo->child(0);
+    for (int i = 0; list != nullptr && i < list->childCount(); ++i)
+        texts.push_back(Text(list->child(i), QAccessible::Name));
+    return texts;
+}
+
+// Assistive technology listening, as a screen reader would: the value
+// changes it is told of, by interface, while the object lives.
+class Listener {
+public:
+    Listener() {
+        previous_ = QAccessible::installUpdateHandler(&Record);
+        QAccessible::setActive(true);
+        Changes().clear();
+    }
+    ~Listener() {
+        QAccessible::setActive(false);
+        QAccessible::installUpdateHandler(previous_);
+    }
+    // Assistive technology stops or starts listening; the handler stays.
+    void SetListening(bool on) { QAccessible::setActive(on); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // The values announced for `iface` since the last call.
+    std::vector<std::string> Take(QAccessibleInterface* iface) {
+        std::vector<std::string> out;
+        auto& all = Changes();
+        for (auto it = all.begin(); it != all.end();) {
+            if (it->first == iface) {
+                out.push_back(it->second);
+                it = all.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return out;
+    }
+
+private:
+    static std::vector<std::pair<QAccessibleInterface*, std::string>>& Changes() {
+        static std::vector<std::pair<QAccessibleInterface*, std::string>> changes;
+        return changes;
+    }
+    static void Record(QAccessibleEvent* event) {
+        if (event->type() != QAccessible::ValueChanged) return;
+        auto* change = static_cast<QAccessibleValueChangeEvent*>(event);
+        Changes().emplace_back(event->accessibleInterface(),
+                               change->value().toString().toStdString());
+    }
+
+    QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+class AccessibleTest : public ::testing::Test {
+protected:
+    AccessibleTest() {
+        host.SetBounds(0, 0, 400, 200);
+        bar = new TScrollBar(&host);
+        bar->SetParent(&host);
+        voltage = AddLabel("Voltage", "mV", 10);
+        speed = AddLabel("Speed:", "", 50);
+    }
+
+    TVelmo* AddLabel(const std::string& left, const std::string& right, int top) {
+        auto* v = new TVelmo(&host);
+        v->SetParent(&host);
+        v->SetBounds(20, top, 300, 28);
+        v->SetLeftText(left);
+        v->SetRightText(right);
+        return v;
+    }
+
+    QAccessibleInterface* LabelIface(const std::string& name) {
+        return Find(Iface(host), QAccessible::StaticText, name);
+    }
+
+    THostControl host{nullptr};
+    TScrollBar* bar = nullptr;
+    TVelmo* voltage = nullptr;
+    TVelmo* speed = nullptr;
+};
+
+TEST_F(AccessibleTest, TheHostListsItsWindowedChildrenThenItsVisibleLabels) {
+    speed->SetValue(12.5);
+    // Over the second label, so drawn on top of it once shown.
+    TVelmo* hidden = AddLabel("Hidden", "", speed->Top());
+    hidden->SetVisible(false);
+
+    QAccessibleInterface* root = Iface(host);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(0)->object(), bar->Widget());
+    struct Row {
+        int index;
+        TVelmo* label;
+        const char* name;
+        const char* value;
+    };
+    for (const Row& row :
+         {Row{1, voltage, "Voltage (mV)", "0.00"}, Row{2, speed, "Speed", "12.50"}}) {
+        SCOPED_TRACE(row.name);
+        QAccessibleInterface* c = root->child(row.index);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->role(), QAccessible::StaticText);
+        EXPECT_EQ(Text(c, QAccessible::Name), row.name);
+        EXPECT_EQ(Text(c, QAccessible::Value), row.value);
+        EXPECT_EQ(c->rect(),
+                  QRect(host.Widget()->mapToGlobal(QPoint(row.label->Left(), row.label->Top())),
+                        QSize(row.label->Width(), row.label->Height())));
+        EXPECT_EQ(c->parent(), root);
+        EXPECT_EQ(root->indexOfChild(c), row.index);
+        EXPECT_EQ(root->child(row.index), c) << "one interface per label";
+    }
+    const QPoint inSpeed = root->child(2)->rect().center();
+    EXPECT_EQ(root->childAt(inSpeed.x(), inSpeed.y()), root->child(2));
+
+    hidden->SetVisible(true);
+    EXPECT_EQ(root->childCount(), 4);
+    EXPECT_EQ(Text(root->child(3), QAccessible::Name), "Hidden");
+    EXPECT_EQ(root->childAt(inSpeed.x(), inSpeed.y()), root->child(3));
+}
+
+TEST_F(AccessibleTest, TheNameComesFromCaptionAndUnitUnlessCodeSetsOne) {
+    struct Row {
+        const char* left;
+        const char* right;
+        const char* name;
+    };
+    for (const Row& row :
+         {Row{"Voltage", "mV", "Voltage (mV)"}, Row{" Speed : ", " km/h ", "Speed (km/h)"},
+          Row{"X:", "", "X"}, Row{"", "mV", "mV"}}) {
+        voltage->SetLeftText(row.left);
+        voltage->SetRightText(row.right);
+        EXPECT_EQ(voltage->AccessibleName(), row.name) << row.left << "|" << row.right;
+    }
+    voltage->SetAccessibleName("Supply");
+    EXPECT_EQ(Text(LabelIface("Supply"), QAccessible::Name), "Supply");
+    voltage->SetAccessibleName("");
+    EXPECT_EQ(voltage->AccessibleName(), "mV");
+}
+
+TEST_F(AccessibleTest, TheValueIsWhatTheBoxShows) {
+    voltage->SetValue(1234.5);
+    TBitmap bitmap;
+    bitmap.Canvas().SetFont(voltage->Font());
+    const int tw = bitmap.Canvas().TextWidth("1234.50");
+    QAccessibleInterface* iface = LabelIface("Voltage (mV)");
+    ASSERT_NE(iface, nullptr);
+
+    voltage->SetLabelWidth(static_cast<Integer>(tw + 6));
+    EXPECT_EQ(Text(iface, QAccessible::Value), "1234.50") << "exactly the room of the box";
+    voltage->SetLabelWidth(static_cast<Integer>(tw + 5));
+    EXPECT_EQ(Text(iface, QAccessible::Value), "*********");
+    voltage->SetOverflowIndicator("--");
+    EXPECT_EQ(Text(iface, QAccessible::Value), "--");
+    voltage->SetEmpty(true);
+    EXPECT_EQ(Text(iface, QAccessible::Value), "");
+}
+
+TEST_F(AccessibleTest, AValueChangeIsAnnouncedOncePerPaintAndOnlyWhenTheTextChanged) {
+    Listener at;
+    QAccessibleInterface* iface = LabelIface("Voltage (mV)");
+    ASSERT_NE(iface, nullptr);
+
+    voltage->SetValue(1.0);
+    EXPECT_EQ(at.Take(iface), std::vector<std::string>{"1.00"});
+    // The parent's redraw paints the label again; its text is the same.
+    host.Invalidate();
+    host.RenderInvalid();
+    voltage->Paint();
+    voltage->SetColorLabText(clRed);
+    voltage->SetValue(1.001);
+    EXPECT_TRUE(at.Take(iface).empty());
+
+    // A new font changes the height, so the parent repaints the label once more.
+    voltage->Font().SetHeight(-20);
+    voltage->SetValue(2.0);
+    host.RenderInvalid();
+    EXPECT_EQ(at.Take(iface), std::vector<std::string>{"2.00"});
+
+    voltage->SetLabelWidth(3);
+    EXPECT_EQ(at.Take(iface), std::vector<std::string>{"*********"});
+    EXPECT_TRUE(at.Take(LabelIface("Speed")).empty());
+
+    at.SetListening(false);
+    voltage->SetLabelWidth(200);
+    EXPECT_TRUE(at.Take(iface).empty());
+    EXPECT_EQ(Text(iface, QAccessible::Value), "2.00");
+}
+
+TEST_F(AccessibleTest, ALabelThatGoesOrLeavesItsParentLeavesNoInterface) {
+    QAccessibleInterface* root = Iface(host);
+    const QAccessible::Id leaving = QAccessible::uniqueId(LabelIface("Speed"));
+    speed->SetParent(nullptr);
+    EXPECT_EQ(QAccessible::accessibleInterface(leaving), nullptr);
+    EXPECT_EQ(root->childCount(), 2);
+    speed->SetParent(&host);
+    EXPECT_EQ(Text(root->child(2), QAccessible::Name), "Speed");
+
+    const QAccessible::Id going = QAccessible::uniqueId(LabelIface("Voltage (mV)"));
+    delete voltage;
+    EXPECT_EQ(QAccessible::accessibleInterface(going), nullptr);
+    EXPECT_EQ(root->childCount(), 2);
+}
+
+TEST(AccessibleHost, TheLabelsOfADestroyedHostLeaveNoInterface) {
+    auto host = std::make_unique<THostControl>(nullptr);
+    auto* label = new TVelmo(host.get());
+    label->SetParent(host.get());
+    QAccessibleInterface* iface = Iface(*host)->child(0);
+    ASSERT_NE(iface, nullptr);
+    const QAccessible::Id id = QAccessible::uniqueId(iface);
+    host.reset();
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+}
+
+TEST(AccessibleHost, AGroupBoxListsItsLabelsUnderItsCaption) {
+    THostControl host(nullptr);
+    auto* box = new TGroupBox(&host);
+    box->SetParent(&host);
+    box->SetCaption("&Readings");
+    auto* label = new TVelmo(box);
+    label->SetParent(box);
+    label->SetLeftText("Level");
+
+    QAccessibleInterface* group = Iface(*box);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(Text(group, QAccessible::Name), "Readings");
+    QAccessibleInterface* found = Find(group, QAccessible::StaticText, "Level");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->parent(), group);
+    EXPECT_EQ(Find(Iface(host), QAccessible::StaticText, "Level"), found);
+}
+
+// --- colour selectors --------------------------------------------------------
+
+TEST(AccessibleColSel, ItemsReadAsTheirNamesAndTheUserColourAsHex) {
+    THostControl host(nullptr);
+    auto* sel = new TColSel(&host);
+    sel->Loaded();
+    QAccessibleInterface* combo = Iface(*sel);
+    ASSERT_NE(combo, nullptr);
+
+    std::vector<std::string> texts = ItemTexts(combo);
+    ASSERT_EQ(texts.size(), std::size_t(kColorEntryCount));
+    EXPECT_EQ(texts[0], "user defined #DDAA98");
+    for (int i = 1; i < kColorEntryCount; ++i)
+        EXPECT_EQ(texts[std::size_t(i)], sel->Items().Strings(i));
+    EXPECT_EQ(texts[1], "Black");
+
+    sel->SetSelColor(0x00123456);
+    EXPECT_EQ(ItemTexts(combo)[0], "user defined #563412");
+    sel->SetSelColor(clRed);
+    EXPECT_EQ(ItemTexts(combo)[0], "user defined #563412")
+        << "a named colour leaves the user colour";
+}
+
+TEST(AccessibleColSel, TheSelectorIsNamedByHintElseByItsNameAsWords) {
+    THostControl host(nullptr);
+    auto* sel = new TColSel(&host);
+    auto name = [&] { return sel->Widget()->accessibleName().toStdString(); };
+    EXPECT_EQ(name(), "Colour selector");
+    sel->SetName("ColSel1");
+    EXPECT_EQ(name(), "Col Sel 1");
+    sel->SetHint("Text colour");
+    EXPECT_EQ(name(), "Text colour");
+    sel->SetAccessibleName("Value colour");
+    EXPECT_EQ(name(), "Value colour");
+    sel->SetAccessibleName("");
+    EXPECT_EQ(name(), "Text colour");
+}
+
+TEST(AccessibleNames, IdentifiersReadAsWords) {
+    struct Row {
+        const char* identifier;
+        const char* words;
+    };
+    for (const Row& row : {Row{"ColSel1", "Col Sel 1"}, Row{"RBFixP", "RB Fix P"},
+                           Row{"left_space", "left space"}, Row{"Velmo", "Velmo"}, Row{"", ""}})
+        EXPECT_EQ(ReadableName(row.identifier), row.words) << row.identifier;
+}
+
+// --- the demo ------------------------------------------------------------------
+
+#ifdef VELMO_HAVE_DEMO
+
+class AccessibleDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<TApplication>();
+        app->CreateForm(FrmVelmo);
+        FrmVelmo->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FrmVelmo->Widget()));
+        root = Iface(*FrmVelmo);
+        ASSERT_NE(root, nullptr);
+    }
+    void TearDown() override { app.reset(); }
+
+    std::unique_ptr<TApplication> app;
+    QAccessibleInterface* root = nullptr;
+};
+
+TEST_F(AccessibleDemo, TheWindowHoldsTheReadoutsAndTheSelectors) {
+    std::vector<QAccessibleInterface*> readouts;
+    Collect(root, QAccessible::StaticText, readouts);
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (QAccessibleInterface* r : readouts)
+        seen.emplace_back(Text(r, QAccessible::Name), Text(r, QAccessible::Value));
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"Voltage (mV)", "1555.2500"},
+                                                                      {"Precision", "4"},
+                                                                      {"Width", "265"},
+                                                                      {"Left Space", "100"},
+                                                                      {"Label Width", "100"}}));
+
+    std::vector<QAccessibleInterface*> selectors;
+    Collect(root, QAccessible::ComboBox, selectors);
+    ASSERT_EQ(selectors.size(), 4u);
+    for (QAccessibleInterface* s : selectors) {
+        std::vector<std::string> texts = ItemTexts(s);
+        ASSERT_EQ(texts.size(), std::size_t(kColorEntryCount));
+        EXPECT_EQ(texts[0], "user defined #DDAA98");
+        EXPECT_EQ(texts[10], "Red");
+    }
+    std::vector<std::string> names;
+    for (TColSel* s : {FrmVelmo->ColSel1, FrmVelmo->ColSel2, FrmVelmo->ColSel3, FrmVelmo->ColSel4})
+        names.push_back(s->Widget()->accessibleName().toStdString());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Col Sel 1", "Col Sel 2", "Col Sel 3", "Col Sel 4"}));
+}
+
+TEST_F(AccessibleDemo, AScrollStepChangesTheValueOfVelmo1Once) {
+    QAccessibleInterface* velmo1 = Find(root, QAccessible::StaticText, "Voltage (mV)");
+    ASSERT_NE(velmo1, nullptr);
+    Listener at;
+    auto* bar = static_cast<QScrollBar*>(FrmVelmo->ScrollBar1->Widget());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Text(velmo1, QAccessible::Value), "1561.4710");
+    EXPECT_EQ(at.Take(velmo1), std::vector<std::string>{"1561.4710"});
+}
+
+#endif
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sysutils.h"
+#include "valuetext.h"
+#include "valuetext_reference.h"
+
+// FormatValueText against the plain reference in tests/support. CI compares
+// a seeded share of the values; VELMO_REFERENCE_FULL=1 (scripts/reference.sh)
+// compares a million.
+
+namespace {
+
+using cltest::ReferenceValueText;
+
+const std::string kOverflow = "###";
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr cl::TDisplay kTypes[] = {cl::dtFloat, cl::dtFixP, cl::dtExp, cl::dtHex, cl::dtZeroInt, cl::dtInt};
+const std::vector<std::string> kSeparators = {".", ","};
+// A separator of several bytes still counts as one character.
+const std::vector<std::string> kAllSeparators = {".", ",", "\u066B"};
+constexpr std::size_t kLongestNumberText = 35;
+
+class ValueTextReferenceTest : public ::testing::Test {
+protected:
+    void TearDown() override { cl::SetDecimalSeparator("."); }
+};
+
+TEST_F(ValueTextReferenceTest, ExactExpansionHasEveryDigit) {
+    const cltest::ExactDecimal tenth = cltest::ExactDecimalOf(0.1);
+    EXPECT_EQ(tenth.digits, "1000000000000000055511151231257827021181583404541015625");
+    EXPECT_EQ(tenth.point, 0);
+
+    const cltest::ExactDecimal tiny = cltest::ExactDecimalOf(-std::numeric_limits<double>::denorm_min());
+    EXPECT_EQ(tiny.digits.substr(0, 17), "49406564584124654");
+    EXPECT_EQ(tiny.digits.size(), 751u);
+    EXPECT_EQ(tiny.point, -323);
+
+    const cltest::ExactDecimal huge = cltest::ExactDecimalOf(DBL_MAX);
+    EXPECT_EQ(huge.digits.substr(0, 17), "17976931348623157");
+    EXPECT_EQ(huge.point, 309);
+
+    const cltest::ExactDecimal whole = cltest::ExactDecimalOf(1e22);
+    EXPECT_EQ(whole.digits, "1");
+    EXPECT_EQ(whole.point, 23);
+}
+
+// The reference on its own, against texts worked out by hand from the rules.
+TEST_F(ValueTextReferenceTest, ReferenceFollowsTheRules) {
+    struct Row {
+        double value;
+        cl::TDisplay type;
+        int precision;
+        const char* separator;
+        const char* text;
+    };
+    const Row rows[] = {
+        {1555.25, cl::dtFloat, 4, ".", "1555"},
+        {1555.25, cl::dtFixP, 4, ",", "1555,2500"},
+        {1555.25, cl::dtExp, 4, ",", "1,555E+003"},
+        {1555.25, cl::dtHex, 4, ".", "0613"},
+        {-1555.25, cl::dtZeroInt, 6, ".", "-001555"},
+        {1555.25, cl::dtInt, 4, ".", "1555"},
+        {0.125, cl::dtFixP, 2, ".", "0.13"},
+        {-0.001, cl::dtFixP, 2, ".", "0.00"},
+        {99.996, cl::dtFixP, 2, ".", "100.00"},
+        {1e18, cl::dtFixP, 2, ".", "1E18"},
+        {0.00001, cl::dtExp, 3, ".", "1.00E-005"},
+        {0.00001234, cl::dtFloat, 4, ".", "1.234E-5"},
+        {0.0, cl::dtExp, 0, ".", "0.0E+000"},
+        {-3110.5, cl::dtHex, 4, ".", "F3DA"},
+        {-2147483647.5, cl::dtZeroInt, 0, ".", "-2147483648"},
+        {2147483647.4, cl::dtZeroInt, 2, ".", "###"},
+        {-kInf, cl::dtExp, 2, ".", "INF"},
+        // Its 18 digits are 100000000000000.062: a tie at the 19th goes to even.
+        {100000000000000.0625, cl::dtFixP, 15, ".", "100000000000000.062000000000000"},
+        // 1.0585 is 1.05849999999999999964... below the tie, but its 18 digits
+        // round up to 1.05850000000000000, and that string decides.
+        {1.0585, cl::dtFixP, 3, ".", "1.059"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(ReferenceValueText(r.value, r.type, r.precision, kOverflow, r.separator), r.text);
+    }
+}
+
+double Parse(const std::string& text, bool& ok) {
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    ok = ec == std::errc() && end == text.data() + text.size();
+    return v;
+}
+
+// Adds v with its two neighbours.
+void AddWithNeighbours(std::vector<double>& out, double v) {
+    out.push_back(v);
+    out.push_back(std::nextafter(v, kInf));
+    out.push_back(std::nextafter(v, -kInf));
+}
+
+// A decimal tie: `digits` followed by a 5, times 10^exponent, as the nearest double.
+void AddTie(std::vector<double>& out, bool negative, const std::string& digits, int exponent) {
+    bool ok = false;
+    const double v = Parse(digits + "5e" + std::to_string(exponent - static_cast<int>(digits.size())), ok);
+    if (ok) AddWithNeighbours(out, negative ? -v : v);
+}
+
+std::vector<double> BoundaryValues() {
+    std::vector<double> v = {0.0, -0.0, kInf, -kInf, kNaN, -kNaN, DBL_MAX, -DBL_MAX, DBL_MIN,
+                             std::nextafter(DBL_MIN, 0.0), 1e-4, 1e-5, 0.00001234, 1555.25, -1555.25, 1e20};
+    AddWithNeighbours(v, std::numeric_limits<double>::denorm_min());
+    for (double edge : {2147483647.4, 2147483647.5, 2147483647.6, -2147483647.4, -2147483647.5,
+                        -2147483647.6, -2147483648.5, 2147483647.0, -2147483648.0, 2147483648.0,
+                        -2147483649.0, 2147483646.5, -2147483646.5, 2.5, 3.5, -2.5, 0.5})
+        AddWithNeighbours(v, edge);
+    for (double big : {1e17, 1e18, 1e19, 999999999999999999.0, 9999999999999999999.0})
+        for (double sign : {1.0, -1.0}) AddWithNeighbours(v, sign * big);
+    // Ties at every digit position, plain and with a carry through nines, from
+    // the smallest exponents to the largest.
+    for (int count = 1; count <= 18; ++count) {
+        for (int exponent : {-322, -300, -20, -5, -4, -3, -2, -1, 0, 1, 2, 5, 15, 17, 18, 19, 20, 300, 308}) {
+            for (bool negative : {false, true}) {
+                AddTie(v, negative, std::string(static_cast<std::size_t>(count), '9'), exponent);
+                AddTie(v, negative, "1" + std::string(static_cast<std::size_t>(count - 1), '2'), exponent);
+            }
+        }
+    }
+    // Binary fractions are exact ties for the integer notations and for fixed decimals.
+    for (int bits = 1; bits <= 10; ++bits)
+        for (double whole : {0.0, 1.0, 2.0, 1555.0, 65535.0, 2147483646.0})
+            for (double sign : {1.0, -1.0}) AddWithNeighbours(v, sign * (whole + std::ldexp(1.0, -bits)));
+    return v;
+}
+
+// Seeded values over every exponent: raw bit patterns, subnormals, near-ties
+// at a random digit and exponent, short decimals and the 32-bit range.
+class RandomValues {
+public:
+    explicit RandomValues(std::uint64_t seed) : gen_(seed) {}
+
+    double Next() {
+        const bool negative = (gen_() & 1) != 0;
+        double v = 0.0;
+        switch (gen_() % 5) {
+            case 0: {
+                const std::uint64_t biased = gen_() % 2047;  // 0 (subnormal) to 2046
+                v = std::bit_cast<double>((biased << 52) | (gen_() & ((std::uint64_t{1} << 52) - 1)));
+                break;
+            }
+            case 1:
+                v = std::bit_cast<double>(gen_() & ((std::uint64_t{1} << 52) - 1));
+                break;
+            case 2: {
+                std::string digits;
+                const auto count = 1 + gen_() % 18;
+                const bool nines = gen_() % 4 == 0;
+                for (std::uint64_t i = 0; i < count; ++i)
+                    digits += nines ? '9' : static_cast<char>('0' + (i == 0 ? 1 + gen_() % 9 : gen_() % 10));
+                const int exponent = static_cast<int>(gen_() % 634) - 324;
+                std::vector<double> tie;
+                AddTie(tie, false, digits, exponent);
+                if (!tie.empty()) v = tie[gen_() % tie.size()];
+                break;
+            }
+            case 3: {
+                bool ok = false;
+                const std::string whole = std::to_string(gen_() % 10000000000ull);
+                const std::string fraction = std::to_string(gen_() % 1000000);
+                v = Parse(whole + "." + fraction.substr(0, gen_() % (fraction.size() + 1)), ok);
+                break;
+            }
+            default:
+                v = std::uniform_real_distribution<double>(-2147483650.0, 2147483650.0)(gen_);
+                if (gen_() % 2 == 0) v = std::round(v * 4.0) / 4.0;
+                break;
+        }
+        return negative ? -v : v;
+    }
+
+private:
+    std::mt19937_64 gen_;
+};
+
+std::size_t CharacterCount(const std::string& s) { return cl::Utf8Length(s); }
+
+struct Comparison {
+    long values = 0;
+    long texts = 0;
+    long mismatches = 0;
+    std::size_t longest = 0;
+    std::vector<std::string> examples;
+
+    void Check(double v, const std::vector<std::string>& separators = kSeparators) {
+        ++values;
+        for (const std::string& sep : separators) {
+            cl::SetDecimalSeparator(sep);
+            for (cl::TDisplay type : kTypes) {
+                for (int precision = 0; precision <= 15; ++precision) {
+                    const std::string got = cl::FormatValueText(v, type, precision, kOverflow);
+                    const std::string want = ReferenceValueText(v, type, precision, kOverflow, sep);
+                    ++texts;
+                    if (got != want) {
+                        ++mismatches;
+                        if (examples.size() < 10) examples.push_back(Describe(v, type, precision, sep, got, want));
+                    }
+                    if (got != kOverflow) longest = std::max(longest, CharacterCount(got));
+                }
+            }
+        }
+    }
+
+    static std::string Describe(double v, cl::TDisplay type, int precision, const std::string& sep,
+                                const std::string& got, const std::string& want) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%a (%.17g)", v, v);
+        return std::string(value) + " type " + std::to_string(type) + " precision " +
+               std::to_string(precision) + " separator '" + sep + "': got '" + got + "', want '" + want + "'";
+    }
+
+    void Report(const char* what) const {
+        std::printf("%s: %ld values, %ld texts, %ld mismatches, longest number text %zu characters\n", what,
+                    values, texts, mismatches, longest);
+        for (const std::string& e : examples) ADD_FAILURE() << e;
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_LE(longest, kLongestNumberText);
+    }
+};
+
+TEST_F(ValueTextReferenceTest, BoundariesMatch) {
+    Comparison c;
+    for (double v : BoundaryValues()) c.Check(v, kAllSeparators);
+    c.Report("boundaries");
+}
+
+TEST_F(ValueTextReferenceTest, SeededRandomValuesMatch) {
+    const char* full = std::getenv("VELMO_REFERENCE_FULL");
+    const long count = full != nullptr && std::string(full) == "1" ? 1000000 : 20000;
+    RandomValues values(20240611);
+    Comparison c;
+    for (long i = 0; i < count; ++i) c.Check(values.Next());
+    c.Report("random");
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The built demo program in a real X window, run under Xvfb without a window
+// manager (so the frame is the client area), and looked at from outside as a
+// person would: where the window is, what it is called, what it shows, and
+// how it ends.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+#include <functional>
+#include <string>
+
+// Xlib's macros (None, Bool, Status, ...) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr const char* kTitle = "Velmo Demo Program";
+constexpr int kClientWidth = 447;
+constexpr int kClientHeight = 384;
+
+// Velmo1 on the form, and the parts of it that the stored layout fixes.
+constexpr int kLabelLeft = 24;
+constexpr int kLabelTop = 16;
+constexpr int kLabelWidth = 265;
+constexpr int kLeftSpace = 100;
+constexpr int kBoxWidth = 120;
+constexpr int kBandHeight = 20;  // rows of text below the label's top
+
+constexpr unsigned long kBlack = 0x000000, kSilver = 0xC0C0C0, kBlue = 0x0000FF, kYellow = 0xFFFF00;
+
+class XvfbDemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
+        root = DefaultRootWindow(display);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(VELMO_DEMO_BINARY), QStringList{});
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (window = FindWindow()) != 0; }, 10000))
+            << "no window titled " << kTitle;
+        // The window takes the focus when it is activated at start-up.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Focus() == window; }, 5000));
+        QTest::qWait(300);  // let it paint
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+        if (display != nullptr) XCloseDisplay(display);
+    }
+
+    Window FindWindow() {
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return 0;
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            char* name = nullptr;
+            XWindowAttributes a;
+            if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+                if (std::string(name) == kTitle &&
+                    XGetWindowAttributes(display, children[i], &a) != 0 &&
+                    a.map_state == IsViewable)
+                    found = children[i];
+                XFree(name);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    Window Focus() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus;
+    }
+
+    // The program's exit code once it has ended by itself, and what it wrote.
+    int WaitForExit(QString& output) {
+        if (program.state() != QProcess::NotRunning && !program.waitForFinished(10000)) return -1;
+        output = QString::fromLocal8Bit(program.readAll());
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    void SendCloseCommand() {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &e);
+        XFlush(display);
+    }
+
+    // A key pressed and released while the window has the focus.
+    void PressKey(KeySym sym) {
+        for (int type : {KeyPress, KeyRelease}) {
+            XEvent e{};
+            e.xkey.type = type;
+            e.xkey.window = window;
+            e.xkey.root = root;
+            e.xkey.time = CurrentTime;
+            e.xkey.same_screen = True;
+            e.xkey.keycode = XKeysymToKeycode(display, sym);
+            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        }
+        XFlush(display);
+        QTest::qWait(50);
+    }
+
+    QProcess program;
+    Display* display = nullptr;
+    Window root = 0;
+    Window window = 0;
+};
+
+TEST_F(XvfbDemoTest, TheWindowIsCentredFixedAndTitled) {
+    XWindowAttributes a;
+    ASSERT_NE(XGetWindowAttributes(display, window, &a), 0);
+    EXPECT_EQ(a.width, kClientWidth);
+    EXPECT_EQ(a.height, kClientHeight);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    EXPECT_EQ(x, (screenWidth - kClientWidth) / 2);
+    EXPECT_EQ(y, (screenHeight - kClientHeight) / 2);
+
+    // It cannot be resized ...
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_NE(XGetWMNormalHints(display, window, &hints, &supplied), 0);
+    ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(hints.min_width, kClientWidth);
+    EXPECT_EQ(hints.min_height, kClientHeight);
+    EXPECT_EQ(hints.max_width, kClientWidth);
+    EXPECT_EQ(hints.max_height, kClientHeight);
+
+    // ... and asks for no minimize or maximize box.
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    ASSERT_EQ(XGetWindowProperty(display, window, motif, 0, 5, False, AnyPropertyType, &type,
+                                 &format, &items, &after, &data),
+              Success);
+    ASSERT_EQ(items, 5u);
+    const auto* mwm = reinterpret_cast<const unsigned long*>(data);
+    constexpr unsigned long kFunctionMinMax = 8 | 16, kDecorationMinMax = 32 | 64;
+    EXPECT_EQ(mwm[1] & kFunctionMinMax, 0u);
+    EXPECT_EQ(mwm[2] & kDecorationMinMax, 0u);
+    XFree(data);
+}
+
+TEST_F(XvfbDemoTest, TheDemonstrationLabelShowsItsColoursWhereTheyBelong) {
+    XWindowAttributes a;
+    ASSERT_NE(XGetWindowAttributes(display, window, &a), 0);
+    ASSERT_EQ(a.depth, 24);
+    XImage* shot =
+        XGetImage(display, window, 0, 0, kClientWidth, kClientHeight, AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    auto at = [&](int x, int y) { return XGetPixel(shot, x, y) & 0xFFFFFF; };
+    // How many pixels of `color` lie in columns [x0, x1) of Velmo1's text band.
+    auto count = [&](unsigned long color, int x0, int x1) {
+        int n = 0;
+        for (int y = kLabelTop + 2; y < kLabelTop + kBandHeight; ++y)
+            for (int x = kLabelLeft + x0; x < kLabelLeft + x1; ++x) n += at(x, y) == color;
+        return n;
+    };
+    const int box = kLeftSpace, boxEnd = kLeftSpace + kBoxWidth + 3;
+
+    EXPECT_EQ(at(kLabelLeft + 2, kLabelTop + 2), kBlack) << "background";
+    EXPECT_EQ(at(kLabelLeft + box + 5, kLabelTop + 4), kSilver) << "value box";
+    EXPECT_GT(count(kYellow, 0, box - 6), 0) << "caption";
+    EXPECT_GT(count(kBlue, box + 3, boxEnd - 3), 0) << "value";
+    EXPECT_GT(count(kYellow, boxEnd + 6, kLabelWidth), 0) << "unit";
+    EXPECT_EQ(count(kBlue, 0, box) + count(kBlue, boxEnd, kLabelWidth), 0);
+    EXPECT_EQ(count(kYellow, box, boxEnd), 0);
+    XDestroyImage(shot);
+}
+
+TEST_F(XvfbDemoTest, TheCloseCommandEndsTheProgramWithCodeZeroAndNoOutput) {
+    SendCloseCommand();
+    QString output;
+    EXPECT_EQ(WaitForExit(output), 0);
+    EXPECT_EQ(output.toStdString(), "");
+}
+
+TEST_F(XvfbDemoTest, ExitFromTheKeyboardEndsTheProgramWithCodeZeroAndNoOutput) {
+    // From ScrollBar1, six tabs reach the Exit button.
+    for (int i = 0; i < 6; ++i) PressKey(XK_Tab);
+    PressKey(XK_space);
+    QString output;
+    EXPECT_EQ(WaitForExit(output), 0);
+    EXPECT_EQ(output.toStdString(), "");
+}
+
+}  // namespace
