@@ -154,9 +154,8 @@ const QImage& TBitBtn::TransparentGlyph() {
 }
 
 TBitBtn::Placement TBitBtn::Place() {
-    const QImage& glyph = glyph_.Image();
-    const int gw = glyph.isNull() ? 0 : glyph.width();
-    const int gh = glyph.isNull() ? 0 : glyph.height();
+    const int gw = glyph_.Width();  // logical pixels, whatever the glyph's ratio
+    const int gh = glyph_.Height();
     const QString text = ShownText(QString::fromStdString(caption_));
     const QFontMetrics fm(Widget()->font());
     const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);

@@ -63,7 +63,8 @@ public:
         if (option.state & QStyle::State_HasFocus) state |= odFocused;
         if (!(option.state & QStyle::State_Enabled)) state |= odDisabled | odGrayed;
         try {
-            QImage image = control_->PaintItem(index.row(), FromQRect(option.rect), state);
+            QImage image = control_->PaintItemAt(index.row(), FromQRect(option.rect), state,
+                                                 painter->device()->devicePixelRatio());
             painter->drawImage(option.rect.topLeft(), image);
         } catch (...) {
             HandleCurrentException();
@@ -184,7 +185,8 @@ protected:
         if (!isEnabled()) state |= odDisabled | odGrayed;
         QRect field = ItemField(control_->ItemHeight());
         try {
-            QImage image = control_->PaintItem(currentIndex(), FromQRect(field), state);
+            QImage image = control_->PaintItemAt(currentIndex(), FromQRect(field), state,
+                                                 painter.device()->devicePixelRatio());
             painter.drawImage(field.topLeft(), image);
         } catch (...) {
             HandleCurrentException();
@@ -280,8 +282,10 @@ const TClassInfo& TCustomComboBox::StaticClass() {
     return info;
 }
 
-TCustomComboBox::TCustomComboBox(TComponent* owner)
-    : TWinControl(owner), items_(*this), canvas_(std::make_unique<ItemCanvas>()) {
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TCustomComboBox(owner, csDropDown) {}
+
+TCustomComboBox::TCustomComboBox(TComponent* owner, TComboBoxStyle style)
+    : TWinControl(owner), items_(*this), canvas_(std::make_unique<ItemCanvas>()), style_(style) {
     SetBounds(Left(), Top(), kDefaultWidth, kDefaultHeight);
     SetTabStop(true);
     auto* widget = new ComboWidget(*this);
@@ -398,8 +402,17 @@ void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState) {
 }
 
 QImage TCustomComboBox::PaintItem(int index, const TRect& rect, TOwnerDrawState state) {
-    QImage image(std::max(rect.Width(), 0), std::max(rect.Height(), 0), QImage::Format_RGB32);
+    QWidget* w = Widget();
+    const double ratio = w != nullptr ? w->devicePixelRatioF() : ScreenPixelRatio();
+    return PaintItemAt(index, rect, state, ratio);
+}
+
+QImage TCustomComboBox::PaintItemAt(int index, const TRect& rect, TOwnerDrawState state,
+                                    double ratio) {
+    const QSize size(std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+    QImage image(DeviceSize(size, ratio), QImage::Format_RGB32);
     if (image.isNull()) return image;
+    image.setDevicePixelRatio(ratio);
     // What the window system's erase leaves before an item is drawn.
     image.fill(ToQColor(Color()));
     TCanvas& c = *canvas_;

@@ -94,11 +94,12 @@ public:
     virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
 
     /// Draws an item as the window system asks for it and returns the pixels
-    /// of `rect`: the surface starts as the control's background (Color), the
-    /// canvas gets the control's font and a solid brush of Color (clHighlight
-    /// and clHighlightText for a selected item), DrawItem runs for an index of
-    /// 0 and above while -1 fills `rect`, and a focused item gets a focus
-    /// rectangle afterwards. The pen is not touched.
+    /// of `rect` at the widget's device pixel ratio: the surface starts as the
+    /// control's background (Color), the canvas gets the control's font and a
+    /// solid brush of Color (clHighlight and clHighlightText for a selected
+    /// item), DrawItem runs for an index of 0 and above while -1 fills `rect`,
+    /// and a focused item gets a focus rectangle afterwards. The pen is not
+    /// touched.
     QImage PaintItem(int index, const TRect& rect, TOwnerDrawState state);
     /// Where the closed control shows its selection field, in its client coordinates.
     TRect FieldRect() const;
@@ -118,6 +119,11 @@ public:
     static TPropInfo PropOnChange();
     static TPropInfo PropOnDropDown();
 
+protected:
+    /// As above but in `style` from the start, for a class that always sets
+    /// its own: the edit field of csDropDown is then never made for nothing.
+    TCustomComboBox(TComponent* owner, TComboBoxStyle style);
+
 private:
     friend class TComboBoxStrings;
     class ComboWidget;
@@ -129,6 +135,8 @@ private:
     void ApplyStyle();
     // The user's choice reported by the widget.
     void WidgetUserChoice();
+    // PaintItem for a device of `ratio` device pixels per logical pixel.
+    QImage PaintItemAt(int index, const TRect& rect, TOwnerDrawState state, double ratio);
 
     TComboBoxStrings items_;
     std::unique_ptr<ItemCanvas> canvas_;

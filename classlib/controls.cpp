@@ -246,15 +246,15 @@ TCanvas::Target TControlCanvas::Acquire() {
     QImage& surface = host->Surface();
     QPoint origin = host == &control_ ? QPoint(0, 0) : QPoint(control_.Left(), control_.Top());
     QRect clip(0, 0, control_.Width(), control_.Height());
-    clip &= QRect(QPoint(0, 0), surface.size()).translated(-origin);
+    clip &= QRect(QPoint(0, 0), LogicalSize(surface)).translated(-origin);
     if (area_) clip &= area_->translated(-origin);
     return Target{&surface, origin, clip};
 }
 
-void TControlCanvas::Flushed(const QRect& deviceRect) {
+void TControlCanvas::Flushed(const QRect& imageArea) {
     TWinControl* host = control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_)
                                                    : control_.Parent();
-    if (host != nullptr && host->Widget() != nullptr && !area_) host->Widget()->update(deviceRect);
+    if (host != nullptr && host->Widget() != nullptr && !area_) host->Widget()->update(imageArea);
 }
 
 // --- TGraphicControl -------------------------------------------------------
@@ -421,13 +421,18 @@ void TWinControl::UpdateTabOrder() {
 QImage& TWinControl::Surface() {
     QSize size = widget_ != nullptr ? widget_->size() : QSize(Width(), Height());
     if (size.width() <= 0 || size.height() <= 0) size = QSize(1, 1);
-    if (surface_.size() != size) {
-        QImage fresh(size, QImage::Format_RGB32);
+    // At the ratio of the screen the widget is on now: it changes when the
+    // window moves to a screen of another density.
+    const double ratio = widget_ != nullptr ? widget_->devicePixelRatioF() : ScreenPixelRatio();
+    if (LogicalSize(surface_) != size || surface_.devicePixelRatio() != ratio) {
+        QImage fresh(DeviceSize(size, ratio), QImage::Format_RGB32);
+        fresh.setDevicePixelRatio(ratio);
+        const QRect all(QPoint(0, 0), size);
         QPainter p(&fresh);
-        PaintBackground(p, fresh.rect());
+        PaintBackground(p, all);
         p.end();
         surface_ = std::move(fresh);
-        invalid_ = QRegion(surface_.rect());
+        invalid_ = QRegion(all);
     }
     return surface_;
 }
@@ -458,7 +463,7 @@ void TWinControl::RenderInvalid() {
     QImage& surface = Surface();
     // Painting a control may change its height and invalidate more; take
     // what is invalid now and leave the rest for the next paint.
-    QRegion todo = invalid_ & QRegion(surface.rect());
+    QRegion todo = invalid_ & QRegion(QRect(QPoint(0, 0), LogicalSize(surface)));
     invalid_ = QRegion();
     if (todo.isEmpty()) return;
     {
@@ -493,15 +498,23 @@ void TWinControl::RenderInvalid() {
 void TWinControl::WidgetPaint(QWidget& widget, const QRegion& region, bool surfaceIsBackground) {
     RenderInvalid();
     QPainter p(&widget);
+    // The source is in the surface's device pixels; at the widget's own ratio
+    // they are copied one to one.
+    const double ratio = surface_.devicePixelRatio();
+    auto blit = [&](const QRect& area) {
+        p.drawImage(QRectF(area), surface_,
+                    QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio,
+                           area.height() * ratio));
+    };
     if (surfaceIsBackground) {
-        for (const QRect& r : region) p.drawImage(r, surface_, r);
+        for (const QRect& r : region) blit(r);
         return;
     }
     for (TControl* c : controls_) {
         if (c->Is<TWinControl>() || !c->Visible()) continue;
         for (const QRect& r : region) {
             QRect area = r & c->BoundsRect().ToQRect();
-            if (!area.isEmpty()) p.drawImage(area, surface_, area);
+            if (!area.isEmpty()) blit(area);
         }
     }
 }
@@ -633,6 +646,9 @@ bool DispatchCommonEvent(TWinControl& control, QEvent& event) {
             return false;
         case QEvent::ApplicationPaletteChange:
         case QEvent::PaletteChange:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        case QEvent::DevicePixelRatioChange:  // before 6.6 the next paint finds the new ratio
+#endif
             control.Invalidate();
             return false;
         default:

@@ -170,7 +170,7 @@ public:
 
 protected:
     Target Acquire() override;
-    void Flushed(const QRect& deviceRect) override;
+    void Flushed(const QRect& imageArea) override;
 
 private:
     TControl& control_;
@@ -223,7 +223,8 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
 
-    // The image that this control and its graphic children are drawn in.
+    // The image that this control and its graphic children are drawn in: the
+    // widget's size in logical pixels, at the widget's device pixel ratio.
     QImage& Surface();
     // Marks an area (client coordinates) to be redrawn at the next paint.
     void InvalidateRect(const QRect& area);

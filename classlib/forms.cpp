@@ -135,7 +135,6 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
     ApplyWindowFlags();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         pixelsPerInch_ = qRound(screen->logicalDotsPerInch());
-    textHeight_ = QFontMetrics(Font().Handle()).height();
     SetBounds(0, 0, 320, 240);
 }
 
@@ -150,6 +149,11 @@ TForm::~TForm() {
 
 void TForm::LoadLayout() {
     ReadLayout(LoadLayoutResource(ClassName()), *this);
+}
+
+int TForm::TextHeight() const {
+    // The font a form starts with: its height is what the default stands for.
+    return textHeight_ ? *textHeight_ : QFontMetrics(TFont().Handle()).height();
 }
 
 bool TForm::Active() const {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -72,7 +73,7 @@ public:
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }
     /// Font height the layout was made with (default: that of the form's font).
-    int TextHeight() const { return textHeight_; }
+    int TextHeight() const;
     void SetTextHeight(int value) { textHeight_ = value; }
     /// True while this is the application's focused form.
     bool Active() const;
@@ -116,7 +117,10 @@ private:
     std::string caption_;
     bool scaled_ = true;
     int pixelsPerInch_ = 96;
-    int textHeight_ = 0;
+    // Unset: the starting font's, measured only when asked for. A form read
+    // from a layout gets its value from there, and measuring at construction
+    // would load a face that nothing else may use.
+    std::optional<int> textHeight_;
     bool shown_ = false;
     bool applying_ = false;
 };

@@ -3,10 +3,14 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
+#include <QtMath>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace cl {
 
@@ -236,18 +240,19 @@ QString SubstituteFamily(const std::string& name) {
     return QString::fromStdString(name);
 }
 
-const QFont& TFont::Handle() const {
-    if (handle_) return *handle_;
-    QFont f(SubstituteFamily(name_));
-    f.setBold((style_ & StyleBit(fsBold)) != 0);
-    f.setItalic((style_ & StyleBit(fsItalic)) != 0);
-    f.setUnderline((style_ & StyleBit(fsUnderline)) != 0);
-    f.setStrikeOut((style_ & StyleBit(fsStrikeOut)) != 0);
-    if (height_ < 0) {
-        f.setPixelSize(std::min(-height_, 4096));
-    } else if (height_ > 0) {
+namespace {
+
+QFont MakeFont(const std::string& name, int height, TFontStyles style) {
+    QFont f(SubstituteFamily(name));
+    f.setBold((style & StyleBit(fsBold)) != 0);
+    f.setItalic((style & StyleBit(fsItalic)) != 0);
+    f.setUnderline((style & StyleBit(fsUnderline)) != 0);
+    f.setStrikeOut((style & StyleBit(fsStrikeOut)) != 0);
+    if (height < 0) {
+        f.setPixelSize(std::min(-height, 4096));
+    } else if (height > 0) {
         // A cell height: the largest pixel size whose cell fits.
-        int cell = std::min(height_, 4096);
+        int cell = std::min(height, 4096);
         int size = cell;
         for (; size > 1; --size) {
             f.setPixelSize(size);
@@ -257,7 +262,34 @@ const QFont& TFont::Handle() const {
     } else {
         f.setPixelSize(13);
     }
-    handle_ = f;
+    return f;
+}
+
+// Font objects with the same face share one Qt font, so that Qt looks the
+// face up and measures it once for all of them instead of once per object
+// (a form has dozens of fonts and nearly all of them are alike). The few
+// faces in use fit easily; an unusual program that asks for very many is
+// served by starting afresh.
+QFont SharedFont(const std::string& name, int height, TFontStyles style) {
+    struct Entry {
+        std::string name;
+        int height;
+        TFontStyles style;
+        QFont font;
+    };
+    constexpr std::size_t kMaxShared = 64;
+    static std::vector<Entry> shared;
+    for (const Entry& e : shared)
+        if (e.height == height && e.style == style && e.name == name) return e.font;
+    if (shared.size() >= kMaxShared) shared.clear();
+    shared.push_back({name, height, style, MakeFont(name, height, style)});
+    return shared.back().font;
+}
+
+}  // namespace
+
+const QFont& TFont::Handle() const {
+    if (!handle_) handle_ = SharedFont(name_, height_, style_);
     return *handle_;
 }
 
@@ -294,6 +326,37 @@ void TBrush::Assign(const TPersistent* source) {
         return;
     }
     TPersistent::Assign(source);
+}
+
+// --- device pixels -----------------------------------------------------------
+
+double ScreenPixelRatio() {
+    QScreen* screen = qGuiApp != nullptr ? QGuiApplication::primaryScreen() : nullptr;
+    return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+}
+
+// Rounded down: a fractional ratio can leave a partial logical pixel at the
+// edge, which nothing may address.
+QSize LogicalSize(const QImage& image) {
+    const double ratio = image.devicePixelRatio();
+    if (ratio == 1.0) return image.size();
+    return QSize(qFloor(image.width() / ratio + 1e-9), qFloor(image.height() / ratio + 1e-9));
+}
+
+QSize DeviceSize(const QSize& logical, double ratio) {
+    if (ratio == 1.0) return logical;
+    return QSize(qCeil(logical.width() * ratio - 1e-9), qCeil(logical.height() * ratio - 1e-9));
+}
+
+// Each edge goes to the nearest device pixel edge, as the painter places a
+// fill's edges, so that neighbouring areas share none of their pixels.
+QRect DeviceRect(const QRect& logical, double ratio) {
+    if (ratio == 1.0) return logical;
+    auto edge = [ratio](int v) { return qFloor(v * ratio + 0.5); };
+    const int left = edge(logical.x());
+    const int top = edge(logical.y());
+    return QRect(left, top, edge(logical.x() + logical.width()) - left,
+                 edge(logical.y() + logical.height()) - top);
 }
 
 // --- TCanvas ---------------------------------------------------------------
@@ -336,7 +399,8 @@ QPainter& TCanvas::Begin() {
             painter_->setRenderHint(QPainter::Antialiasing, false);
             painter_->translate(t.origin);
             painterClip_ = t.clip.translated(t.origin);
-            if (t.clip != QRect(QPoint(0, 0), t.image->size())) painter_->setClipRect(t.clip);
+            if (painterClip_ != QRect(QPoint(0, 0), LogicalSize(*t.image)))
+                painter_->setClipRect(t.clip);
         }
     }
     return *painter_;
@@ -366,7 +430,9 @@ const QFontMetrics& TCanvas::Metrics() {
 }
 
 void TCanvas::FillArea(QPainter& p, const QRect& r, TColor color) {
-    if (r.width() > 0 && r.height() > 0) p.fillRect(r, ToQColor(color));
+    // As a QRectF: under a fractional device pixel ratio Qt rounds a QRect's
+    // position and size apart, and neighbouring fills would overlap.
+    if (r.width() > 0 && r.height() > 0) p.fillRect(QRectF(r), ToQColor(color));
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -417,7 +483,7 @@ void TCanvas::DrawFocusRect(const TRect& r) {
     p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     const QColor white(Qt::white);
     auto dot = [&](int x, int y) {
-        if (((x + y) & 1) == 0) p->fillRect(QRect(x, y, 1, 1), white);
+        if (((x + y) & 1) == 0) p->fillRect(QRectF(x, y, 1, 1), white);
     };
     for (int x = r.Left; x < r.Right; ++x) {
         dot(x, r.Top);
@@ -440,13 +506,13 @@ void TCanvas::LineTo(int x, int y) {
     if (from.Y == y) {
         int len = std::abs(x - from.X);
         int x0 = x < from.X ? x + 1 : from.X;
-        if (len > 0) p->fillRect(QRect(x0, y, len, 1), c);
+        if (len > 0) p->fillRect(QRectF(x0, y, len, 1), c);
         return;
     }
     if (from.X == x) {
         int len = std::abs(y - from.Y);
         int y0 = y < from.Y ? y + 1 : from.Y;
-        if (len > 0) p->fillRect(QRect(x, y0, 1, len), c);
+        if (len > 0) p->fillRect(QRectF(x, y0, 1, len), c);
         return;
     }
     // Bresenham, leaving out the end point.
@@ -455,7 +521,7 @@ void TCanvas::LineTo(int x, int y) {
     int err = dx + dy;
     int cx = from.X, cy = from.Y;
     while (cx != x || cy != y) {
-        p->fillRect(QRect(cx, cy, 1, 1), c);
+        p->fillRect(QRectF(cx, cy, 1, 1), c);
         int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -513,7 +579,11 @@ void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
     Session p(*this);
     if (!p) return;
     p->setCompositionMode(QPainter::CompositionMode_Source);
-    p->drawImage(QPoint(x, y), image);
+    // On a device pixel edge, which a logical position under a fractional
+    // ratio need not be: the pixels are copied one to one, not resampled.
+    const QTransform& toDevice = p->deviceTransform();
+    const QPointF at = toDevice.map(QPointF(x, y));
+    p->drawImage(toDevice.inverted().map(QPointF(std::round(at.x()), std::round(at.y()))), image);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
@@ -522,8 +592,16 @@ TColor TCanvas::Pixel(int x, int y) {
     Target t = Acquire();
     if (t.image == nullptr || !t.clip.contains(x, y)) return -1;
     QPoint d = t.origin + QPoint(x, y);
-    if (!t.image->rect().contains(d)) return -1;
-    return FromQColor(QColor::fromRgb(t.image->pixel(d)));
+    if (!QRect(QPoint(0, 0), LogicalSize(*t.image)).contains(d)) return -1;
+    // The device pixel under the logical pixel's centre.
+    const double ratio = t.image->devicePixelRatio();
+    QPoint device(qFloor((d.x() + 0.5) * ratio), qFloor((d.y() + 0.5) * ratio));
+    return FromQColor(QColor::fromRgb(t.image->pixel(device)));
+}
+
+double TCanvas::PixelRatio() {
+    Target t = Acquire();
+    return t.image != nullptr ? t.image->devicePixelRatio() : 1.0;
 }
 
 // --- TBitmap ---------------------------------------------------------------
@@ -534,7 +612,8 @@ public:
 
 protected:
     Target Acquire() override {
-        return Target{&owner_.image_, QPoint(0, 0), QRect(QPoint(0, 0), owner_.image_.size())};
+        const QRect all(QPoint(0, 0), LogicalSize(owner_.image_));
+        return Target{&owner_.image_, QPoint(0, 0), all};
     }
     bool KeepsPainter() const override { return true; }
 
@@ -545,7 +624,7 @@ private:
 const TClassInfo& TBitmap::StaticClass() {
     // Data: the bytes of a BMP file. A loaded file is kept as it was read, so
     // that a layout writes back what it was given; a picture made otherwise
-    // is encoded on the way out.
+    // is encoded on the way out, at its logical size (a file has no ratio).
     TPropInfo data;
     data.name = "Data";
     data.kind = TPropKind::Binary;
@@ -556,10 +635,16 @@ const TClassInfo& TBitmap::StaticClass() {
             v.bytes = b.bytes_;
         } else if (!b.image_.isNull()) {
             if (b.canvas_) b.canvas_->Release();
+            QImage picture = b.image_;
+            if (picture.devicePixelRatio() != 1.0) {
+                picture = picture.scaled(LogicalSize(picture), Qt::IgnoreAspectRatio,
+                                         Qt::FastTransformation);
+                picture.setDevicePixelRatio(1.0);
+            }
             QByteArray encoded;
             QBuffer buffer(&encoded);
             buffer.open(QIODevice::WriteOnly);
-            b.image_.save(&buffer, "BMP");
+            picture.save(&buffer, "BMP");
             v.bytes.assign(encoded.begin(), encoded.end());
         }
         return v;
@@ -590,15 +675,34 @@ TCanvas& TBitmap::Canvas() {
 void TBitmap::SetSize(int w, int h) {
     w = std::max(w, 0);
     h = std::max(h, 0);
-    if (w == image_.width() && h == image_.height()) return;
+    if (w == Width() && h == Height()) return;
     if (canvas_) canvas_->Release();
     bytes_.clear();
     if (w == 0 || h == 0) {
         image_ = QImage();
         return;
     }
-    image_ = QImage(w, h, QImage::Format_RGB32);
+    const double ratio = ratio_ > 0 ? ratio_ : ScreenPixelRatio();
+    image_ = QImage(DeviceSize(QSize(w, h), ratio), QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
     image_.fill(Qt::white);
+}
+
+double TBitmap::PixelRatio() const {
+    if (!image_.isNull()) return image_.devicePixelRatio();
+    return ratio_ > 0 ? ratio_ : ScreenPixelRatio();
+}
+
+void TBitmap::SetPixelRatio(double ratio) {
+    if (!(ratio > 0)) return;
+    ratio_ = ratio;
+    if (image_.isNull() || image_.devicePixelRatio() == ratio) return;
+    if (canvas_) canvas_->Release();
+    bytes_.clear();
+    const QSize logical = LogicalSize(image_);
+    image_ = image_.scaled(DeviceSize(logical, ratio), Qt::IgnoreAspectRatio,
+                           Qt::FastTransformation);
+    image_.setDevicePixelRatio(ratio);
 }
 
 const QImage& TBitmap::Image() {

@@ -16,6 +16,13 @@
 //   TextWidth / TextHeight     extent in the current font; the height is the
 //                              font's character cell (ascent + descent).
 //   Draw(x, y, bitmap)         copies the bitmap's pixels unchanged.
+//
+// All coordinates are logical pixels. An image may hold more device pixels
+// per logical pixel (its device pixel ratio, as on a high-density screen);
+// the rules then hold for whole logical pixels: a one-pixel line at ratio 2
+// is a sharp 2 x 2 block per pixel, and text is drawn at device resolution.
+// Draw copies device pixels one to one when both ratios agree and otherwise
+// scales the bitmap to its logical size.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -198,6 +205,15 @@ struct TRect {
 };
 inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
 
+// Device pixels per logical pixel of the primary screen (1 without a screen).
+double ScreenPixelRatio();
+// The size of an image in logical pixels.
+QSize LogicalSize(const QImage& image);
+// The device pixels an image needs for a logical size at `ratio`.
+QSize DeviceSize(const QSize& logical, double ratio);
+// The device pixels that a logical area covers at `ratio`.
+QRect DeviceRect(const QRect& logical, double ratio);
+
 class TBitmap;
 
 // Draws onto a device: an image of its own (TBitmap) or a window's surface.
@@ -224,7 +240,10 @@ public:
     int TextWidth(const std::string& text);
     int TextHeight(const std::string& text);
     void Draw(int x, int y, TBitmap& bitmap);
+    // The colour of a logical pixel; -1 outside the device or the clip.
     TColor Pixel(int x, int y);
+    // Device pixels per logical pixel of the device.
+    double PixelRatio();
 
     // Ends any open painter so that the device can be read or drawn elsewhere.
     void Release();
@@ -232,7 +251,7 @@ public:
 protected:
     struct Target {
         QImage* image = nullptr;
-        QPoint origin;  // device position of the canvas's (0, 0)
+        QPoint origin;  // where the canvas's (0, 0) lies on the image (logical)
         QRect clip;     // in canvas coordinates
     };
     // The device to draw on. Raises when there is none.
@@ -240,8 +259,8 @@ protected:
     // Whether the painter stays open between operations (own images only).
     virtual bool KeepsPainter() const { return false; }
     // Called when a painter that drew on the device has ended, with the
-    // device area it could have touched.
-    virtual void Flushed(const QRect& /*deviceRect*/) {}
+    // area of the image (logical pixels) it could have touched.
+    virtual void Flushed(const QRect& /*imageArea*/) {}
 
 private:
     class Session;
@@ -256,29 +275,38 @@ private:
     TPoint penPos_;
     std::unique_ptr<QPainter> painter_;
     QImage* painterImage_ = nullptr;
-    QRect painterClip_;  // device coordinates
+    QRect painterClip_;  // image coordinates
     int depth_ = 0;
     std::optional<QFontMetrics> metrics_;
     QFont metricsFont_;
 };
 
-// An off-screen image with a canvas of its own.
+// An off-screen image with a canvas of its own. Width and Height are logical
+// pixels; a picture made by SetSize holds PixelRatio device pixels for each.
 class TBitmap : public TPersistent {
     CL_DECLARE_CLASS()
 public:
     TBitmap();
     ~TBitmap() override;
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    int Width() const { return LogicalSize(image_).width(); }
+    int Height() const { return LogicalSize(image_).height(); }
     void SetWidth(int w) { SetSize(w, Height()); }
     void SetHeight(int h) { SetSize(Width(), h); }
     void SetSize(int w, int h);
     TCanvas& Canvas();
     bool Empty() const { return image_.isNull(); }
+    // Device pixels per logical pixel: the picture's, else what SetSize will
+    // make (by default the primary screen's ratio).
+    double PixelRatio() const;
+    // Keeps the picture at `ratio` (above 0; others are ignored), scaling one
+    // that is already there. Give a bitmap the ratio of the canvas it is for.
+    void SetPixelRatio(double ratio);
 
-    // The pixels, with any drawing in progress finished.
+    // The device pixels, with any drawing in progress finished; the image's
+    // device pixel ratio is the bitmap's.
     const QImage& Image();
+    // Takes the picture with its device pixel ratio (1 for a plain image).
     void SetImage(const QImage& image);
     // Reads a Windows bitmap file (BMP) from memory; false if it is not one.
     bool LoadFromBytes(const std::vector<std::uint8_t>& bytes);
@@ -291,6 +319,7 @@ private:
     QImage image_;
     std::unique_ptr<BitmapCanvas> canvas_;
     std::vector<std::uint8_t> bytes_;
+    double ratio_ = 0;  // 0: the primary screen's
 };
 
 }  // namespace cl

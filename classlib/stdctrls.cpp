@@ -107,16 +107,24 @@ protected:
         if (DispatchCommonEvent(control_, *event)) return true;
         return QGroupBox::event(event);
     }
+    // Only graphic children are drawn through a surface; without them the
+    // box makes none, which would hold a screenful of pixels for nothing.
     void paintEvent(QPaintEvent* event) override {
         QGroupBox::paintEvent(event);
-        control_.WidgetPaint(*this, event->region(), false);
+        if (HostsGraphicControls()) control_.WidgetPaint(*this, event->region(), false);
     }
     void resizeEvent(QResizeEvent* event) override {
         QGroupBox::resizeEvent(event);
-        control_.WidgetResized();
+        if (HostsGraphicControls()) control_.WidgetResized();
     }
 
 private:
+    bool HostsGraphicControls() const {
+        for (int i = 0; i < control_.ControlCount(); ++i)
+            if (!control_.Controls(i)->Is<TWinControl>()) return true;
+        return false;
+    }
+
     TGroupBox& control_;
 };
 

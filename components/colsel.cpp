@@ -97,7 +97,8 @@ const TClassInfo& TColSel::StaticClass() {
 }
 CL_REGISTER_CLASS(TColSel)
 
-TColSel::TColSel(TComponent* owner) : TCustomComboBox(owner), userColor_(ColorTable[0]) {
+TColSel::TColSel(TComponent* owner)
+    : TCustomComboBox(owner, csOwnerDrawFixed), userColor_(ColorTable[0]) {
     if (owner != nullptr && owner->Is<TWinControl>()) SetParent(static_cast<TWinControl*>(owner));
     SetSorted(false);
     SetStyle(csOwnerDrawFixed);

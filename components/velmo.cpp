@@ -214,6 +214,7 @@ void TVelmo::Paint() {
     SetHeight(T + 6);
 
     TBitmap bitmap;
+    bitmap.SetPixelRatio(screen.PixelRatio());  // so that Draw copies it one to one
     bitmap.SetSize(Width(), Height());
     TCanvas& c = bitmap.Canvas();
     c.SetFont(Font());

@@ -1,19 +1,20 @@
-// The layout reader on arbitrary text. A text that is not a layout must end
-// in one cl::Exception with nothing it built left behind; a text that is one
-// must write out and read back. Anything else aborts, which libFuzzer
-// reports as a finding; LeakSanitizer checks every input for leaks.
+// The layout reader on arbitrary text, into a new root and into an existing
+// one. A text that is not a layout must end in the reader's error (EReadError,
+// mostly EParserError with line and column) with nothing it built left
+// behind; a text that is one must write out and read back. Anything else
+// aborts, which libFuzzer reports as a finding; LeakSanitizer checks every
+// input for leaks.
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QWidget>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "buttons.h"
 #include "colsel.h"
@@ -49,26 +50,25 @@ public:
 std::vector<TMethodInfo> StandInMethods() {
     std::vector<TMethodInfo> methods;
     for (const char* name :
-         {"ScrollBar1Change", "ColSel1Change", "RBRaisedClick", "RBLoweredClick", "RbEmbossedClick",
-          "RBEngravedClick", "ColSel2Change", "ColSel3Change", "ColSel4Change", "FormActivate",
-          "RBSimpleClick", "RBNoneClick", "BButExitClick", "RBFixPClick", "RBFloatClick",
-          "RBIntClick", "RBZeroIntClick", "RBExpClick", "RBHexClick", "RBCenterClick", "RBLeftClick",
-          "RBRightClick", "ScrollBar2Change", "SBLeftSpaceChange", "SBWidthChange", "SBPrecisChange"})
+         {"ScrollBar1Change", "ColSel1Change",   "RBRaisedClick",    "RBLoweredClick",
+          "RbEmbossedClick",  "RBEngravedClick", "ColSel2Change",    "ColSel3Change",
+          "ColSel4Change",    "FormActivate",    "RBSimpleClick",    "RBNoneClick",
+          "BButExitClick",    "RBFixPClick",     "RBFloatClick",     "RBIntClick",
+          "RBZeroIntClick",   "RBExpClick",      "RBHexClick",       "RBCenterClick",
+          "RBLeftClick",      "RBRightClick",    "ScrollBar2Change", "SBLeftSpaceChange",
+          "SBWidthChange",    "SBPrecisChange"})
         methods.push_back(PublishedMethod(name, &TFrmVelmoStandIn::Handler));
     return methods;
 }
 
 const TClassInfo& TFrmVelmoStandIn::StaticClass() {
     using F = TFrmVelmoStandIn;
-    static const TClassInfo info("TFrmVelmo", &TForm::StaticClass(), &Construct<F>, {},
-                                 StandInMethods(),
-                                 {PublishedField("Velmo1", &F::Velmo1),
-                                  PublishedField("ScrollBar1", &F::ScrollBar1),
-                                  PublishedField("ColSel1", &F::ColSel1),
-                                  PublishedField("GroupBox1", &F::GroupBox1),
-                                  PublishedField("RBFixP", &F::RBFixP),
-                                  PublishedField("BButExit", &F::BButExit),
-                                  PublishedField("Bevel1", &F::Bevel1)});
+    static const TClassInfo info(
+        "TFrmVelmo", &TForm::StaticClass(), &Construct<F>, {}, StandInMethods(),
+        {PublishedField("Velmo1", &F::Velmo1), PublishedField("ScrollBar1", &F::ScrollBar1),
+         PublishedField("ColSel1", &F::ColSel1), PublishedField("GroupBox1", &F::GroupBox1),
+         PublishedField("RBFixP", &F::RBFixP), PublishedField("BButExit", &F::BButExit),
+         PublishedField("Bevel1", &F::Bevel1)});
     return info;
 }
 
@@ -83,6 +83,21 @@ qsizetype gWidgets = 0;
 void CheckNothingLeft(const char* after) {
     if (gOwner->ComponentCount() != 0) Finding(after, "components left with the owner");
     if (QApplication::allWidgets().size() != gWidgets) Finding(after, "widgets left behind");
+}
+
+// The path of a form reading its own layout: into an existing root, which
+// keeps nothing of a failed read and leaves the loading state.
+void ReadIntoExistingRoot(std::string_view text) {
+    THostControl host(nullptr);
+    try {
+        ReadLayout(text, host);
+    } catch (const EReadError&) {
+        if (host.ComponentCount() != 0 || host.ControlCount() != 0)
+            Finding("ReadLayout", "children left");
+        if (host.IsLoading()) Finding("ReadLayout", "root still loading");
+    } catch (const std::exception& e) {
+        Finding("not the reader's error", e.what());
+    }
 }
 
 }  // namespace
@@ -104,16 +119,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    ReadIntoExistingRoot(text);
+    CheckNothingLeft("after reading into an existing root");
+
     TComponent* root = nullptr;
     try {
         root = ReadComponent(text, gOwner);
-    } catch (const Exception&) {
+    } catch (const EReadError&) {
         CheckNothingLeft("after a failed read");
         return 0;
     } catch (const std::exception& e) {
-        Finding("not a cl::Exception", e.what());
+        Finding("not the reader's error", e.what());
     } catch (...) {
-        Finding("not a cl::Exception", "unknown");
+        Finding("not the reader's error", "not even a std::exception");
     }
 
     // What was read writes out as a layout that reads again.

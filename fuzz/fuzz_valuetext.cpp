@@ -30,10 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     cl::SetDecimalSeparator(separator);
     const std::string got = cl::FormatValueText(value, type, precision, kOverflow);
-    const std::string want = cltest::ReferenceValueText(value, type, precision, kOverflow, separator);
+    const std::string want =
+        cltest::ReferenceValueText(value, type, precision, kOverflow, separator);
     if (got != want || (got != kOverflow && cl::Utf8Length(got) > kLongestNumberText)) {
-        std::fprintf(stderr, "fuzz_valuetext: %a type %d precision %d separator '%s': got '%s', want '%s'\n",
-                     value, static_cast<int>(type), precision, separator.c_str(), got.c_str(), want.c_str());
+        std::fprintf(
+            stderr, "fuzz_valuetext: %a type %d precision %d separator '%s': got '%s', want '%s'\n",
+            value, static_cast<int>(type), precision, separator.c_str(), got.c_str(), want.c_str());
         std::abort();
     }
     return 0;

@@ -372,6 +372,15 @@ TEST_F(ColSelTest, ClosedControlShowsTheSelectedItem) {
         for (int x = f.Left; x < f.Right; ++x) ASSERT_EQ(At(shot, x, y), kWindow) << x << "," << y;
 }
 
+TEST_F(ColSelTest, KeepsTheFocusItsWindowGivesIt) {
+    TColSel& sel = Show();
+    QComboBox& q = Qt(sel);
+    QApplication::setActiveWindow(q.window());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(q.hasFocus());
+    EXPECT_TRUE(sel.Focused());
+}
+
 class ColSelInputTest : public ColSelTest {
 protected:
     // Each event with the SelColor and text it saw.
@@ -437,10 +446,13 @@ TEST_F(ColSelInputTest, KeyboardChoiceUpdatesSelColorBeforeTheEvents) {
 }
 
 TEST_F(ColSelInputTest, MouseChoiceInTheOpenListKeepsSystemColours) {
-    TColSel& sel = Watch(Show("SelColor = clBtnFace"));
-    sel.SetSelColor(cl::clRed);
+    TColSel& sel = Show("SelColor = clBtnFace");
     QComboBox& q = Qt(sel);
     QApplication::setActiveWindow(q.window());
+    // The window gave its only control the focus; the click is to bring it.
+    q.clearFocus();
+    Watch(sel);
+    sel.SetSelColor(cl::clRed);
     QTest::mouseClick(&q, Qt::LeftButton);
     ASSERT_TRUE(q.view()->isVisible());
     EXPECT_EQ(events, (std::vector<Event>{{"enter", cl::clRed, "Red"}}));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "combobox.h"
+#include "fixtures.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ constexpr TColor kHighlight = 0x00A000A0;
 constexpr TColor kHighlightText = 0x00FDFDFD;
 constexpr TColor kItemFill = 0x00336699;
 
-TColor At(const QImage& image, int x, int y) {
-    return cl::FromQColor(QColor::fromRgb(image.pixel(x, y)));
-}
+TColor At(const QImage& image, int x, int y) { return cltest::ImagePixel(image, x, y); }
 
 // Records what the canvas holds when DrawItem is called, then fills the
 // item and spoils brush and font so that the next item must be prepared again.
@@ -109,7 +108,8 @@ TEST_F(ComboBoxTest, PreparesTheCanvasBeforeEachItem) {
         EXPECT_EQ(s.penWidth, 1);
         EXPECT_EQ(s.penStyle, cl::psSolid);
         // The item's own coordinates map onto the returned image.
-        ASSERT_EQ(image.size(), QSize(50, 16));
+        ASSERT_EQ(cl::LogicalSize(image), QSize(50, 16));
+        EXPECT_EQ(image.devicePixelRatio(), combo.Widget()->devicePixelRatioF());
         EXPECT_EQ(At(image, 1, 1), kItemFill);
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "extctrls.h"
+#include "fixtures.h"
 #include "layout.h"
 
 namespace {
@@ -36,11 +37,11 @@ protected:
 
     std::string Pixels() {
         host_->RenderInvalid();
-        const QImage& surface = host_->Surface();
+        const QSize size = cl::LogicalSize(host_->Surface());
         std::string out;
-        for (int y = 0; y < surface.height(); ++y) {
-            for (int x = 0; x < surface.width(); ++x) {
-                cl::TColor c = cl::FromQColor(QColor::fromRgb(surface.pixel(x, y)));
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                cl::TColor c = cltest::SurfacePixel(*host_, x, y);
                 out += c == kShadow ? 'D' : c == kHighlight ? 'L' : c == kFace ? '.' : '?';
             }
             out += '\n';

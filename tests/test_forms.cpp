@@ -227,6 +227,17 @@ TEST_F(FormsTest, LayoutSetsTheWindowUpAndStoresTheClientSize) {
     EXPECT_EQ(text.find("\n  Width ="), std::string::npos) << text;
 }
 
+TEST_F(FormsTest, TextHeightDefaultsToTheStartingFontsCell) {
+    TForm f(nullptr);
+    const int cell = QFontMetrics(TFont().Handle()).height();
+    f.Font().SetHeight(-40);
+    EXPECT_EQ(f.TextHeight(), cell);
+    f.SetTextHeight(0);
+    EXPECT_EQ(f.TextHeight(), 0);
+    f.SetTextHeight(16);
+    EXPECT_EQ(f.TextHeight(), 16);
+}
+
 TEST_F(FormsTest, FirstShowPlacesTheFrameByPosition) {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_EQ(screen->geometry(), QRect(0, 0, 800, 800)) << "the offscreen screen has another size";

@@ -13,6 +13,20 @@ constexpr TColor kPaper = 0x00FFFFFF;
 constexpr TColor kInk = 0x000000FF;
 constexpr TColor kFill = 0x0000FF00;
 
+// The image in logical pixels as rows of characters: '.' paper, '#' ink, 'o' fill.
+std::vector<std::string> PictureOf(TBitmap& b, int w, int h) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) {
+            TColor p = cltest::ImagePixel(b.Image(), x, y);
+            row += p == kPaper ? '.' : p == kInk ? '#' : p == kFill ? 'o' : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 class CanvasTest : public ::testing::Test {
 protected:
     CanvasTest() {
@@ -21,20 +35,8 @@ protected:
         c().FillRect(Rect(0, 0, 12, 10));
     }
     TCanvas& c() { return bitmap.Canvas(); }
-    TColor At(int x, int y) { return FromQColor(QColor::fromRgb(bitmap.Image().pixel(x, y))); }
-    // The image as rows of characters: '.' paper, '#' ink, 'o' fill.
-    std::vector<std::string> Picture(int w, int h) {
-        std::vector<std::string> rows;
-        for (int y = 0; y < h; ++y) {
-            std::string row;
-            for (int x = 0; x < w; ++x) {
-                TColor p = At(x, y);
-                row += p == kPaper ? '.' : p == kInk ? '#' : p == kFill ? 'o' : '?';
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    TColor At(int x, int y) { return cltest::ImagePixel(bitmap.Image(), x, y); }
+    std::vector<std::string> Picture(int w, int h) { return PictureOf(bitmap, w, h); }
     TBitmap bitmap;
 };
 
@@ -111,7 +113,7 @@ TEST_F(CanvasTest, TextOutFillsItsCellsAndTextRectClips) {
     c().TextRect(Rect(60, 5, 70, 12), 60, 8, "WWWW");
     EXPECT_EQ(At(65, 5), kFill);
     bool drawn = false;
-    for (int x = 60; x < 70; ++x) drawn |= At(x, 11) != kFill;
+    for (int x = 60; x < 70; ++x) drawn |= cltest::ImageInkAt(bitmap.Image(), x, 11, kFill);
     EXPECT_TRUE(drawn);
     for (int y = 0; y < 40; ++y) {
         EXPECT_EQ(At(70, y), kPaper) << y;
@@ -134,6 +136,120 @@ TEST_F(CanvasTest, DrawCopiesPixelsUnchanged) {
     EXPECT_EQ(At(5, 6), 0x00123456);
     EXPECT_EQ(At(7, 5), kPaper);
     EXPECT_EQ(At(4, 7), kPaper);
+
+    // Text, drawn at device resolution, arrives device pixel for device pixel.
+    TBitmap text;
+    text.SetSize(20, 16);
+    text.Canvas().Font().SetName("Arial");
+    text.Canvas().Font().SetHeight(-13);
+    text.Canvas().Font().SetColor(kInk);
+    text.Canvas().Brush().SetColor(kFill);
+    text.Canvas().TextOut(1, 0, "Hg");
+    bitmap.SetSize(30, 20);
+    c().Draw(5, 3, text);
+    EXPECT_TRUE(cltest::DeviceCopy(bitmap.Image(), QRect(5, 3, 20, 16)) == text.Image());
+}
+
+// The extra registration of this executable runs under QT_SCALE_FACTOR=2.
+TEST(PixelRatio, NewBitmapsAndSurfacesTakeTheRatioOfTheScreen) {
+    bool set = false;
+    const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
+    const double expected = set ? scale : 1.0;
+    EXPECT_EQ(ScreenPixelRatio(), expected);
+    TBitmap b;
+    b.SetSize(5, 3);
+    EXPECT_EQ(b.Width(), 5);
+    EXPECT_EQ(b.PixelRatio(), expected);
+    EXPECT_EQ(b.Image().size(), DeviceSize(QSize(5, 3), expected));
+    THostControl host(nullptr);
+    host.SetBounds(0, 0, 7, 4);
+    EXPECT_EQ(host.Widget()->devicePixelRatioF(), expected);
+    EXPECT_EQ(host.Surface().devicePixelRatio(), expected);
+    EXPECT_EQ(LogicalSize(host.Surface()), QSize(7, 4));
+}
+
+TEST(PixelRatio, DrawAndPixelWorkInLogicalPixelsAcrossRatios) {
+    const std::vector<std::string> expected = {
+        "......",
+        "..ooo.",
+        "..###.",
+        "......",
+    };
+    for (double from : {1.0, 2.0}) {
+        for (double to : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << from << " onto " << to);
+            TBitmap source;
+            source.SetPixelRatio(from);
+            source.SetSize(3, 2);
+            source.Canvas().Brush().SetColor(kInk);
+            source.Canvas().FillRect(Rect(0, 0, 3, 2));
+            source.Canvas().Pen().SetColor(kFill);
+            source.Canvas().MoveTo(0, 0);
+            source.Canvas().LineTo(3, 0);
+            TBitmap target;
+            target.SetPixelRatio(to);
+            target.SetSize(6, 4);
+            target.Canvas().Brush().SetColor(kPaper);
+            target.Canvas().FillRect(Rect(0, 0, 6, 4));
+            target.Canvas().Draw(2, 1, source);
+            EXPECT_EQ(PictureOf(target, 6, 4), expected);
+            EXPECT_EQ(target.Canvas().Pixel(4, 1), kFill);
+            EXPECT_EQ(target.Canvas().Pixel(4, 2), kInk);
+            EXPECT_EQ(target.Canvas().Pixel(5, 3), kPaper);
+            EXPECT_EQ(target.Canvas().Pixel(6, 0), -1);
+        }
+    }
+}
+
+TEST(PixelRatio, TextIsDrawnAtDeviceResolutionInsideExactCells) {
+    TBitmap b;
+    b.SetPixelRatio(2);
+    b.SetSize(30, 20);
+    TCanvas& c = b.Canvas();
+    c.Brush().SetColor(kPaper);
+    c.FillRect(Rect(0, 0, 30, 20));
+    c.Font().SetName("Arial");
+    c.Font().SetHeight(-13);
+    c.Font().SetColor(kInk);
+    c.Brush().SetColor(kFill);
+    c.TextOut(2, 1, "Hg");
+    const int w = c.TextWidth("Hg");
+    const QImage& image = b.Image();
+    // The cell's corners are whole logical pixels of the brush, bordered by paper.
+    EXPECT_EQ(cltest::ImagePixel(image, 2, 1), kFill);
+    EXPECT_EQ(cltest::ImagePixel(image, 2 + w - 1, 15), kFill);
+    EXPECT_EQ(cltest::ImagePixel(image, 2 + w, 1), kPaper);
+    EXPECT_EQ(cltest::ImagePixel(image, 2, 16), kPaper);
+    // Glyph edges fall inside logical pixels: some 2 x 2 block holds two colours.
+    bool finer = false;
+    for (int y = 0; y < 40 && !finer; y += 2)
+        for (int x = 0; x < 60 && !finer; x += 2)
+            finer = image.pixel(x, y) != image.pixel(x + 1, y) ||
+                    image.pixel(x, y) != image.pixel(x, y + 1);
+    EXPECT_TRUE(finer);
+}
+
+TEST(PixelRatio, APictureKeepsItsLogicalPixelsThroughARatioChangeAndAFile) {
+    TBitmap b;
+    b.SetPixelRatio(1);
+    b.SetSize(3, 2);
+    b.Canvas().Brush().SetColor(kPaper);
+    b.Canvas().FillRect(Rect(0, 0, 3, 2));
+    b.Canvas().Brush().SetColor(kInk);
+    b.Canvas().FillRect(Rect(1, 0, 3, 1));
+    const std::vector<std::string> expected = {".##", "..."};
+    b.SetPixelRatio(2);
+    EXPECT_EQ(b.Image().size(), QSize(6, 4));
+    EXPECT_EQ(PictureOf(b, 3, 2), expected);
+
+    // A file has no ratio: it holds the logical pixels.
+    const TPropInfo* data = TBitmap::StaticClass().FindProperty("Data");
+    ASSERT_NE(data, nullptr);
+    TBitmap read;
+    data->set(read, data->get(b));
+    EXPECT_EQ(read.Image().size(), QSize(3, 2));
+    EXPECT_EQ(read.PixelRatio(), 1.0);
+    EXPECT_EQ(PictureOf(read, 3, 2), expected);
 }
 
 TEST(Colors, NamesAndSystemColours) {
@@ -175,6 +291,34 @@ TEST(Fonts, HeightIsCharacterOrCellHeight) {
     EXPECT_EQ(f.Handle().pixelSize(), 13);
     f.SetName("System");
     EXPECT_EQ(f.Handle().family(), "DejaVu Sans");
+}
+
+TEST(Fonts, FontsOfOneFaceStayIndependent) {
+    TFont a, b;
+    for (TFont* f : {&a, &b}) {
+        f->SetName("Arial");
+        f->SetHeight(-13);
+    }
+    ASSERT_EQ(a.Handle(), b.Handle());
+    b.SetHeight(-20);
+    b.SetStyle(StyleBit(fsItalic));
+    EXPECT_EQ(a.Handle().pixelSize(), 13);
+    EXPECT_FALSE(a.Handle().italic());
+    EXPECT_EQ(b.Handle().pixelSize(), 20);
+    EXPECT_TRUE(b.Handle().italic());
+
+    // Many other faces later, the early ones are still what they were.
+    TFont c;
+    for (int h = 1; h <= 200; ++h) {
+        c.SetHeight(-h);
+        ASSERT_EQ(c.Handle().pixelSize(), h);
+    }
+    TFont again;
+    again.SetName("Arial");
+    again.SetHeight(-13);
+    EXPECT_EQ(again.Handle().pixelSize(), 13);
+    EXPECT_EQ(again.Handle().family(), "Liberation Sans");
+    EXPECT_EQ(a.Handle().pixelSize(), 13);
 }
 
 }  // namespace

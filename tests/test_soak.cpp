@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,8 +18,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "fixtures.h"
 #include "frmvelmo.h"
@@ -74,18 +72,21 @@ public:
         bars_ = {f.ScrollBar1, f.ScrollBar2, f.SBLeftSpace, f.SBWidth, f.SBPrecis};
         selectors_ = {f.ColSel1, f.ColSel2, f.ColSel3, f.ColSel4};
         for (int i = 0; i < f.ComponentCount(); ++i)
-            if (f.Components(i)->Is<TRadioButton>()) radios_.push_back(static_cast<TRadioButton*>(f.Components(i)));
+            if (f.Components(i)->Is<TRadioButton>())
+                radios_.push_back(static_cast<TRadioButton*>(f.Components(i)));
     }
 
     void Act() {
         const int kind = Pick(100);
         if (kind < 25) {
-            static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
-                                           Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+            static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
+                                           Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                           Qt::Key_Home, Qt::Key_End};
             Key(AnyOf(bars_), keys[Pick(8)]);
         } else if (kind < 35) {
-            static const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
-                                                       QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
+            static const QStyle::SubControl parts[] = {
+                QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
             auto* bar = static_cast<QScrollBar*>(AnyOf(bars_)->Widget());
             const QRect part = ScrollBarPart(bar, parts[Pick(4)]);
             if (!part.isEmpty()) QTest::mouseClick(bar, Qt::LeftButton, {}, part.center());
@@ -97,8 +98,8 @@ public:
             static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
             Key(AnyOf(radios_), keys[Pick(4)]);
         } else if (kind < 85) {
-            static const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
-                                           Qt::Key_PageUp, Qt::Key_PageDown};
+            static const Qt::Key keys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
+                                           Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
             Key(AnyOf(selectors_), keys[Pick(6)]);
         } else if (kind < 90) {
             ChooseInList(AnyOf(selectors_));
@@ -135,7 +136,8 @@ private:
         if (!q->view()->isVisible()) return;
         const QModelIndex item = q->model()->index(Pick(q->count()), 0);
         q->view()->scrollTo(item);
-        QTest::mouseClick(q->view()->viewport(), Qt::LeftButton, {}, q->view()->visualRect(item).center());
+        QTest::mouseClick(q->view()->viewport(), Qt::LeftButton, {},
+                          q->view()->visualRect(item).center());
         if (q->view()->isVisible()) q->hidePopup();
     }
 
@@ -155,8 +157,10 @@ std::string Violation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool
         const auto& l = *static_cast<const TVelmo*>(f.Components(i));
         const bool bwg = l.ColorScheme() == csBWG;
         v = rule(l.LeftSpace() >= 0 && l.Precision() >= 0 && l.Precision() <= 15 &&
-                     Utf8Length(l.LeftText()) <= kLabelStrMax && Utf8Length(l.RightText()) <= kLabelStrMax &&
-                     Utf8Length(l.OverflowIndicator()) <= kLabelStrMax && l.FrameColorDark() == clBlack &&
+                     Utf8Length(l.LeftText()) <= kLabelStrMax &&
+                     Utf8Length(l.RightText()) <= kLabelStrMax &&
+                     Utf8Length(l.OverflowIndicator()) <= kLabelStrMax &&
+                     l.FrameColorDark() == clBlack &&
                      l.FrameColorShadow() == (bwg ? clGray : clBtnShadow) &&
                      l.FrameColorLight() == (bwg ? clWhite : clBtnHighlight),
                  l.Name() + " breaks a label invariant");
@@ -169,13 +173,22 @@ std::string Violation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool
         int value;
     };
     const std::vector<std::pair<std::vector<Choice>, int>> groups = {
-        {{{f.RBNone, fsNone}, {f.RBSimple, fsSimple}, {f.RBLowered, fsLowered}, {f.RBRaised, fsRaised},
-          {f.RbEmbossed, fsEmbossed}, {f.RBEngraved, fsEngraved}},
+        {{{f.RBNone, fsNone},
+          {f.RBSimple, fsSimple},
+          {f.RBLowered, fsLowered},
+          {f.RBRaised, fsRaised},
+          {f.RbEmbossed, fsEmbossed},
+          {f.RBEngraved, fsEngraved}},
          m.FrameStyle()},
-        {{{f.RBFloat, dtFloat}, {f.RBFixP, dtFixP}, {f.RBExp, dtExp}, {f.RBHex, dtHex}, {f.RBZeroInt, dtZeroInt},
+        {{{f.RBFloat, dtFloat},
+          {f.RBFixP, dtFixP},
+          {f.RBExp, dtExp},
+          {f.RBHex, dtHex},
+          {f.RBZeroInt, dtZeroInt},
           {f.RBInt, dtInt}},
          m.DisplayType()},
-        {{{f.RBLeft, taLeftJustify}, {f.RBRight, taRightJustify}, {f.RBCenter, taCenter}}, m.Alignment()},
+        {{{f.RBLeft, taLeftJustify}, {f.RBRight, taRightJustify}, {f.RBCenter, taCenter}},
+         m.Alignment()},
     };
     for (const auto& [choices, current] : groups) {
         int checked = 0;
@@ -184,7 +197,8 @@ std::string Violation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool
                 ++checked;
                 if (c.value != current) return c.button->Name() + " is checked but Velmo1 differs";
             }
-        if (checked != 1) return "a radio group has " + std::to_string(checked) + " checked buttons";
+        if (checked != 1)
+            return "a radio group has " + std::to_string(checked) + " checked buttons";
     }
 
     const auto pos = [](const TScrollBar* b) { return b->Position(); };
@@ -197,12 +211,14 @@ std::string Violation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool
         {f.VelmoWidth->Value() == m.Width(), "VelmoWidth does not show Width"},
         {f.VelmoLeftSpace->Value() == m.LeftSpace(), "VelmoLeftSpace does not show LeftSpace"},
         {f.VelmoPreci->Value() == pos(f.SBPrecis), "VelmoPreci does not show SBPrecis"},
-        {was(f.ScrollBar2) ? f.VelmoLabelWidth->Value() == m.LabelWidth() && m.LabelWidth() == pos(f.ScrollBar2)
-                           : f.VelmoLabelWidth->Value() == 100 && m.LabelWidth() == 120,
+        {was(f.ScrollBar2)
+             ? f.VelmoLabelWidth->Value() == m.LabelWidth() && m.LabelWidth() == pos(f.ScrollBar2)
+             : f.VelmoLabelWidth->Value() == 100 && m.LabelWidth() == 120,
          "VelmoLabelWidth, LabelWidth and ScrollBar2 disagree"},
         {!was(f.SBPrecis) || m.Precision() == pos(f.SBPrecis), "Precision is not SBPrecis"},
         {!was(f.SBWidth) || m.Width() == pos(f.SBWidth), "Width is not SBWidth"},
-        {!was(f.ScrollBar1) || m.Value() == (pos(f.ScrollBar1) - 500) * 6221 / 1000.0, "Value is not ScrollBar1's"},
+        {!was(f.ScrollBar1) || m.Value() == (pos(f.ScrollBar1) - 500) * 6221 / 1000.0,
+         "Value is not ScrollBar1's"},
     };
     for (const auto& [holds, what] : rules)
         if (!holds) return what;
@@ -224,12 +240,15 @@ protected:
         app = std::make_unique<TApplication>();
         app->CreateForm(FrmVelmo);
         f = FrmVelmo;
-        SetExceptionReporter([this](std::exception_ptr e) { errors.push_back(ExceptionMessage(e)); });
-        for (TScrollBar* bar : {f->ScrollBar1, f->ScrollBar2, f->SBLeftSpace, f->SBWidth, f->SBPrecis})
+        SetExceptionReporter(
+            [this](std::exception_ptr e) { errors.push_back(ExceptionMessage(e)); });
+        for (TScrollBar* bar :
+             {f->ScrollBar1, f->ScrollBar2, f->SBLeftSpace, f->SBWidth, f->SBPrecis})
             changed[bar] = false;
         for (int i = 0; i < f->ComponentCount(); ++i) {
             TComponent* c = f->Components(i);
-            if (c->Is<TScrollBar>()) Spy(static_cast<TScrollBar*>(c)->OnChange, static_cast<TScrollBar*>(c));
+            if (c->Is<TScrollBar>())
+                Spy(static_cast<TScrollBar*>(c)->OnChange, static_cast<TScrollBar*>(c));
             if (c->Is<TCustomComboBox>()) Spy(static_cast<TCustomComboBox*>(c)->OnChange);
             if (c->Is<TControl>()) Spy(static_cast<TControl*>(c)->OnClick);
         }
@@ -279,7 +298,8 @@ TEST_F(SoakTest, AStormOfUserInputKeepsTheFormConsistentAndItsMemoryFlat) {
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
     const long growth = ResidentKiB() - baseline;
-    std::printf("soak: %ld actions, resident memory grew by %ld KiB after the first %ld\n", actions, growth, warmUp);
+    std::printf("soak: %ld actions, resident memory grew by %ld KiB after the first %ld\n", actions,
+                growth, warmUp);
     // Every handler but Exit's and the activation's ran.
     EXPECT_EQ(ran.size(), 24u);
     EXPECT_EQ(ran.count("BButExitClick"), 0u);

@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -124,8 +123,12 @@ TEST_F(LocaleTest, StartUpTakesTheSeparatorWholeFromTheLocale) {
         {"two bytes in UTF-8", {{"LC_ALL", "ps_AF.UTF-8"}}, "\u066B"},
         {"one byte in the locale's own character set", {{"LC_ALL", "ps_AF.ISIRI-3342"}}, "\u066B"},
         {"LANG alone", {{"LANG", "de_DE.UTF-8"}}, ","},
-        {"LC_NUMERIC before LANG", {{"LC_NUMERIC", "ps_AF.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "\u066B"},
-        {"LC_ALL before LC_NUMERIC", {{"LC_ALL", "en_US.UTF-8"}, {"LC_NUMERIC", "de_DE.UTF-8"}}, "."},
+        {"LC_NUMERIC before LANG",
+         {{"LC_NUMERIC", "ps_AF.UTF-8"}, {"LANG", "de_DE.UTF-8"}},
+         "\u066B"},
+        {"LC_ALL before LC_NUMERIC",
+         {{"LC_ALL", "en_US.UTF-8"}, {"LC_NUMERIC", "de_DE.UTF-8"}},
+         "."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

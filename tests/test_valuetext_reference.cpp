@@ -28,7 +28,8 @@ using cltest::ReferenceValueText;
 const std::string kOverflow = "###";
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr cl::TDisplay kTypes[] = {cl::dtFloat, cl::dtFixP, cl::dtExp, cl::dtHex, cl::dtZeroInt, cl::dtInt};
+constexpr cl::TDisplay kTypes[] = {cl::dtFloat, cl::dtFixP,    cl::dtExp,
+                                   cl::dtHex,   cl::dtZeroInt, cl::dtInt};
 const std::vector<std::string> kSeparators = {".", ","};
 // A separator of several bytes still counts as one character.
 const std::vector<std::string> kAllSeparators = {".", ",", "\u066B"};
@@ -44,7 +45,8 @@ TEST_F(ValueTextReferenceTest, ExactExpansionHasEveryDigit) {
     EXPECT_EQ(tenth.digits, "1000000000000000055511151231257827021181583404541015625");
     EXPECT_EQ(tenth.point, 0);
 
-    const cltest::ExactDecimal tiny = cltest::ExactDecimalOf(-std::numeric_limits<double>::denorm_min());
+    const cltest::ExactDecimal tiny =
+        cltest::ExactDecimalOf(-std::numeric_limits<double>::denorm_min());
     EXPECT_EQ(tiny.digits.substr(0, 17), "49406564584124654");
     EXPECT_EQ(tiny.digits.size(), 751u);
     EXPECT_EQ(tiny.point, -323);
@@ -114,13 +116,16 @@ void AddWithNeighbours(std::vector<double>& out, double v) {
 // A decimal tie: `digits` followed by a 5, times 10^exponent, as the nearest double.
 void AddTie(std::vector<double>& out, bool negative, const std::string& digits, int exponent) {
     bool ok = false;
-    const double v = Parse(digits + "5e" + std::to_string(exponent - static_cast<int>(digits.size())), ok);
+    const double v =
+        Parse(digits + "5e" + std::to_string(exponent - static_cast<int>(digits.size())), ok);
     if (ok) AddWithNeighbours(out, negative ? -v : v);
 }
 
 std::vector<double> BoundaryValues() {
-    std::vector<double> v = {0.0, -0.0, kInf, -kInf, kNaN, -kNaN, DBL_MAX, -DBL_MAX, DBL_MIN,
-                             std::nextafter(DBL_MIN, 0.0), 1e-4, 1e-5, 0.00001234, 1555.25, -1555.25, 1e20};
+    std::vector<double> v = {0.0,   -0.0,    kInf,       -kInf,   kNaN,
+                             -kNaN, DBL_MAX, -DBL_MAX,   DBL_MIN, std::nextafter(DBL_MIN, 0.0),
+                             1e-4,  1e-5,    0.00001234, 1555.25, -1555.25,
+                             1e20};
     AddWithNeighbours(v, std::numeric_limits<double>::denorm_min());
     for (double edge : {2147483647.4, 2147483647.5, 2147483647.6, -2147483647.4, -2147483647.5,
                         -2147483647.6, -2147483648.5, 2147483647.0, -2147483648.0, 2147483648.0,
@@ -131,17 +136,20 @@ std::vector<double> BoundaryValues() {
     // Ties at every digit position, plain and with a carry through nines, from
     // the smallest exponents to the largest.
     for (int count = 1; count <= 18; ++count) {
-        for (int exponent : {-322, -300, -20, -5, -4, -3, -2, -1, 0, 1, 2, 5, 15, 17, 18, 19, 20, 300, 308}) {
+        for (int exponent :
+             {-322, -300, -20, -5, -4, -3, -2, -1, 0, 1, 2, 5, 15, 17, 18, 19, 20, 300, 308}) {
             for (bool negative : {false, true}) {
                 AddTie(v, negative, std::string(static_cast<std::size_t>(count), '9'), exponent);
-                AddTie(v, negative, "1" + std::string(static_cast<std::size_t>(count - 1), '2'), exponent);
+                AddTie(v, negative, "1" + std::string(static_cast<std::size_t>(count - 1), '2'),
+                       exponent);
             }
         }
     }
     // Binary fractions are exact ties for the integer notations and for fixed decimals.
     for (int bits = 1; bits <= 10; ++bits)
         for (double whole : {0.0, 1.0, 2.0, 1555.0, 65535.0, 2147483646.0})
-            for (double sign : {1.0, -1.0}) AddWithNeighbours(v, sign * (whole + std::ldexp(1.0, -bits)));
+            for (double sign : {1.0, -1.0})
+                AddWithNeighbours(v, sign * (whole + std::ldexp(1.0, -bits)));
     return v;
 }
 
@@ -157,7 +165,8 @@ public:
         switch (gen_() % 5) {
             case 0: {
                 const std::uint64_t biased = gen_() % 2047;  // 0 (subnormal) to 2046
-                v = std::bit_cast<double>((biased << 52) | (gen_() & ((std::uint64_t{1} << 52) - 1)));
+                v = std::bit_cast<double>((biased << 52) |
+                                          (gen_() & ((std::uint64_t{1} << 52) - 1)));
                 break;
             }
             case 1:
@@ -168,7 +177,9 @@ public:
                 const auto count = 1 + gen_() % 18;
                 const bool nines = gen_() % 4 == 0;
                 for (std::uint64_t i = 0; i < count; ++i)
-                    digits += nines ? '9' : static_cast<char>('0' + (i == 0 ? 1 + gen_() % 9 : gen_() % 10));
+                    digits +=
+                        nines ? '9'
+                              : static_cast<char>('0' + (i == 0 ? 1 + gen_() % 9 : gen_() % 10));
                 const int exponent = static_cast<int>(gen_() % 634) - 324;
                 std::vector<double> tie;
                 AddTie(tie, false, digits, exponent);
@@ -194,7 +205,9 @@ private:
     std::mt19937_64 gen_;
 };
 
-std::size_t CharacterCount(const std::string& s) { return cl::Utf8Length(s); }
+std::size_t CharacterCount(const std::string& s) {
+    return cl::Utf8Length(s);
+}
 
 struct Comparison {
     long values = 0;
@@ -214,7 +227,8 @@ struct Comparison {
                     ++texts;
                     if (got != want) {
                         ++mismatches;
-                        if (examples.size() < 10) examples.push_back(Describe(v, type, precision, sep, got, want));
+                        if (examples.size() < 10)
+                            examples.push_back(Describe(v, type, precision, sep, got, want));
                     }
                     if (got != kOverflow) longest = std::max(longest, CharacterCount(got));
                 }
@@ -227,12 +241,14 @@ struct Comparison {
         char value[64];
         std::snprintf(value, sizeof value, "%a (%.17g)", v, v);
         return std::string(value) + " type " + std::to_string(type) + " precision " +
-               std::to_string(precision) + " separator '" + sep + "': got '" + got + "', want '" + want + "'";
+               std::to_string(precision) + " separator '" + sep + "': got '" + got + "', want '" +
+               want + "'";
     }
 
     void Report(const char* what) const {
-        std::printf("%s: %ld values, %ld texts, %ld mismatches, longest number text %zu characters\n", what,
-                    values, texts, mismatches, longest);
+        std::printf(
+            "%s: %ld values, %ld texts, %ld mismatches, longest number text %zu characters\n", what,
+            values, texts, mismatches, longest);
         for (const std::string& e : examples) ADD_FAILURE() << e;
         EXPECT_EQ(mismatches, 0);
         EXPECT_LE(longest, kLongestNumberText);

@@ -38,6 +38,10 @@ protected:
 
     // Pixel of the label at label coordinates, read from the parent's surface.
     TColor At(int x, int y) { return cltest::SurfacePixel(host, kLeft + x, kTop + y); }
+    // Whether text ink touches that pixel of the label.
+    bool InkAt(int x, int y, TColor background) {
+        return cltest::SurfaceInkAt(host, kLeft + x, kTop + y, background);
+    }
     int TextHeight() {
         TBitmap b;
         b.Canvas().SetFont(label->Font());
@@ -420,12 +424,11 @@ TEST_F(VelmoTest, SystemSchemeResolvesAtTheMomentOfDrawing) {
     EXPECT_EQ(At(L, 5), 0x00123456);
 }
 
-// True when any pixel of the value text area has the text colour.
-bool HasInk(VelmoTest& t, std::function<TColor(int, int)> at, int L, int W, int T) {
+// True when text ink touches any pixel of the value text area.
+bool HasInk(std::function<bool(int, int)> inkAt, int L, int W, int T) {
     for (int y = 2; y <= T + 2; ++y)
         for (int x = L + 3; x <= L + W - 2; ++x)
-            if (at(x, y) != kBox) return true;
-    (void)t;
+            if (inkAt(x, y)) return true;
     return false;
 }
 
@@ -438,21 +441,21 @@ TEST_F(VelmoTest, ValueTextWiderThanTheBoxGivesWayToTheIndicator) {
     label->SetValue(1555.25);
     const int T = TextHeight();
     const int tw = TextWidth("1555.25");
-    auto at = [this](int x, int y) { return At(x, y); };
+    auto inkAt = [this](int x, int y) { return InkAt(x, y, kBox); };
     struct Case {
         int width;
         bool shown;
     };
     for (Case c : {Case{tw + 6, true}, Case{tw + 5, false}}) {
         label->SetLabelWidth(static_cast<Integer>(c.width));
-        EXPECT_EQ(HasInk(*this, at, 30, c.width, T), c.shown) << "W " << c.width;
+        EXPECT_EQ(HasInk(inkAt, 30, c.width, T), c.shown) << "W " << c.width;
     }
     // Below six pixels the indicator shows even for an empty value text.
     label->SetOverflowIndicator("#");
     label->SetDisplayType(dtHex);
     label->SetPrecision(0);
     label->SetLabelWidth(40);
-    EXPECT_FALSE(HasInk(*this, at, 30, 40, T));  // empty text fits
+    EXPECT_FALSE(HasInk(inkAt, 30, 40, T));  // empty text fits
 }
 
 // Renders the value text area as it must look with the text at x.
@@ -465,7 +468,7 @@ QImage ExpectedBox(const TFont& font, int L, int W, int T, int x, const std::str
     c.Font().SetColor(ink);
     c.Brush().SetColor(box);
     c.TextRect(Rect(L + 3, 2, L + W - 1, T + 3), x, 3, text);
-    return b.Image().copy(L + 3, 2, W - 4, T + 1);
+    return cltest::DeviceCopy(b.Image(), QRect(L + 3, 2, W - 4, T + 1));
 }
 
 TEST_F(VelmoTest, AlignmentPlacesTheTextFromItsWidth) {
@@ -506,7 +509,8 @@ TEST_F(VelmoTest, AlignmentPlacesTheTextFromItsWidth) {
         QImage expected = ExpectedBox(label->Font(), L, 5, T, L + 2 + (5 - iw) / 2, "ll", ink, kBox);
         QImage bare = ExpectedBox(label->Font(), L, 5, T, L + 2, "", ink, kBox);
         ASSERT_FALSE(expected == bare) << "the probe text leaves no ink in a one-pixel box";
-        EXPECT_TRUE(host.Surface().copy(kLeft + L + 3, kTop + 2, 1, T + 1) == expected);
+        EXPECT_TRUE(cltest::DeviceCopy(host.Surface(), QRect(kLeft + L + 3, kTop + 2, 1, T + 1)) ==
+                    expected);
     }
     label->SetDisplayType(dtFixP);
     label->SetPrecision(2);
@@ -516,7 +520,8 @@ TEST_F(VelmoTest, AlignmentPlacesTheTextFromItsWidth) {
         label->SetAlignment(c.align);
         label->SetLabelWidth(static_cast<Integer>(c.W));
         QImage expected = ExpectedBox(label->Font(), L, c.W, T, c.expectedX, *c.shown, ink, kBox);
-        QImage actual = host.Surface().copy(kLeft + L + 3, kTop + 2, c.W - 4, T + 1);
+        QImage actual =
+            cltest::DeviceCopy(host.Surface(), QRect(kLeft + L + 3, kTop + 2, c.W - 4, T + 1));
         EXPECT_TRUE(actual == expected);
     }
 }
@@ -530,7 +535,7 @@ TEST_F(VelmoTest, CaptionLeftOfTheControlIsCutOffAtItsEdge) {
     const TColor face = cltest::kSystemColors[15];
     bool inkInside = false;
     for (int y = 0; y < label->Height(); ++y) {
-        for (int x = 0; x < 3; ++x) inkInside |= At(x, y) != kOut;
+        for (int x = 0; x < 3; ++x) inkInside |= InkAt(x, y, kOut);
         for (int x = 0; x < kLeft; ++x)
             ASSERT_EQ(cltest::SurfacePixel(host, x, kTop + y), face) << "drawn outside at " << x;
     }
@@ -553,8 +558,8 @@ TEST_F(VelmoTest, UnitTextStartsNinePixelsRightOfTheBox) {
     b.Canvas().Brush().SetColor(kOut);
     b.Canvas().FillRect(Rect(0, 0, 300, T + 6));
     b.Canvas().TextOut(109, 3, "mV");
-    QImage expected = b.Image().copy(103, 0, 60, T + 6);
-    QImage actual = host.Surface().copy(kLeft + 103, kTop, 60, T + 6);
+    QImage expected = cltest::DeviceCopy(b.Image(), QRect(103, 0, 60, T + 6));
+    QImage actual = cltest::DeviceCopy(host.Surface(), QRect(kLeft + 103, kTop, 60, T + 6));
     EXPECT_TRUE(actual == expected);
 }
 

@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include <cmath>
+
 namespace cltest {
 
 const std::array<cl::TColor, cl::kSystemColorCount> kSystemColors = {{
@@ -26,8 +28,53 @@ const std::array<cl::TColor, cl::kSystemColorCount> kSystemColors = {{
     0x00E0E0E0,  // BtnHighlight
 }};
 
+namespace {
+
+// The device pixels of logical pixel (x, y): its edges rounded to the
+// nearest device pixel edge, as the painter rounds a fill.
+QRect DeviceBlock(const QImage& image, int x, int y) {
+    const double r = image.devicePixelRatio();
+    auto first = [r](int v) { return static_cast<int>(std::floor(v * r + 0.5)); };
+    return QRect(QPoint(first(x), first(y)), QPoint(first(x + 1) - 1, first(y + 1) - 1));
+}
+
+cl::TColor DevicePixel(const QImage& image, int x, int y) {
+    return cl::FromQColor(QColor::fromRgb(image.pixel(x, y)));
+}
+
+}  // namespace
+
+cl::TColor ImagePixel(const QImage& image, int x, int y) {
+    const QRect block = DeviceBlock(image, x, y);
+    const cl::TColor color = DevicePixel(image, block.left(), block.top());
+    for (int dy = block.top(); dy <= block.bottom(); ++dy)
+        for (int dx = block.left(); dx <= block.right(); ++dx)
+            if (DevicePixel(image, dx, dy) != color) {
+                ADD_FAILURE() << "logical pixel (" << x << ", " << y
+                              << ") is not one colour at ratio " << image.devicePixelRatio();
+                return color;
+            }
+    return color;
+}
+
 cl::TColor SurfacePixel(cl::TWinControl& host, int x, int y) {
-    return cl::FromQColor(QColor::fromRgb(host.Surface().pixel(x, y)));
+    return ImagePixel(host.Surface(), x, y);
+}
+
+bool SurfaceInkAt(cl::TWinControl& host, int x, int y, cl::TColor background) {
+    return ImageInkAt(host.Surface(), x, y, background);
+}
+
+bool ImageInkAt(const QImage& image, int x, int y, cl::TColor background) {
+    const QRect block = DeviceBlock(image, x, y);
+    for (int dy = block.top(); dy <= block.bottom(); ++dy)
+        for (int dx = block.left(); dx <= block.right(); ++dx)
+            if (DevicePixel(image, dx, dy) != background) return true;
+    return false;
+}
+
+QImage DeviceCopy(const QImage& image, const QRect& logical) {
+    return image.copy(cl::DeviceRect(logical, image.devicePixelRatio()));
 }
 
 }  // namespace cltest

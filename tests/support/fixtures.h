@@ -1,8 +1,11 @@
 #pragma once
 
-// Shared test fixtures: a fixed table of system colours and a parent window.
+// Shared test fixtures: a fixed table of system colours and pixel readers
+// that work in logical pixels at any device pixel ratio.
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <array>
 
@@ -24,7 +27,17 @@ public:
     FixedSystemColors& operator=(const FixedSystemColors&) = delete;
 };
 
-// The colour of one pixel of a window's surface.
+// The colour of logical pixel (x, y) of an image at any device pixel ratio.
+// Shapes are never blurred, so every device pixel of a logical pixel must
+// have that colour; a mixed block fails the calling test.
+cl::TColor ImagePixel(const QImage& image, int x, int y);
+// ImagePixel of a window's surface.
 cl::TColor SurfacePixel(cl::TWinControl& host, int x, int y);
+// Whether any device pixel of logical pixel (x, y) differs from
+// `background`: text is drawn at device resolution, so its edges mix.
+bool ImageInkAt(const QImage& image, int x, int y, cl::TColor background);
+bool SurfaceInkAt(cl::TWinControl& host, int x, int y, cl::TColor background);
+// The device pixels of a logical area of an image.
+QImage DeviceCopy(const QImage& image, const QRect& logical);
 
 }  // namespace cltest

@@ -47,7 +47,8 @@ public:
         std::string reversed;
         while (!t.IsZero()) {
             std::uint32_t chunk = t.Divide(1000000000u);
-            for (int i = 0; i < 9; ++i, chunk /= 10) reversed += static_cast<char>('0' + chunk % 10);
+            for (int i = 0; i < 9; ++i, chunk /= 10)
+                reversed += static_cast<char>('0' + chunk % 10);
         }
         while (!reversed.empty() && reversed.back() == '0') reversed.pop_back();
         return std::string(reversed.rbegin(), reversed.rend());
@@ -73,7 +74,8 @@ std::string PadLeft(std::string s, std::size_t width) {
 
 // Digit i (0-based) of the string, "0" past its end.
 char DigitAt(const std::string& digits, int i) {
-    return i >= 0 && i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
+    return i >= 0 && i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)]
+                                                         : '0';
 }
 
 // Adds one unit in the last place; true when the carry runs out of the first digit.
@@ -192,7 +194,8 @@ std::string General(const DecimalForm& f, int p, const std::string& sep) {
         out += UnsignedText(static_cast<std::uint64_t>(std::abs(e)));
     } else if (f.point <= 0) {
         out += '0';
-        if (!f.digits.empty()) out += sep + std::string(static_cast<std::size_t>(-f.point), '0') + f.digits;
+        if (!f.digits.empty())
+            out += sep + std::string(static_cast<std::size_t>(-f.point), '0') + f.digits;
     } else {
         for (int i = 0; i < f.point; ++i) out += DigitAt(f.digits, i);
         if (static_cast<int>(f.digits.size()) > f.point)
@@ -236,11 +239,15 @@ std::int64_t RoundHalfEven(double v) {
     if (v == 0.0) return 0;
     const ExactDecimal& x = CachedExpansion(v).exact;
     std::uint64_t whole = 0;
-    for (int i = 0; i < x.point; ++i) whole = whole * 10 + static_cast<std::uint64_t>(DigitAt(x.digits, i) - '0');
+    for (int i = 0; i < x.point; ++i)
+        whole = whole * 10 + static_cast<std::uint64_t>(DigitAt(x.digits, i) - '0');
     const std::string fraction =
-        x.point >= 0 ? (x.point < static_cast<int>(x.digits.size()) ? x.digits.substr(static_cast<std::size_t>(x.point)) : "")
+        x.point >= 0 ? (x.point < static_cast<int>(x.digits.size())
+                            ? x.digits.substr(static_cast<std::size_t>(x.point))
+                            : "")
                      : std::string(static_cast<std::size_t>(-x.point), '0') + x.digits;
-    const bool above = !fraction.empty() && (fraction[0] > '5' || (fraction[0] == '5' && fraction.size() > 1));
+    const bool above =
+        !fraction.empty() && (fraction[0] > '5' || (fraction[0] == '5' && fraction.size() > 1));
     const bool tie = fraction == "5";
     if (above || (tie && whole % 2 == 1)) ++whole;
     const auto n = static_cast<std::int64_t>(whole);
@@ -254,16 +261,21 @@ std::string HexText(std::int64_t n, int h) {
         reversed += "0123456789ABCDEF"[u % 16];
         u /= 16;
     } while (u != 0);
-    std::string t = PadLeft(std::string(reversed.rbegin(), reversed.rend()), static_cast<std::size_t>(h));
+    std::string t =
+        PadLeft(std::string(reversed.rbegin(), reversed.rend()), static_cast<std::size_t>(h));
     if (static_cast<int>(t.size()) > h) t = t.substr(t.size() - static_cast<std::size_t>(h));
     return t;
 }
 
-bool OutsideInt32(double v) { return std::isnan(v) || v > 2147483647.0 || v < -2147483648.0; }
+bool OutsideInt32(double v) {
+    return std::isnan(v) || v > 2147483647.0 || v < -2147483648.0;
+}
 
 }  // namespace
 
-ExactDecimal ExactDecimalOf(double v) { return CachedExpansion(v).exact; }
+ExactDecimal ExactDecimalOf(double v) {
+    return CachedExpansion(v).exact;
+}
 
 std::string ReferenceValueText(double value, cl::TDisplay type, int precision,
                                const std::string& overflowIndicator, const std::string& separator) {
