@@ -108,7 +108,7 @@ protected:
         return QGroupBox::event(event);
     }
     // Only graphic children are drawn through a surface; without them the
-    // box makes none, which would hold a screenful of pixels for nothing.
+    // box makes none, which would hold a second copy of its pixels for nothing.
     void paintEvent(QPaintEvent* event) override {
         QGroupBox::paintEvent(event);
         if (HostsGraphicControls()) control_.WidgetPaint(*this, event->region(), false);
