@@ -396,21 +396,6 @@ TEST_F(FrmVelmoTest, ScrollBar1GivesTheNearestDoubleAtEveryPosition) {
     EXPECT_EQ(wrong, "");
 }
 
-QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = Qt::Horizontal;
-    opt.state |= QStyle::State_Horizontal;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-}
-
 TEST_F(FrmVelmoTest, ScrollBar1DrivesTheValueByKeysAndTrackClicks) {
     auto* bar = static_cast<QScrollBar*>(f->ScrollBar1->Widget());
     const std::function<void()> home = [&] { Key(f->ScrollBar1, Qt::Key_Home); };
@@ -420,7 +405,7 @@ TEST_F(FrmVelmoTest, ScrollBar1DrivesTheValueByKeysAndTrackClicks) {
     const std::function<void()> pageDown = [&] { Key(f->ScrollBar1, Qt::Key_PageDown); };
     const std::function<void()> trackRight = [&] {
         QTest::mouseClick(bar, Qt::LeftButton, {},
-                          ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage).center());
+                          cltest::ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage).center());
     };
     struct Row {
         const char* input;

@@ -49,21 +49,6 @@ long ResidentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = bar->orientation();
-    if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-}
-
 // One random user action at a time, of every kind a person could do on the
 // form except pressing Exit.
 class Storm {
@@ -88,7 +73,7 @@ public:
                 QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
                 QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
             auto* bar = static_cast<QScrollBar*>(AnyOf(bars_)->Widget());
-            const QRect part = ScrollBarPart(bar, parts[Pick(4)]);
+            const QRect part = cltest::ScrollBarPart(bar, parts[Pick(4)]);
             if (!part.isEmpty()) QTest::mouseClick(bar, Qt::LeftButton, {}, part.center());
         } else if (kind < 45) {
             Drag(static_cast<QScrollBar*>(AnyOf(bars_)->Widget()));
@@ -121,7 +106,7 @@ private:
     }
 
     void Drag(QScrollBar* bar) {
-        QPoint at = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+        QPoint at = cltest::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
         QTest::mousePress(bar, Qt::LeftButton, {}, at);
         for (int i = 1 + Pick(6); i > 0; --i) {
             at += QPoint(Pick(81) - 40, Pick(9) - 4);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
+
 #include <QApplication>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -43,21 +45,6 @@ namespace {
 
 QScrollBar* BarWidget(cl::TScrollBar* bar) {
     return static_cast<QScrollBar*>(bar->Widget());
-}
-
-QRect SubControlRect(QScrollBar* bar, QStyle::SubControl part) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = bar->orientation();
-    if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 
 class StdCtrlsTest : public ::testing::Test {
@@ -149,7 +136,7 @@ TEST_F(StdCtrlsTest, ScrollBarArrowButtonsAndTrackClicks) {
         SCOPED_TRACE(testing::Message() << "part " << r.part << " from " << r.from);
         bar->SetPosition(r.from);
         seen_.clear();
-        QRect area = SubControlRect(BarWidget(bar), r.part);
+        QRect area = cltest::ScrollBarPart(BarWidget(bar), r.part);
         ASSERT_FALSE(area.isEmpty());
         QTest::mouseClick(bar->Widget(), Qt::LeftButton, {}, area.center());
         EXPECT_EQ(bar->Position(), r.to);
@@ -161,7 +148,7 @@ TEST_F(StdCtrlsTest, ScrollBarThumbDragReportsEveryNewPosition) {
     cl::TScrollBar* bar = MakeBar(1000, 1, 1);
     bar->SetPosition(100);
     QWidget* w = bar->Widget();
-    QPoint at = SubControlRect(BarWidget(bar), QStyle::SC_ScrollBarSlider).center();
+    QPoint at = cltest::ScrollBarPart(BarWidget(bar), QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(w, Qt::LeftButton, {}, at);
     for (int step = 0; step < 10; ++step) {
         at += QPoint(3, 0);

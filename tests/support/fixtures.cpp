@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include <QStyleOptionSlider>
+
 #include <cmath>
 
 namespace cltest {
@@ -75,6 +77,21 @@ bool ImageInkAt(const QImage& image, int x, int y, cl::TColor background) {
 
 QImage DeviceCopy(const QImage& image, const QRect& logical) {
     return image.copy(cl::DeviceRect(logical, image.devicePixelRatio()));
+}
+
+QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 
 }  // namespace cltest

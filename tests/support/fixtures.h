@@ -7,6 +7,9 @@
 
 #include <QImage>
 
+#include <QScrollBar>
+#include <QStyle>
+
 #include <array>
 
 #include "controls.h"
@@ -39,5 +42,8 @@ bool ImageInkAt(const QImage& image, int x, int y, cl::TColor background);
 bool SurfaceInkAt(cl::TWinControl& host, int x, int y, cl::TColor background);
 // The device pixels of a logical area of an image.
 QImage DeviceCopy(const QImage& image, const QRect& logical);
+
+// Where a part of a scroll bar (arrow, track, thumb) is, for clicks and drags.
+QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part);
 
 }  // namespace cltest
