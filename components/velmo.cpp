@@ -280,7 +280,7 @@ void TVelmo::Paint() {
 std::string TVelmo::BoxText(TCanvas& c, int& width) const {
     std::string text = FormatValueText(value_, displayType_, precision_, overflowIndicator_);
     width = c.TextWidth(text);
-    if (width > labelWidth_ - 6) {
+    if (width > I16(labelWidth_ - 6)) {
         text = overflowIndicator_;
         width = c.TextWidth(text);
     }

@@ -82,6 +82,11 @@ CL_REGISTER_CLASS(TFrmVelmo)
 
 TFrmVelmo::TFrmVelmo(TComponent* owner) : TForm(owner) {
     LoadLayout();
+    // What each selector stands for, for screen readers; the layout has no hints.
+    ColSel1->SetAccessibleName("Value text colour");
+    ColSel2->SetAccessibleName("Value box colour");
+    ColSel3->SetAccessibleName("Caption and unit colour");
+    ColSel4->SetAccessibleName("Background colour");
 }
 
 TFrmVelmo::~TFrmVelmo() {

@@ -387,7 +387,8 @@ TEST_F(AccessibleDemo, TheWindowHoldsTheReadoutsAndTheSelectors) {
     for (TColSel* s : {FrmVelmo->ColSel1, FrmVelmo->ColSel2, FrmVelmo->ColSel3, FrmVelmo->ColSel4})
         names.push_back(s->Widget()->accessibleName().toStdString());
     EXPECT_EQ(names,
-              (std::vector<std::string>{"Col Sel 1", "Col Sel 2", "Col Sel 3", "Col Sel 4"}));
+              (std::vector<std::string>{"Value text colour", "Value box colour",
+                                        "Caption and unit colour", "Background colour"}));
 }
 
 TEST_F(AccessibleDemo, AScrollStepChangesTheValueOfVelmo1Once) {
