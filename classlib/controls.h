@@ -213,7 +213,7 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
 
     int TabOrder() const;
-    void SetTabOrder(int order);
+    virtual void SetTabOrder(int order);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool value);
     virtual bool CanFocus() const;

@@ -332,6 +332,11 @@ void TRadioButton::SetTabStop(bool value) {
     UpdateGroupFocus(Parent());
 }
 
+void TRadioButton::SetTabOrder(int order) {
+    TWinControl::SetTabOrder(order);
+    UpdateGroupFocus(Parent());
+}
+
 void TRadioButton::SetParent(TWinControl* parent) {
     TWinControl* old = Parent();
     if (parent == old) return;

@@ -101,6 +101,8 @@ public:
     void SetChecked(bool value);
     /// Hides TWinControl::SetTabStop so that the group's tab stops follow.
     void SetTabStop(bool value);
+    /// A new place in the tab order can make this the group's first button.
+    void SetTabOrder(int order) override;
 
     void SetParent(TWinControl* parent) override;
     void Loaded() override;

@@ -268,6 +268,14 @@ TEST_F(RadioTest, CheckingFromCodeExcludesWithinTheParentOnlyAndMovesTheTabStop)
     EXPECT_EQ(box_->Widget()->focusPolicy(), Qt::NoFocus);
 }
 
+TEST_F(RadioTest, WithNothingCheckedTheFirstInTabOrderIsTheStop) {
+    c_->SetTabOrder(0);
+    EXPECT_EQ(State({c_, a_, b_}), "scc");
+    b_->SetChecked(true);
+    a_->SetTabOrder(0);
+    EXPECT_EQ(State({a_, c_, b_}), "ccS");
+}
+
 TEST_F(RadioTest, ClickAndSpaceCheckAndFireOnlyForANewlyCheckedButton) {
     b_->SetChecked(true);
     QTest::mouseClick(b_->Widget(), Qt::LeftButton, {}, b_->Widget()->rect().center());
