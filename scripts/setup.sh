@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth
+  time     # /usr/bin/time: peak memory in the start-up benchmark
   locales  # locale sources: the locale tests compile theirs with localedef
 )
 if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then
