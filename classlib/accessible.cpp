@@ -94,8 +94,7 @@ public:
 
     TGraphicControl& Control() const { return control_; }
 
-    void AnnounceValue() {
-        std::string value = control_.AccessibleValue();
+    void AnnounceValue(std::string value) {
         if (value == announced_) return;
         announced_ = std::move(value);
         QAccessibleValueChangeEvent event(this, ToQString(announced_));
@@ -262,12 +261,12 @@ bool AccessibilityListening() {
     return Watch().Active() || QAccessible::isActive();
 }
 
-void NotifyAccessibleValue(TGraphicControl& control) {
+void NotifyAccessibleValue(TGraphicControl& control, std::string value) {
     if (!AccessibilityListening()) return;
     auto& map = Interfaces();
     auto it = map.find(&control);
     // Without an interface nobody has met the control yet; it will be met with its value.
-    if (it != map.end()) it->second->AnnounceValue();
+    if (it != map.end()) it->second->AnnounceValue(std::move(value));
 }
 
 void ReleaseAccessibleInterface(TGraphicControl& control) {

@@ -24,11 +24,12 @@ void InstallAccessibility();
 // program announced it with QAccessible::setActive(true). Costs a flag test.
 bool AccessibilityListening();
 
-// Tells listening assistive technology that `control` may show a new value:
-// one value-changed event when its AccessibleValue differs from the value
-// last announced (or met) through its interface, else nothing. Meant to be
-// called once at the end of a paint.
-void NotifyAccessibleValue(TGraphicControl& control);
+// Tells listening assistive technology that `control` now shows `value` (its
+// AccessibleValue, as the paint that calls this has just drawn it): one
+// value-changed event when it differs from the value last announced (or met)
+// through its interface, else nothing. Meant to be called once at the end of
+// a paint.
+void NotifyAccessibleValue(TGraphicControl& control, std::string value);
 
 // Drops the control's interface, if it has one.
 void ReleaseAccessibleInterface(TGraphicControl& control);

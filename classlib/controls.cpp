@@ -411,7 +411,16 @@ void TWinControl::CollectTabOrder(std::vector<TWinControl*>& out) const {
     }
 }
 
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    // The tab chain was left alone while the layout was read; set it once.
+    if (TopLevel() == this) UpdateTabOrder();
+}
+
 void TWinControl::UpdateTabOrder() {
+    // Each insertion and TabOrder write while a layout is read would walk the
+    // whole window again; the top-level control sets the chain once loaded.
+    if (TopLevel()->IsLoading()) return;
     std::vector<TWinControl*> chain;
     TopLevel()->CollectTabOrder(chain);
     for (std::size_t i = 1; i < chain.size(); ++i)

@@ -211,6 +211,7 @@ public:
 
     void SetParent(TWinControl* parent) override;
     void SetBounds(int left, int top, int width, int height) override;
+    void Loaded() override;
 
     int TabOrder() const;
     virtual void SetTabOrder(int order);

@@ -61,13 +61,6 @@ TSystemColorSource& Source() {
     return source;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 std::string ColorToString(TColor color) {
@@ -80,7 +73,7 @@ std::string ColorToString(TColor color) {
 
 std::optional<TColor> StringToColor(std::string_view text) {
     for (const TColorName& entry : ColorNames)
-        if (EqualsIgnoreCase(entry.name, text)) return entry.value;
+        if (SameText(entry.name, text)) return entry.value;
     bool negative = !text.empty() && text[0] == '-';
     std::string_view digits = negative ? text.substr(1) : text;
     int base = 10;
@@ -236,7 +229,7 @@ QString SubstituteFamily(const std::string& name) {
         {"System", "DejaVu Sans"},
     };
     for (const Substitute& s : kSubstitutes)
-        if (EqualsIgnoreCase(s.from, name)) return QString::fromLatin1(s.to);
+        if (SameText(s.from, name)) return QString::fromLatin1(s.to);
     return QString::fromStdString(name);
 }
 

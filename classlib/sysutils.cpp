@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,6 +98,12 @@ std::string ReadLocaleDecimalSeparator() {
 const std::string& DecimalSeparator() { return SeparatorStorage(); }
 
 void SetDecimalSeparator(std::string separator) { SeparatorStorage() = std::move(separator); }
+
+bool SameText(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 std::size_t Utf8Length(std::string_view text) {
     std::size_t n = 0;

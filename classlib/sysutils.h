@@ -70,6 +70,9 @@ void SetDecimalSeparator(std::string separator);
 // change the process's own locale.
 std::string ReadLocaleDecimalSeparator();
 
+// Whether two identifiers are equal, ignoring ASCII case (as names in layouts are).
+bool SameText(std::string_view a, std::string_view b);
+
 // Unicode helpers for UTF-8 texts.
 std::size_t Utf8Length(std::string_view text);
 // The first `count` code points of `text`; never splits a code point.

@@ -100,8 +100,7 @@ CL_REGISTER_CLASS(TColSel)
 TColSel::TColSel(TComponent* owner)
     : TCustomComboBox(owner, csOwnerDrawFixed), userColor_(ColorTable[0]) {
     if (owner != nullptr && owner->Is<TWinControl>()) SetParent(static_cast<TWinControl*>(owner));
-    SetSorted(false);
-    SetStyle(csOwnerDrawFixed);
+    SetSorted(false);  // the style, csOwnerDrawFixed, is the base's from the start
     AccessibleNameChanged();
 }
 

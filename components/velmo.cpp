@@ -254,9 +254,10 @@ void TVelmo::Paint() {
         c.LineTo(I16(L + W + 2), 0);
     }
 
+    std::string text;  // what the box shows, also what assistive technology hears
     if (!empty_) {
         int tw = 0;
-        const std::string text = BoxText(c, tw);
+        text = BoxText(c, tw);
         c.Font().SetColor(colorLabText_);
         TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
         int x = 0;
@@ -274,7 +275,7 @@ void TVelmo::Paint() {
     c.TextOut(I16(L + W + 9), 3, rightText_);
 
     screen.Draw(0, 0, bitmap);
-    NotifyAccessibleValue(*this);
+    NotifyAccessibleValue(*this, std::move(text));
 }
 
 std::string TVelmo::BoxText(TCanvas& c, int& width) const {

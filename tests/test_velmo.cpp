@@ -188,7 +188,6 @@ TEST_F(VelmoTest, ShrinkingWidthLeavesLeftSpaceAlone) {
 
 TEST_F(VelmoTest, AssignCopiesAllLabelFieldsWithoutLimitsAndPaintsOnce) {
     CountingVelmo source(nullptr);
-    source.SetWidth(400);
     source.SetBounds(0, 0, 400, 28);
     // Written without a parent window: the value is stored before the paint fails.
     EXPECT_THROW(source.SetLeftSpace(300), EInvalidOperation);
