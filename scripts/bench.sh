@@ -26,7 +26,7 @@ cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 
 # Figures 3 and 4 need the demo program; without it they are left out.
 have_target() { cmake --build "$build" --target help | grep -q "^$1:"; }
-targets=(bench_valuetext bench_paint bare_dialog)
+targets=(bench_valuetext bench_paint bare_dialog plain_form)
 demo=no
 if have_target velmo-demo && have_target bench_drag; then
   demo=yes
@@ -72,6 +72,7 @@ if [[ $mode == smoke ]]; then
     run_once "$build/demo/velmo-demo" >/dev/null
   fi
   run_once "$bin/bare_dialog" >/dev/null
+  run_once "$bin/plain_form" >/dev/null
   echo "bench smoke: every benchmark ran (demo figures: $demo)"
   exit 0
 fi
@@ -92,13 +93,15 @@ if [[ $demo == yes ]]; then
     --benchmark_out_format=csv --benchmark_min_time=0.5 --benchmark_out="$out/drag.csv"
 
   echo "bench: figure 4 (start-up and exit) ..." >&2
-  runs=11
+  runs=15
   run_once "$build/demo/velmo-demo" >/dev/null  # warms the file cache
   run_once "$bin/bare_dialog" >/dev/null
+  run_once "$bin/plain_form" >/dev/null
   : >"$out/startup.txt"
   for ((i = 0; i < runs; ++i)); do
     echo "demo $(run_once "$build/demo/velmo-demo")" >>"$out/startup.txt"
     echo "bare $(run_once "$bin/bare_dialog")" >>"$out/startup.txt"
+    echo "plain $(run_once "$bin/plain_form")" >>"$out/startup.txt"
   done
 fi
 
@@ -117,7 +120,7 @@ if [[ $demo == yes ]]; then
   for c in median_ratio p99_ratio paint_p99_ratio step_median_us paint_median_us; do
     medians "$out/drag.csv" "$c" | sed "s|^drag/sweep|drag/$c|"
   done >>"$tmp/figures"
-  for who in demo bare; do
+  for who in demo bare plain; do
     echo "$who/wall $(awk -v w=$who '$1 == w { print $2 }' "$out/startup.txt" | median_of)"
     echo "$who/rss $(awk -v w=$who '$1 == w { print $3 }' "$out/startup.txt" | median_of)"
   done >>"$tmp/figures"
@@ -130,6 +133,7 @@ awk -v demo="$demo" '
     printf "  %-38s %7.2f   <= %-5.2f %s\n", label, ratio, goal, ok
     ++total; if (ok == "yes") ++met
   }
+  function info(label, ratio) { printf "  %-38s %7.2f\n", label, ratio }
   END {
     printf "  %-38s %7s   %-8s %s\n", "figure", "ratio", "goal", "met"
     print "1 FormatValueText per call (cpu time)"
@@ -151,6 +155,11 @@ awk -v demo="$demo" '
              v["demo/wall"] / 1e6, v["bare/wall"] / 1e6
       row("wall time", v["demo/wall"] / v["bare/wall"], 1.25)
       row("peak resident memory", v["demo/rss"] / v["bare/rss"], 1.15)
+      printf "  the same 39 controls as plain Qt widgets (%.0f ms), no goal:\n", v["plain/wall"] / 1e6
+      info("plain Qt form vs bare dialog, wall", v["plain/wall"] / v["bare/wall"])
+      info("plain Qt form vs bare dialog, memory", v["plain/rss"] / v["bare/rss"])
+      info("demo vs plain Qt form, wall", v["demo/wall"] / v["plain/wall"])
+      info("demo vs plain Qt form, memory", v["demo/rss"] / v["plain/rss"])
     } else {
       print "3 drag sweep: not measured, the demo program is not built"
       print "4 start-up and exit: not measured, the demo program is not built"
