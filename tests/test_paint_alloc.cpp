@@ -1,0 +1,62 @@
+// A label's paint allocates the same whatever the length of its texts: no
+// allocation per character. This executable counts every operator new.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "controls.h"
+#include "velmo.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Texts {
+    const char* left;
+    const char* right;
+    double value;
+};
+
+TEST(PaintAllocation, DoesNotGrowWithTheTexts) {
+    cl::THostControl host(nullptr);
+    host.SetBounds(0, 0, 900, 60);
+    auto* label = new cl::TVelmo(&host);
+    label->SetParent(&host);
+    label->SetBounds(0, 10, 900, 26);
+    label->Font().SetName("Arial");
+    label->Font().SetHeight(-13);
+    label->SetLeftSpace(420);
+    label->SetLabelWidth(300);
+    label->SetDisplayType(cl::dtFixP);
+    label->SetPrecision(15);
+
+    auto allocationsOfPaint = [&](const Texts& t) {
+        label->SetLeftText(t.left);
+        label->SetRightText(t.right);
+        label->SetValue(t.value);
+        label->Paint();  // the glyphs of these texts are in Qt's cache from now on
+        const long before = gAllocations.load();
+        label->Paint();
+        return gAllocations.load() - before;
+    };
+    const long shortTexts = allocationsOfPaint({"Vo", "mV", 1.5});
+    const long longTexts = allocationsOfPaint(
+        {"Voltage Voltage Voltage Voltage Voltage", "mV mV mV mV mV mV mV mV mV mV mV", -123456789012345.5});
+    EXPECT_EQ(longTexts, shortTexts);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// FormatValueText allocates nothing on the heap but its result: a text that
+// fits the string's inline buffer costs no allocation at all, a longer one
+// exactly one. This executable counts every operator new.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "sysutils.h"
+#include "valuetext.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using cl::FormatValueText;
+
+struct Case {
+    const char* separator;
+    double value;
+};
+
+TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
+    const std::string longIndicator = "overflow indicator longer than the inline buffer";
+    const std::string shortIndicator = "#";
+    const Case cases[] = {
+        {".", 0.0},          {".", -3110.5},          {".", 1555.25},
+        {".", 123456789.0},  {".", -9.87654321e17},   {".", 1e-20},
+        {".", 4.9e-324},     {".", 1.7976931348623157e308},
+        {"\xd9\xab", 1555.25}, {"\xd9\xab", -9.87654321e17}, {"\xd9\xab", 1e-7},
+    };
+    const cl::TDisplay types[] = {cl::dtFloat, cl::dtFixP, cl::dtExp, cl::dtHex, cl::dtZeroInt, cl::dtInt};
+    const std::size_t inlineCapacity = std::string().capacity();
+    for (const Case& c : cases) {
+        cl::SetDecimalSeparator(c.separator);
+        for (cl::TDisplay type : types) {
+            for (int precision : {0, 4, 15}) {
+                for (const std::string* indicator : {&longIndicator, &shortIndicator}) {
+                    const long before = gAllocations.load();
+                    std::string text = FormatValueText(c.value, type, precision, *indicator);
+                    const long used = gAllocations.load() - before;
+                    EXPECT_EQ(used, text.size() > inlineCapacity ? 1 : 0)
+                        << "value " << c.value << " type " << int(type) << " precision " << precision
+                        << " separator '" << c.separator << "' gave \"" << text << "\"";
+                }
+            }
+        }
+    }
+    cl::SetDecimalSeparator(".");
+}
+
+}  // namespace
