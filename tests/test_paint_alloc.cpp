@@ -1,27 +1,13 @@
 // A label's paint allocates the same whatever the length of its texts: no
-// allocation per character. This executable counts every operator new.
+// allocation per character.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "controls.h"
+#include "counting_new.h"
 #include "velmo.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,9 +35,9 @@ TEST(PaintAllocation, DoesNotGrowWithTheTexts) {
         label->SetRightText(t.right);
         label->SetValue(t.value);
         label->Paint();  // the glyphs of these texts are in Qt's cache from now on
-        const long before = gAllocations.load();
+        const long before = cltest::AllocationCount();
         label->Paint();
-        return gAllocations.load() - before;
+        return cltest::AllocationCount() - before;
     };
     const long shortTexts = allocationsOfPaint({"Vo", "mV", 1.5});
     const long longTexts = allocationsOfPaint(

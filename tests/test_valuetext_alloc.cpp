@@ -1,28 +1,14 @@
 // FormatValueText allocates nothing on the heap but its result: a text that
 // fits the string's inline buffer costs no allocation at all, a longer one
-// exactly one. This executable counts every operator new.
+// exactly one.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "counting_new.h"
 #include "sysutils.h"
 #include "valuetext.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,9 +35,9 @@ TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
         for (cl::TDisplay type : types) {
             for (int precision : {0, 4, 15}) {
                 for (const std::string* indicator : {&longIndicator, &shortIndicator}) {
-                    const long before = gAllocations.load();
+                    const long before = cltest::AllocationCount();
                     std::string text = FormatValueText(c.value, type, precision, *indicator);
-                    const long used = gAllocations.load() - before;
+                    const long used = cltest::AllocationCount() - before;
                     EXPECT_EQ(used, text.size() > inlineCapacity ? 1 : 0)
                         << "value " << c.value << " type " << int(type) << " precision " << precision
                         << " separator '" << c.separator << "' gave \"" << text << "\"";
