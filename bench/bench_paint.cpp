@@ -1,20 +1,35 @@
 // One complete paint of a numeric label set up like the demo's main label,
-// against a QLCDNumber of the same size showing the same digits, rendered
-// into an image of that size. Both draw offscreen, nothing is shown.
-//
-// Names: "paint/velmo" and "paint/qlcdnumber"; scripts/bench.sh forms the ratio.
+// each with a new value as a drag gives it, against two peers:
+//   paint/plain       the same picture drawn with QPainter straight into the
+//                     same surface at the same place (bench/plain_readout.h),
+//                     as a plain Qt widget would draw it; its pixels are
+//                     checked against the label's in the set-up;
+//   paint/qlcdnumber  a QLCDNumber of the label's size showing the digits,
+//                     rendered into an image of that size.
+// Nothing is shown. scripts/bench.sh forms the ratios.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QLCDNumber>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "controls.h"
+#include "plain_readout.h"
 #include "velmo.h"
 
 namespace {
+
+constexpr int kLeft = 24;
+constexpr int kTop = 16;
+
+// The value a drag sweep of the demo's scroll bar writes at each position.
+double DragValue(int position) {
+    return static_cast<double>((position - 500) * 6221) / 1000.0;
+}
 
 // The demo's main label, on a host window of the demo form's size.
 struct DemoLabel {
@@ -23,7 +38,7 @@ struct DemoLabel {
 
     DemoLabel() {
         host.SetBounds(0, 0, 447, 384);
-        velmo->SetBounds(24, 16, 265, 26);
+        velmo->SetBounds(kLeft, kTop, 265, 26);
         velmo->SetParent(&host);
         cl::TFont font;
         font.SetName("System");
@@ -45,6 +60,9 @@ struct DemoLabel {
         velmo->SetColorOutBakG(cl::clBlack);
         velmo->SetColorOutText(cl::clYellow);
         velmo->Paint();  // settles the height
+        // Shown, as a label is when it paints; the window system's redraws
+        // are never let run, so that only the paint is timed.
+        host.Widget()->show();
     }
 };
 
@@ -55,10 +73,60 @@ DemoLabel& Label() {
     return *gLabel;
 }
 
+// The peer's paint: a painter on the surface, placed and clipped to the
+// label's bounds as a child widget's painter is.
+void PaintPlain(QImage& surface, const plain::Readout& readout, double value) {
+    QPainter p(&surface);
+    p.translate(kLeft, kTop);
+    p.setClipRect(QRect(0, 0, readout.width, readout.Height()));
+    readout.Draw(p, value);
+}
+
+QImage LabelArea(QImage& surface) {
+    const double ratio = surface.devicePixelRatio();
+    const cl::TVelmo& v = *Label().velmo;
+    return surface.copy(QRectF(v.Left() * ratio, v.Top() * ratio, v.Width() * ratio, v.Height() * ratio)
+                            .toRect());
+}
+
+// Whether the peer draws the label's picture, pixel for pixel, at a few values.
+bool PlainMatchesLabel() {
+    QImage& surface = Label().host.Surface();
+    const plain::Readout readout = plain::Readout::Demo();
+    if (readout.Height() != Label().velmo->Height()) return false;
+    for (int position : {0, 250, 500, 751, 1000}) {
+        Label().velmo->SetValue(DragValue(position));
+        const QImage label = LabelArea(surface);
+        surface.fill(Qt::red);
+        PaintPlain(surface, readout, DragValue(position));
+        if (LabelArea(surface) != label) return false;
+    }
+    return true;
+}
+
 void PaintVelmo(benchmark::State& state) {
     cl::TVelmo& velmo = *Label().velmo;
-    for (auto _ : state) velmo.Paint();
+    int position = 0;
+    for (auto _ : state) {
+        velmo.SetValue(DragValue(position));  // repaints at once
+        position = position == 1000 ? 0 : position + 1;
+    }
     benchmark::DoNotOptimize(Label().host.Surface().constBits());
+}
+
+void PaintPlainReadout(benchmark::State& state) {
+    if (!PlainMatchesLabel()) {
+        state.SkipWithError("the plain drawing differs from the label's pixels");
+        return;
+    }
+    QImage& surface = Label().host.Surface();
+    const plain::Readout readout = plain::Readout::Demo();
+    int position = 0;
+    for (auto _ : state) {
+        PaintPlain(surface, readout, DragValue(position));
+        position = position == 1000 ? 0 : position + 1;
+    }
+    benchmark::DoNotOptimize(surface.constBits());
 }
 
 void PaintLcdNumber(benchmark::State& state) {
@@ -76,6 +144,7 @@ void PaintLcdNumber(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(PaintVelmo)->Name("paint/velmo")->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintPlainReadout)->Name("paint/plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(PaintLcdNumber)->Name("paint/qlcdnumber")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
