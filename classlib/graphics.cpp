@@ -1,9 +1,11 @@
 #include "graphics.h"
 
 #include <QBuffer>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <algorithm>
@@ -431,6 +433,8 @@ void TCanvas::FillArea(QPainter& p, const QRect& r, TColor color) {
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
+    if (pen_.Style() != psClear && pen_.Width() > 0 && brush_.Style() == bsSolid)
+        Covering(QRect(x1, y1, x2 - x1, y2 - y1));
     Session p(*this);
     if (!p) return;
     int w = x2 - x1;
@@ -440,6 +444,14 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
         return;
     }
     int pw = std::min({pen_.Width(), (w + 1) / 2, (h + 1) / 2});
+    if (pw > 0 && brush_.Style() == bsSolid) {
+        // The outline and the inside together cover the rectangle: one fill
+        // for all of it, and the inside again only in another colour.
+        FillArea(*p, QRect(x1, y1, w, h), pen_.Color());
+        if (brush_.Color() != pen_.Color())
+            FillArea(*p, QRect(x1 + pw, y1 + pw, w - 2 * pw, h - 2 * pw), brush_.Color());
+        return;
+    }
     if (brush_.Style() == bsSolid)
         FillArea(*p, QRect(x1 + pw, y1 + pw, w - 2 * pw, h - 2 * pw), brush_.Color());
     if (pw <= 0) return;
@@ -451,6 +463,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::FillRect(const TRect& r) {
+    if (brush_.Style() == bsSolid) Covering(r.ToQRect());
     Session p(*this);
     if (p && brush_.Style() == bsSolid) FillArea(*p, r.ToQRect(), brush_.Color());
 }
@@ -527,9 +540,129 @@ void TCanvas::LineTo(int x, int y) {
     }
 }
 
+// --- shaped texts ------------------------------------------------------------
+
+namespace {
+
+// Recent texts with their width in their font and, once a text has been drawn
+// a second time, its glyphs as Qt shapes them: a label redraws the same
+// caption and unit at every paint, and shaping is most of what text costs.
+// Kept only for texts whose glyphs drawn one by one give exactly the pixels
+// that QPainter::drawText gives: Latin letters and signs from the font itself.
+class TextCache {
+public:
+    struct Entry {
+        QFont font;
+        std::string text;
+        int width = -1;  // measured when first asked for
+        int draws = 0;
+        bool shaped = false;  // runs holds the glyphs
+        QList<QGlyphRun> runs;
+        qreal ascent = 0;  // of the line the runs are placed on
+        std::uint64_t used = 0;
+    };
+
+    static TextCache& Instance() {
+        static TextCache cache;
+        cache.Watch();
+        return cache;
+    }
+
+    // The entry of `text` in `font`.
+    Entry& Find(const QFont& font, const std::string& text) {
+        ++clock_;
+        Entry* oldest = nullptr;
+        for (Entry& e : entries_) {
+            if (e.text == text && e.font == font) {
+                e.used = clock_;
+                return e;
+            }
+            if (oldest == nullptr || e.used < oldest->used) oldest = &e;
+        }
+        Entry* e = oldest;
+        if (entries_.size() < kCapacity) e = &entries_.emplace_back();
+        *e = Entry();
+        e->font = font;
+        e->text = text;
+        e->used = clock_;
+        return *e;
+    }
+
+    // The entry's width as `metrics` (of the entry's font) measures it.
+    static int Width(Entry& e, const QFontMetrics& metrics) {
+        if (e.width < 0)
+            e.width = metrics.horizontalAdvance(QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
+        return e.width;
+    }
+
+    // Draws the entry's text with its baseline starting at `baseline`, in the
+    // painter's pen; the painter's font is set only when drawText needs it.
+    static void Draw(QPainter& p, const QPoint& baseline, Entry& e) {
+        if (!e.shaped && ++e.draws == 2) Shape(e);
+        if (e.shaped) {
+            const QPointF origin(baseline.x(), baseline.y() - e.ascent);
+            for (const QGlyphRun& run : e.runs) p.drawGlyphRun(origin, run);
+            return;
+        }
+        p.setFont(e.font);
+        p.drawText(baseline, QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 64;
+
+    // Soft hyphens, tabs and other controls, combining marks, other scripts
+    // and fallback faces are laid out apart from drawText's rules; lines
+    // drawn under or through the text too.
+    static bool Simple(const Entry& e, const QString& s) {
+        if (e.font.underline() || e.font.strikeOut() || e.font.overline()) return false;
+        return std::all_of(s.begin(), s.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0x24F && u != 0xAD);
+        });
+    }
+
+    static void Shape(Entry& e) {
+        const QString s = QString::fromUtf8(e.text.data(), qsizetype(e.text.size()));
+        if (s.isEmpty() || !Simple(e, s)) return;
+        QTextLayout layout(s, e.font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) return;
+        line.setLineWidth(kUnbounded);
+        layout.endLayout();
+        QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1) return;  // more than one face
+        e.runs = std::move(runs);
+        e.ascent = line.ascent();
+        e.shaped = true;
+    }
+
+    // The glyphs hold Qt's font engines: they go before the application's
+    // fonts do, and whenever the application's font database changes.
+    void Watch() {
+        if (qGuiApp == nullptr || watched_ == qGuiApp) return;
+        entries_.clear();
+        watched_ = qGuiApp;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { Instance().entries_.clear(); });
+        if (!postRoutine_) {
+            qAddPostRoutine([] { TextCache& c = Instance(); c.entries_.clear(); c.watched_ = nullptr; });
+            postRoutine_ = true;
+        }
+    }
+
+    static constexpr qreal kUnbounded = 1e9;
+    std::vector<Entry> entries_;
+    std::uint64_t clock_ = 0;
+    QGuiApplication* watched_ = nullptr;
+    bool postRoutine_ = false;
+};
+
+}  // namespace
+
 int TCanvas::TextWidth(const std::string& text) {
     Acquire();  // measuring needs a device, as drawing does
-    return Metrics().horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return TextCache::Width(TextCache::Instance().Find(font_.Handle(), text), Metrics());
 }
 
 int TCanvas::TextHeight(const std::string&) {
@@ -539,15 +672,14 @@ int TCanvas::TextHeight(const std::string&) {
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     Session p(*this);
-    QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
     const QFontMetrics& fm = Metrics();
-    int w = fm.horizontalAdvance(s);
+    TextCache::Entry& shaped = TextCache::Instance().Find(font_.Handle(), text);
+    const int w = TextCache::Width(shaped, fm);
     penPos_ = {x + w, y};
     if (!p) return;
     if (brush_.Style() == bsSolid) FillArea(*p, QRect(x, y, w, fm.height()), brush_.Color());
-    p->setFont(font_.Handle());
     p->setPen(ToQColor(font_.Color()));
-    p->drawText(QPoint(x, y + fm.ascent()), s);
+    TextCache::Draw(*p, QPoint(x, y + fm.ascent()), shaped);
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
@@ -556,13 +688,12 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
     QRect q = r.ToQRect();
     if (brush_.Style() == bsSolid) FillArea(*p, q, brush_.Color());
     if (q.width() <= 0 || q.height() <= 0) return;
-    QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
     const QFontMetrics& fm = Metrics();
+    TextCache::Entry& shaped = TextCache::Instance().Find(font_.Handle(), text);
     p->save();
     p->setClipRect(q, Qt::IntersectClip);
-    p->setFont(font_.Handle());
     p->setPen(ToQColor(font_.Color()));
-    p->drawText(QPoint(x, y + fm.ascent()), s);
+    TextCache::Draw(*p, QPoint(x, y + fm.ascent()), shaped);
     p->restore();
 }
 
@@ -605,10 +736,21 @@ public:
 
 protected:
     Target Acquire() override {
+        owner_.Settle();
         const QRect all(QPoint(0, 0), LogicalSize(owner_.image_));
         return Target{&owner_.image_, QPoint(0, 0), all};
     }
     bool KeepsPainter() const override { return true; }
+    void Covering(const QRect& area) override {
+        // Only where logical pixels fall on whole device pixels: otherwise
+        // the fill may leave a partial pixel at the edge untouched.
+        QImage& image = owner_.image_;
+        const QSize logical = LogicalSize(image);
+        const double ratio = image.devicePixelRatio();
+        if (owner_.blank_ && area.contains(QRect(QPoint(0, 0), logical)) &&
+            logical.width() * ratio == image.width() && logical.height() * ratio == image.height())
+            owner_.blank_ = false;
+    }
 
 private:
     TBitmap& owner_;
@@ -629,6 +771,7 @@ const TClassInfo& TBitmap::StaticClass() {
         } else if (!b.image_.isNull()) {
             if (b.canvas_) b.canvas_->Release();
             QImage picture = b.image_;
+            if (b.blank_) picture.fill(Qt::white);
             if (picture.devicePixelRatio() != 1.0) {
                 picture = picture.scaled(LogicalSize(picture), Qt::IgnoreAspectRatio,
                                          Qt::FastTransformation);
@@ -654,9 +797,55 @@ const TClassInfo& TBitmap::StaticClass() {
     return info;
 }
 
+namespace {
+
+// The picture of the last bitmap that went, kept for the next one of the
+// same size: a label makes and frees a bitmap at every paint, and a fresh
+// image needs its memory and a paint engine of its own.
+constexpr qsizetype kMaxSpareBytes = qsizetype{1} << 20;
+
+QImage& SparePicture() {
+    static QImage spare;
+    static const bool released = [] {
+        if (qGuiApp != nullptr) qAddPostRoutine([] { SparePicture() = QImage(); });
+        return true;
+    }();
+    (void)released;
+    return spare;
+}
+
+// Takes `image` away, keeping it for reuse when nobody else holds it.
+void Recycle(QImage& image) {
+    if (!image.isNull() && image.isDetached() && image.sizeInBytes() <= kMaxSpareBytes)
+        SparePicture() = std::move(image);
+    image = QImage();
+}
+
+// An image of `device` pixels at `ratio`, its content undefined.
+QImage NewPicture(const QSize& device, double ratio) {
+    QImage& spare = SparePicture();
+    if (!spare.isNull() && spare.size() == device && spare.devicePixelRatio() == ratio) {
+        QImage image = std::move(spare);
+        spare = QImage();
+        return image;
+    }
+    QImage image(device, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+}  // namespace
+
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() {
     if (canvas_) canvas_->Release();
+    Recycle(image_);
+}
+
+void TBitmap::Settle() {
+    if (!blank_) return;
+    blank_ = false;
+    image_.fill(Qt::white);
 }
 
 TCanvas& TBitmap::Canvas() {
@@ -671,14 +860,12 @@ void TBitmap::SetSize(int w, int h) {
     if (w == Width() && h == Height()) return;
     if (canvas_) canvas_->Release();
     bytes_.clear();
-    if (w == 0 || h == 0) {
-        image_ = QImage();
-        return;
-    }
+    Recycle(image_);
+    blank_ = false;
+    if (w == 0 || h == 0) return;
     const double ratio = ratio_ > 0 ? ratio_ : ScreenPixelRatio();
-    image_ = QImage(DeviceSize(QSize(w, h), ratio), QImage::Format_RGB32);
-    image_.setDevicePixelRatio(ratio);
-    image_.fill(Qt::white);
+    image_ = NewPicture(DeviceSize(QSize(w, h), ratio), ratio);
+    blank_ = true;  // white, once anything but a fill of all of it asks for it
 }
 
 double TBitmap::PixelRatio() const {
@@ -692,6 +879,7 @@ void TBitmap::SetPixelRatio(double ratio) {
     if (image_.isNull() || image_.devicePixelRatio() == ratio) return;
     if (canvas_) canvas_->Release();
     bytes_.clear();
+    Settle();
     const QSize logical = LogicalSize(image_);
     image_ = image_.scaled(DeviceSize(logical, ratio), Qt::IgnoreAspectRatio,
                            Qt::FastTransformation);
@@ -700,12 +888,14 @@ void TBitmap::SetPixelRatio(double ratio) {
 
 const QImage& TBitmap::Image() {
     if (canvas_) canvas_->Release();
+    Settle();
     return image_;
 }
 
 void TBitmap::SetImage(const QImage& image) {
     if (canvas_) canvas_->Release();
     image_ = image.convertToFormat(QImage::Format_RGB32);
+    blank_ = false;
     bytes_.clear();
 }
 

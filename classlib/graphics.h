@@ -261,6 +261,9 @@ protected:
     // Called when a painter that drew on the device has ended, with the
     // area of the image (logical pixels) it could have touched.
     virtual void Flushed(const QRect& /*imageArea*/) {}
+    // Called before an operation paints all of `area` (canvas coordinates)
+    // in opaque colours, whatever was there before.
+    virtual void Covering(const QRect& /*area*/) {}
 
 private:
     class Session;
@@ -316,7 +319,10 @@ public:
 
 private:
     class BitmapCanvas;
+    // Gives a new picture its white unless something is about to cover it.
+    void Settle();
     QImage image_;
+    bool blank_ = false;  // image_ is yet to be made white
     std::unique_ptr<BitmapCanvas> canvas_;
     std::vector<std::uint8_t> bytes_;
     double ratio_ = 0;  // 0: the primary screen's

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <memory>
+
 #include "fixtures.h"
 #include "graphics.h"
 
@@ -148,6 +150,140 @@ TEST_F(CanvasTest, DrawCopiesPixelsUnchanged) {
     bitmap.SetSize(30, 20);
     c().Draw(5, 3, text);
     EXPECT_TRUE(cltest::DeviceCopy(bitmap.Image(), QRect(5, 3, 20, 16)) == text.Image());
+}
+
+TEST_F(CanvasTest, ThickOutlinesKeepTheirWidthInsideTheRectangle) {
+    struct Case {
+        int penWidth;
+        int x2, y2;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {2, 7, 6, {"........", ".######.", ".######.", ".##oo##.", ".######.", ".######.", "........"}},
+        {2, 4, 4, {".....", ".###.", ".###.", ".###.", "....."}},  // the outline leaves no inside
+        {3, 7, 3, {"........", ".######.", ".######.", "........"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << "pen " << t.penWidth << " to " << t.x2 << "," << t.y2);
+        c().Brush().SetColor(kPaper);
+        c().FillRect(Rect(0, 0, 12, 10));
+        c().Pen().SetColor(kInk);
+        c().Pen().SetWidth(t.penWidth);
+        c().Brush().SetColor(kFill);
+        c().Rectangle(1, 1, t.x2, t.y2);
+        EXPECT_EQ(Picture(static_cast<int>(t.expected[0].size()), static_cast<int>(t.expected.size())),
+                  t.expected);
+    }
+}
+
+// A text drawn again is drawn from the glyphs Qt shaped for it the first
+// times; it must look exactly as when QPainter draws it afresh, also where
+// Qt's line layout would treat it otherwise (soft hyphens, tabs, combining
+// marks, other scripts and fallback faces, underlines).
+TEST(CanvasText, ATextDrawnAgainLooksAsTheFirstTime) {
+    struct Case {
+        const char* text;
+        TFontStyles style;
+    };
+    const Case cases[] = {
+        {"Voltage", StyleBit(fsBold)},
+        {"-1555.2500", 0},
+        {"AV To Wa \xC3\x9C\xC3\x84\xC2\xA7 \xC2\xB5\xE2\x84\xA6", StyleBit(fsItalic)},
+        {"mV\xC2\xAD", 0},
+        {"a\tb", 0},
+        {"e\xCC\x81", 0},
+        {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 12", 0},
+        {"\xE6\xBC\xA2\xE5\xAD\x97 x", 0},
+        {"under", StyleBit(fsUnderline)},
+        {"struck", StyleBit(fsStrikeOut)},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.text);
+        std::vector<QImage> pictures;
+        std::vector<int> widths;
+        for (int draw = 0; draw < 3; ++draw) {
+            TBitmap b;
+            b.SetSize(160, 24);
+            TCanvas& c = b.Canvas();
+            c.Font().SetName("System");
+            c.Font().SetHeight(-19);  // a size no other test draws with
+            c.Font().SetStyle(t.style);
+            c.Font().SetColor(kInk);
+            c.Brush().SetColor(kFill);
+            c.TextOut(3, 2, t.text);
+            c.TextRect(Rect(80, 0, 150, 24), 76, 3, t.text);
+            widths.push_back(c.TextWidth(t.text));
+            pictures.push_back(b.Image().copy());
+        }
+        EXPECT_EQ(widths[1], widths[0]);
+        EXPECT_EQ(widths[2], widths[0]);
+        EXPECT_TRUE(pictures[1] == pictures[0]);
+        EXPECT_TRUE(pictures[2] == pictures[0]);
+    }
+}
+
+TEST(CanvasText, WidthFollowsTheFont) {
+    TBitmap b;
+    b.SetSize(10, 10);
+    TCanvas& c = b.Canvas();
+    c.Font().SetName("Arial");
+    c.Font().SetHeight(-13);
+    const int small = c.TextWidth("Voltage");
+    c.Font().SetHeight(-26);
+    const int large = c.TextWidth("Voltage");
+    c.Font().SetStyle(StyleBit(fsBold));
+    const int bold = c.TextWidth("Voltage");
+    c.Font().SetStyle(0);
+    c.Font().SetHeight(-13);
+    EXPECT_GT(large, small);
+    EXPECT_GT(bold, large);
+    EXPECT_EQ(c.TextWidth("Voltage"), small);
+}
+
+// A new picture is white, even where the memory of an earlier bitmap of its
+// size is used again; only a fill of all of it may leave the white out, and
+// not where a logical pixel ends inside a device pixel.
+TEST(Bitmaps, ANewPictureIsWhiteWhateverCameBefore) {
+    for (double ratio : {1.0, 2.0, 1.5}) {
+        SCOPED_TRACE(ratio);
+        auto painted = [ratio](TColor color) {
+            auto b = std::make_unique<TBitmap>();
+            b->SetPixelRatio(ratio);
+            b->SetSize(7, 5);
+            b->Canvas().Brush().SetColor(color);
+            b->Canvas().FillRect(Rect(0, 0, 7, 5));
+            b->Image();
+            return b;
+        };
+        painted(kInk).reset();
+        TBitmap fresh;
+        fresh.SetPixelRatio(ratio);
+        fresh.SetSize(7, 5);
+        EXPECT_EQ(fresh.Canvas().Pixel(6, 4), kPaper);
+        const QImage& white = fresh.Image();
+        for (int y = 0; y < white.height(); ++y)
+            for (int x = 0; x < white.width(); ++x) ASSERT_EQ(white.pixel(x, y), qRgb(255, 255, 255));
+
+        painted(kInk).reset();
+        TBitmap covered;
+        covered.SetPixelRatio(ratio);
+        covered.SetSize(7, 5);
+        covered.Canvas().Pen().SetColor(kFill);
+        covered.Canvas().Brush().SetColor(kFill);
+        covered.Canvas().Rectangle(0, 0, 7, 5);
+        const QImage& image = covered.Image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_NE(image.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
+
+        painted(kInk).reset();
+        TBitmap part;
+        part.SetPixelRatio(ratio);
+        part.SetSize(7, 5);
+        part.Canvas().Brush().SetColor(kFill);
+        part.Canvas().FillRect(Rect(0, 0, 7, 4));
+        EXPECT_EQ(PictureOf(part, 7, 5).back(), ".......");
+    }
 }
 
 // The extra registration of this executable runs under QT_SCALE_FACTOR=2.
