@@ -1,6 +1,7 @@
 #include "classes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace cl {
@@ -10,6 +11,14 @@ namespace {
 std::map<std::string, const TClassInfo*, std::less<>>& Registry() {
     static std::map<std::string, const TClassInfo*, std::less<>> registry;
     return registry;
+}
+
+// The key of a name in an owner's index: names compare ignoring ASCII case.
+std::string NameKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
 }
 
 bool IsIdentifier(std::string_view s) {
@@ -137,22 +146,48 @@ TComponent::~TComponent() {
 void TComponent::InsertComponent(TComponent* component) {
     if (component->owner_ != nullptr) component->owner_->RemoveComponent(component);
     components_.push_back(component);
+    IndexName(component);
     component->owner_ = this;
     Notification(component, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-    auto it = std::find(components_.begin(), components_.end(), component);
-    if (it == components_.end()) return;
+    // From the back: an owner destroys the newest first.
+    auto it = std::find(components_.rbegin(), components_.rend(), component);
+    if (it == components_.rend()) return;
     Notification(component, opRemove);
-    components_.erase(it);
+    // An owner on its way out searches its list instead: the index is not kept up.
+    if (!IsDestroying()) UnindexName(component);
+    components_.erase(std::next(it).base());
     component->owner_ = nullptr;
+}
+
+void TComponent::IndexName(TComponent* component) {
+    if (!component->name_.empty() && !IsDestroying())
+        names_.emplace(NameKey(component->name_), component);
+}
+
+void TComponent::UnindexName(TComponent* component) {
+    if (component->name_.empty() || IsDestroying()) return;
+    auto [first, last] = names_.equal_range(NameKey(component->name_));
+    for (auto it = first; it != last; ++it) {
+        if (it->second == component) {
+            names_.erase(it);
+            return;
+        }
+    }
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty()) return nullptr;
+    if (!IsDestroying()) {
+        auto [first, last] = names_.equal_range(NameKey(name));
+        if (first == last) return nullptr;
+        if (std::next(first) == last) return first->second;
+    }
+    // Components moved here from another owner may share a name: the first in order wins.
     for (TComponent* c : components_)
         if (SameText(c->name_, name)) return c;
     return nullptr;
@@ -168,7 +203,9 @@ void TComponent::SetName(const std::string& name) {
             throw EComponentError(
                 FormatMessage("A component named %s already exists", {name}));
     }
+    if (owner_ != nullptr) owner_->UnindexName(this);
     name_ = name;
+    if (owner_ != nullptr) owner_->IndexName(this);
 }
 
 void TComponent::Loaded() { state_ &= static_cast<std::uint8_t>(~(csLoading | csReading)); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "sysutils.h"
@@ -246,8 +247,14 @@ protected:
     void SetState(std::uint8_t flags) { state_ |= flags; }
 
 private:
+    // The owned components by name, ignoring ASCII case, so that a form of
+    // thousands of controls finds a name without looking at each of them.
+    void IndexName(TComponent* component);
+    void UnindexName(TComponent* component);
+
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    std::unordered_multimap<std::string, TComponent*> names_;
     std::string name_;
     long tag_ = 0;
     std::uint8_t state_ = 0;

@@ -265,7 +265,13 @@ const TClassInfo& TGraphicControl::StaticClass() {
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner)
-    : TControl(owner), canvas_(std::make_unique<TControlCanvas>(*this)) {}
+    : TControl(owner) {}
+
+TCanvas& TGraphicControl::Canvas() {
+    // Made when first drawn with: a form may hold thousands that never are.
+    if (!canvas_) canvas_ = std::make_unique<TControlCanvas>(*this);
+    return *canvas_;
+}
 
 TGraphicControl::~TGraphicControl() {
     // Leave the parent before the canvas goes, so nothing draws with it.
@@ -327,9 +333,10 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::RemoveControl(TControl* control) {
     if (mouseCapture_ == control) mouseCapture_ = nullptr;
-    auto it = std::find(controls_.begin(), controls_.end(), control);
-    if (it == controls_.end()) return;
-    controls_.erase(it);
+    // From the back: a parent destroys its newest child first.
+    auto it = std::find(controls_.rbegin(), controls_.rend(), control);
+    if (it == controls_.rend()) return;
+    controls_.erase(std::next(it).base());
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
         tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());

@@ -184,7 +184,7 @@ public:
     explicit TGraphicControl(TComponent* owner);
     ~TGraphicControl() override;
 
-    TCanvas& Canvas() { return *canvas_; }
+    TCanvas& Canvas();
     // Draws the whole control onto Canvas.
     virtual void Paint() {}
     void Repaint() override;

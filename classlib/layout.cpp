@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "controls.h"
 #include "graphics.h"
@@ -581,6 +582,11 @@ public:
     explicit Writer(const TComponent& root) : root_(root) {}
 
     std::string Write() {
+        // Each node's children in the root's order, found in one pass.
+        for (int i = 0; i < root_.ComponentCount(); ++i) {
+            const TComponent* child = root_.Components(i);
+            children_[ParentNode(*child)].push_back(child);
+        }
         WriteNode(root_, 0);
         return out_;
     }
@@ -592,20 +598,20 @@ private:
         Indent(depth);
         out_ += "object " + c.Name() + ": " + c.ClassName() + "\n";
         WriteProperties(c, "", depth + 1);
-        for (int i = 0; i < root_.ComponentCount(); ++i) {
-            const TComponent* child = root_.Components(i);
-            if (IsChildOf(*child, c)) WriteNode(*child, depth + 1);
-        }
+        auto children = children_.find(&c);
+        if (children != children_.end())
+            for (const TComponent* child : children->second) WriteNode(*child, depth + 1);
         Indent(depth);
         out_ += "end\n";
     }
 
-    bool IsChildOf(const TComponent& child, const TComponent& node) const {
+    // The node a component is written under: its parent control, else the root.
+    const TComponent* ParentNode(const TComponent& child) const {
         if (child.Is<TControl>()) {
             const TWinControl* parent = static_cast<const TControl&>(child).Parent();
-            return parent == &node || (parent == nullptr && &node == &root_);
+            if (parent != nullptr) return parent;
         }
-        return &node == &root_;
+        return &root_;
     }
 
     void WriteProperties(const TObject& obj, const std::string& prefix, int depth) {
@@ -693,6 +699,7 @@ private:
     }
 
     const TComponent& root_;
+    std::unordered_map<const TComponent*, std::vector<const TComponent*>> children_;
     std::string out_;
 };
 

@@ -44,6 +44,60 @@ TEST(Components, NamesAreIdentifiersUniqueAmongTheOwnersComponents) {
     EXPECT_EQ(b->Name(), "");
 }
 
+// The owner finds a name however it came or went: set, changed, cleared,
+// with the component moved in or out, and while the owner is destroyed.
+TEST(Components, FindComponentFollowsNamesAndOwnersAsTheyChange) {
+    TComponent root(nullptr);
+    auto* a = new TComponent(&root);
+    a->SetName("Alpha");
+    a->SetName("Beta");
+    EXPECT_EQ(root.FindComponent("alpha"), nullptr);
+    EXPECT_EQ(root.FindComponent("BETA"), a);
+    a->SetName("");
+    EXPECT_EQ(root.FindComponent("Beta"), nullptr);
+    a->SetName("Beta");
+
+    TComponent other(nullptr);
+    auto* b = new TComponent(&other);
+    b->SetName("beta");
+    other.InsertComponent(a);  // moves a, whose name b already has
+    EXPECT_EQ(root.FindComponent("Beta"), nullptr);
+    EXPECT_EQ(root.ComponentCount(), 0);
+    EXPECT_EQ(other.FindComponent("Beta"), b);  // the first in order
+    other.RemoveComponent(b);
+    EXPECT_EQ(other.FindComponent("Beta"), a);
+    delete a;
+    EXPECT_EQ(other.FindComponent("Beta"), nullptr);
+    EXPECT_NO_THROW(b->SetName("Beta"));
+    root.InsertComponent(b);
+    EXPECT_EQ(root.FindComponent("beta"), b);
+    EXPECT_THROW((new TComponent(&root))->SetName("BETA"), EComponentError);
+}
+
+// Looks up its siblings while its owner destroys them, newest first.
+class TSiblingWatcher : public TComponent {
+public:
+    explicit TSiblingWatcher(TComponent* owner) : TComponent(owner) {}
+    ~TSiblingWatcher() override {
+        if (Owner() == nullptr) return;
+        older = Owner()->FindComponent("Older") != nullptr;
+        newer = Owner()->FindComponent("Newer") != nullptr;
+    }
+    static inline bool older = false;
+    static inline bool newer = true;
+};
+
+TEST(Components, NamesStayFoundWhileTheOwnerIsDestroyed) {
+    {
+        TComponent root(nullptr);
+        (new TComponent(&root))->SetName("Older");
+        (new TSiblingWatcher(&root))->SetName("Watcher");
+        (new TComponent(&root))->SetName("Newer");
+    }
+    EXPECT_TRUE(TSiblingWatcher::older);
+    EXPECT_FALSE(TSiblingWatcher::newer);
+}
+
 TEST(Components, LoadingStateEndsWithLoaded) {
     TComponent c(nullptr);
     EXPECT_FALSE(c.IsLoading());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "extctrls.h"
 #include "fixtures.h"
 #include "layout.h"
 #include "velmo.h"
@@ -167,6 +170,40 @@ TEST(Layout, FieldOfAnotherClassIsRefused) {
                  EParserError);
     EXPECT_EQ(root.First, nullptr);
     gLog = nullptr;
+}
+
+// Each component is written once, inside the control it sits on, in the
+// order of the root's list; one on a window the root does not own is left out.
+TEST(Layout, WriterNestsChildrenInTheRootsOrder) {
+    THostControl root(nullptr);
+    root.SetName("H");
+    THostControl elsewhere(nullptr);
+    auto* b = new TBevel(&root);
+    b->SetName("B");
+    auto* p = new THostControl(&root);
+    p->SetName("P");
+    p->SetParent(&root);
+    b->SetParent(p);
+    auto* c = new TBevel(&root);
+    c->SetName("C");
+    c->SetParent(&root);
+    auto* away = new TBevel(&root);
+    away->SetName("Away");
+    away->SetParent(&elsewhere);
+    (new TComponent(&root))->SetName("T");
+    auto* d = new TBevel(&root);
+    d->SetName("D");
+    d->SetParent(p);
+
+    std::vector<std::string> objects;
+    std::istringstream lines(WriteLayout(root));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("object ") != std::string::npos) objects.push_back(line);
+    const std::vector<std::string> expected = {
+        "object H: THostControl",  "  object P: THostControl", "    object B: TBevel",
+        "    object D: TBevel",     "  object C: TBevel",       "  object T: TComponent",
+    };
+    EXPECT_EQ(objects, expected);
 }
 
 TEST(Layout, ValuesOfEveryKindRoundTrip) {
