@@ -155,6 +155,127 @@ Digits18 LibraryDigits(double a) {
     return {digits, exponent + 1};
 }
 
+// Powers of ten for the values outside ScaledDigits' range: 10^k ~ mantissa * 2^exponent
+// with 2^127 <= mantissa < 2^128, less than one unit of the mantissa too small, for every
+// k that an 18-digit scaling of a double needs.
+constexpr int kMinWidePow10 = -292;  // 1.8e308 * 10^-292 has 18 digits before the point
+constexpr int kMaxWidePow10 = 342;   // 4.9e-324 * 10^342 likewise
+
+struct WidePow10 {
+    u128 mantissa;
+    int exponent;
+};
+
+// An unsigned integer of up to 1056 bits in 32-bit limbs, least significant first.
+class WideInt {
+public:
+    constexpr explicit WideInt(std::uint32_t low) { limbs_[0] = low; }
+    constexpr void SetBit(int bit) {
+        limbs_[static_cast<std::size_t>(bit / 32)] |= std::uint32_t{1} << (bit % 32);
+    }
+    constexpr void Multiply5() {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : limbs_) {
+            const std::uint64_t v = std::uint64_t{limb} * 5 + carry;
+            limb = static_cast<std::uint32_t>(v);
+            carry = v >> 32;
+        }
+    }
+    constexpr void Divide5() {
+        std::uint64_t rest = 0;
+        for (std::size_t i = kLimbs; i-- > 0;) {
+            const std::uint64_t v = (rest << 32) | limbs_[i];
+            limbs_[i] = static_cast<std::uint32_t>(v / 5);
+            rest = v % 5;
+        }
+    }
+    constexpr int BitWidth() const {
+        for (std::size_t i = kLimbs; i-- > 0;)
+            if (limbs_[i] != 0) return static_cast<int>(i * 32) + std::bit_width(limbs_[i]);
+        return 0;
+    }
+    // The 128 bits from bit `low` up; bits below 0 read as zero.
+    constexpr u128 Bits128(int low) const {
+        u128 v = 0;
+        for (int b = 127; b >= 0; --b) {
+            const int at = low + b;
+            v <<= 1;
+            if (at >= 0 && ((limbs_[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1) != 0) v |= 1;
+        }
+        return v;
+    }
+
+private:
+    static constexpr std::size_t kLimbs = 33;
+    std::array<std::uint32_t, kLimbs> limbs_{};
+};
+
+// 5^k by repeated multiplication, 5^-k as 2^kFractionBits / 5^-k by repeated exact division.
+constexpr int kFractionBits = 1024;
+constexpr std::array<WidePow10, kMaxWidePow10 - kMinWidePow10 + 1> kWidePowers = [] {
+    std::array<WidePow10, kMaxWidePow10 - kMinWidePow10 + 1> t{};
+    WideInt up(1);
+    for (int k = 0; k <= kMaxWidePow10; ++k) {
+        if (k > 0) up.Multiply5();
+        const int low = up.BitWidth() - 128;
+        t[static_cast<std::size_t>(k - kMinWidePow10)] = {up.Bits128(low), k + low};
+    }
+    WideInt down(0);
+    down.SetBit(kFractionBits);
+    for (int k = 0; k >= kMinWidePow10; --k) {
+        if (k < 0) down.Divide5();
+        const int low = down.BitWidth() - 128;
+        t[static_cast<std::size_t>(k - kMinWidePow10)] = {down.Bits128(low), k + low - kFractionBits};
+    }
+    return t;
+}();
+
+// The 18 digits of any finite non-zero value from the powers above. The product carries
+// an error of a few units in the 2^-64 of its last digit; where the fraction lies that
+// close to 0, 1/2 or 1, or the scale falls outside the table, it returns false.
+bool WideDigits(double a, Digits18& out) {
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int e = -1074;  // a = m * 2^e
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+    if (m == 0) return false;
+    const int e2 = e + std::bit_width(m) - 1;  // 2^e2 <= a < 2^(e2 + 1)
+    const int point = ((e2 * 78913) >> 18) + 1;
+    const int k = kSignificant - point;
+    if (k < kMinWidePow10 || k > kMaxWidePow10) return false;
+    const WidePow10& p = kWidePowers[static_cast<std::size_t>(k - kMinWidePow10)];
+
+    // m * mantissa as three 64-bit limbs; a * 10^k = that * 2^(e + exponent).
+    const u128 lo = u128{m} * static_cast<std::uint64_t>(p.mantissa);
+    const u128 hi = u128{m} * static_cast<std::uint64_t>(p.mantissa >> 64) + (lo >> 64);
+    const std::uint64_t limb[3] = {static_cast<std::uint64_t>(lo), static_cast<std::uint64_t>(hi),
+                                   static_cast<std::uint64_t>(hi >> 64)};
+    const int shift = -(e + p.exponent);
+    if (shift < 64 || shift >= 192) return false;
+    auto bitsFrom = [&](int from) {  // the 64 bits from bit `from` up
+        const int w = from / 64;
+        const int b = from % 64;
+        const std::uint64_t low = limb[w];
+        const std::uint64_t next = w + 1 < 3 ? limb[w + 1] : 0;
+        return b == 0 ? low : (low >> b) | (next << (64 - b));
+    };
+    const std::uint64_t t = bitsFrom(shift);
+    const std::uint64_t fraction = bitsFrom(shift - 64);
+    constexpr std::uint64_t kMargin = 1u << 8;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    if (fraction < kMargin || fraction > ~kMargin || (fraction > kHalf - kMargin && fraction < kHalf + kMargin))
+        return false;
+    Remainder r;
+    r.aboveHalf = fraction > kHalf;
+    r.nonzero = true;
+    out = Round18(t, r, point);
+    return true;
+}
+
 // q / 10^n for 1 <= n <= 18, each a constant divisor so that no division instruction runs.
 std::uint64_t DivPow10(std::uint64_t q, int n) {
     switch (n) {
@@ -222,7 +343,7 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals) {
 
     const double a = std::fabs(v);
     Digits18 s;
-    if (!ScaledDigits(a, s)) s = LibraryDigits(a);
+    if (!ScaledDigits(a, s) && !WideDigits(a, s)) s = LibraryDigits(a);
     int point = s.point;
 
     int keep = maxDecimals + point;
@@ -255,11 +376,12 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals) {
     return f;
 }
 
-// Collects a number text on the stack and makes the string in one step. A separator of up
-// to kShortSeparator bytes goes straight into the buffer; a longer one is only marked and
-// copied when the string is made.
+// Collects a number text in a caller's buffer. A separator of up to kShortSeparator bytes
+// goes straight into the buffer; a longer one is only marked and copied when the text is
+// made whole.
 class TextBuffer {
 public:
+    explicit TextBuffer(TValueTextBuffer& storage) : buf_(storage.text) {}
     void Put(char c) { buf_[len_++] = c; }
     void Put(const char* s, int n) {
         if (n <= 0) return;
@@ -291,19 +413,31 @@ public:
 
     std::string Text() const {
         if (sepAt_ < 0) return std::string(buf_, static_cast<std::size_t>(len_));
-        const std::string& sep = DecimalSeparator();
         std::string out;
+        Join(out);
+        return out;
+    }
+
+    std::string_view View(TValueTextBuffer& storage) const {
+        if (sepAt_ < 0) return std::string_view(buf_, static_cast<std::size_t>(len_));
+        storage.longText.clear();
+        Join(storage.longText);
+        return storage.longText;
+    }
+
+private:
+    void Join(std::string& out) const {
+        const std::string& sep = DecimalSeparator();
         out.reserve(static_cast<std::size_t>(len_) + sep.size());
         out.append(buf_, static_cast<std::size_t>(sepAt_));
         out.append(sep);
         out.append(buf_ + sepAt_, static_cast<std::size_t>(len_ - sepAt_));
-        return out;
     }
 
-private:
-    static constexpr std::size_t kShortSeparator = 8;
     // The longest text is 35 characters: sign, 18 integer digits, 15 decimals, separator.
-    char buf_[36 + kShortSeparator];
+    static constexpr int kLongestText = 36;
+    static constexpr std::size_t kShortSeparator = sizeof(TValueTextBuffer::text) - kLongestText;
+    char* buf_;
     int len_ = 0;
     int sepAt_ = -1;
 };
@@ -391,35 +525,36 @@ std::int64_t RoundHalfEven(double v) {
     return v < 0.0 ? -n : n;
 }
 
-std::string HexText(std::int64_t n, int h) {
+void PutHex(TextBuffer& t, std::int64_t n, int h) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     // Only the last h digits survive, so the zero-padded low h nibbles are the whole answer.
     const auto u = static_cast<std::uint32_t>(n);
     char buf[kMaxHexDigits];
     for (int i = 0; i < h; ++i) buf[h - 1 - i] = kHex[(u >> (4 * i)) & 0xF];
-    return std::string(buf, static_cast<std::size_t>(h));
+    t.Put(buf, h);
 }
 
-std::string ZeroIntText(std::int64_t n, int p) {
-    TextBuffer t;
+void PutZeroInt(TextBuffer& t, std::int64_t n, int p) {
     if (n < 0) t.Put('-');
     t.PutUnsigned(static_cast<std::uint64_t>(n < 0 ? -n : n), p);
-    return t.Text();
 }
 
-}  // namespace
+// What the text is besides the digits that `t` collects.
+enum class Outcome { Digits, Overflow, NaN, Inf, Nothing };
 
-std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
-                            const std::string& OverflowIndicator) {
+Outcome Compose(TextBuffer& t, double Value, TDisplay DisplayType, int Precision) {
     const int precision = std::clamp(Precision, 0, kMaxPrecision);
 
     switch (DisplayType) {
         case dtHex:
         case dtZeroInt: {
-            if (!FitsInt32(Value)) return OverflowIndicator;
+            if (!FitsInt32(Value)) return Outcome::Overflow;
             const std::int64_t n = RoundHalfEven(Value);
-            return DisplayType == dtHex ? HexText(n, std::min(precision, kMaxHexDigits))
-                                        : ZeroIntText(n, precision);
+            if (DisplayType == dtHex)
+                PutHex(t, n, std::min(precision, kMaxHexDigits));
+            else
+                PutZeroInt(t, n, precision);
+            return Outcome::Digits;
         }
         case dtFloat:
         case dtFixP:
@@ -427,13 +562,12 @@ std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
         case dtInt:
             break;
         default:
-            return {};
+            return Outcome::Nothing;
     }
 
-    if (std::isnan(Value)) return "NAN";
-    if (std::isinf(Value)) return "INF";
+    if (std::isnan(Value)) return Outcome::NaN;
+    if (std::isinf(Value)) return Outcome::Inf;
 
-    TextBuffer t;
     const int digits = std::max(precision, 2);
     switch (DisplayType) {
         case dtFloat:
@@ -449,7 +583,36 @@ std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
             PutFixed(t, ToDecimal(Value, kSignificant, 0), 0);
             break;
     }
-    return t.Text();
+    return Outcome::Digits;
+}
+
+}  // namespace
+
+std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
+                            const std::string& OverflowIndicator) {
+    TValueTextBuffer storage;
+    TextBuffer t(storage);
+    switch (Compose(t, Value, DisplayType, Precision)) {
+        case Outcome::Digits: return t.Text();
+        case Outcome::Overflow: return OverflowIndicator;
+        case Outcome::NaN: return "NAN";
+        case Outcome::Inf: return "INF";
+        case Outcome::Nothing: break;
+    }
+    return {};
+}
+
+std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,
+                                 int Precision, std::string_view OverflowIndicator) {
+    TextBuffer t(buffer);
+    switch (Compose(t, Value, DisplayType, Precision)) {
+        case Outcome::Digits: return t.View(buffer);
+        case Outcome::Overflow: return OverflowIndicator;
+        case Outcome::NaN: return "NAN";
+        case Outcome::Inf: return "INF";
+        case Outcome::Nothing: break;
+    }
+    return {};
 }
 
 }  // namespace cl

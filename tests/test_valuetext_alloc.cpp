@@ -1,6 +1,6 @@
 // FormatValueText allocates nothing on the heap but its result: a text that
 // fits the string's inline buffer costs no allocation at all, a longer one
-// exactly one.
+// exactly one; written into a TValueTextBuffer, none at all.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,39 @@ TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
                     EXPECT_EQ(used, text.size() > inlineCapacity ? 1 : 0)
                         << "value " << c.value << " type " << int(type) << " precision " << precision
                         << " separator '" << c.separator << "' gave \"" << text << "\"";
+                }
+            }
+        }
+    }
+    cl::SetDecimalSeparator(".");
+}
+
+TEST(ValueTextAllocation, ABufferTakesEveryTextWithoutTheHeap) {
+    const std::string indicator = "overflow indicator longer than the inline buffer";
+    const char* const separators[] = {".", "\xd9\xab", "a separator of thirty-two bytes!"};
+    const double values[] = {0.0,  -3110.5, 1555.25, -123456789012345.5, -9.87654321e17, 1e-20,
+                             4.9e-324, -1.7976931348623157e308, 1e300, 3e40, -2.5e-39, 1e18};
+    const cl::TDisplay types[] = {cl::dtFloat, cl::dtFixP, cl::dtExp, cl::dtHex, cl::dtZeroInt, cl::dtInt};
+    for (const char* separator : separators) {
+        cl::SetDecimalSeparator(separator);
+        const bool longSeparator = std::string(separator).size() > 28;
+        cl::TValueTextBuffer buffer;
+        buffer.longText.reserve(128);  // a long separator's text goes there, in room made once
+        for (double value : values) {
+            for (cl::TDisplay type : types) {
+                for (int precision : {0, 4, 15}) {
+                    const std::string expected = FormatValueText(value, type, precision, indicator);
+                    const long before = cltest::AllocationCount();
+                    const std::string_view text = FormatValueText(buffer, value, type, precision, indicator);
+                    const long used = cltest::AllocationCount() - before;
+                    EXPECT_EQ(used, 0) << value << " type " << int(type) << " precision " << precision;
+                    EXPECT_EQ(text, expected) << value << " type " << int(type) << " precision " << precision
+                                              << " separator '" << separator << "'";
+                    if (text == indicator) {
+                        EXPECT_EQ(text.data(), indicator.data());
+                    } else if (!longSeparator && !text.empty()) {
+                        EXPECT_EQ(text.data(), buffer.text);
+                    }
                 }
             }
         }
