@@ -261,12 +261,12 @@ bool AccessibilityListening() {
     return Watch().Active() || QAccessible::isActive();
 }
 
-void NotifyAccessibleValue(TGraphicControl& control, std::string value) {
+void NotifyAccessibleValue(TGraphicControl& control, std::string_view value) {
     if (!AccessibilityListening()) return;
     auto& map = Interfaces();
     auto it = map.find(&control);
     // Without an interface nobody has met the control yet; it will be met with its value.
-    if (it != map.end()) it->second->AnnounceValue(std::move(value));
+    if (it != map.end()) it->second->AnnounceValue(std::string(value));
 }
 
 void ReleaseAccessibleInterface(TGraphicControl& control) {

@@ -29,7 +29,7 @@ bool AccessibilityListening();
 // value-changed event when it differs from the value last announced (or met)
 // through its interface, else nothing. Meant to be called once at the end of
 // a paint.
-void NotifyAccessibleValue(TGraphicControl& control, std::string value);
+void NotifyAccessibleValue(TGraphicControl& control, std::string_view value);
 
 // Drops the control's interface, if it has one.
 void ReleaseAccessibleInterface(TGraphicControl& control);

@@ -569,7 +569,7 @@ public:
     }
 
     // The entry of `text` in `font`.
-    Entry& Find(const QFont& font, const std::string& text) {
+    Entry& Find(const QFont& font, std::string_view text) {
         ++clock_;
         Entry* oldest = nullptr;
         for (Entry& e : entries_) {
@@ -581,9 +581,12 @@ public:
         }
         Entry* e = oldest;
         if (entries_.size() < kCapacity) e = &entries_.emplace_back();
+        // The entry's text keeps its room, so that a new value text needs no allocation.
+        std::string room = std::move(e->text);
         *e = Entry();
         e->font = font;
-        e->text = text;
+        e->text = std::move(room);
+        e->text.assign(text);
         e->used = clock_;
         return *e;
     }
@@ -660,17 +663,17 @@ private:
 
 }  // namespace
 
-int TCanvas::TextWidth(const std::string& text) {
+int TCanvas::TextWidth(std::string_view text) {
     Acquire();  // measuring needs a device, as drawing does
     return TextCache::Width(TextCache::Instance().Find(font_.Handle(), text), Metrics());
 }
 
-int TCanvas::TextHeight(const std::string&) {
+int TCanvas::TextHeight(std::string_view) {
     Acquire();
     return Metrics().height();
 }
 
-void TCanvas::TextOut(int x, int y, const std::string& text) {
+void TCanvas::TextOut(int x, int y, std::string_view text) {
     Session p(*this);
     const QFontMetrics& fm = Metrics();
     TextCache::Entry& shaped = TextCache::Instance().Find(font_.Handle(), text);
@@ -682,7 +685,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     TextCache::Draw(*p, QPoint(x, y + fm.ascent()), shaped);
 }
 
-void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
+void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     Session p(*this);
     if (!p) return;
     QRect q = r.ToQRect();

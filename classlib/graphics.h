@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "classes.h"
 
@@ -235,10 +236,10 @@ public:
     void DrawFocusRect(const TRect& r);
     void MoveTo(int x, int y) { penPos_ = {x, y}; }
     void LineTo(int x, int y);
-    void TextOut(int x, int y, const std::string& text);
-    void TextRect(const TRect& r, int x, int y, const std::string& text);
-    int TextWidth(const std::string& text);
-    int TextHeight(const std::string& text);
+    void TextOut(int x, int y, std::string_view text);
+    void TextRect(const TRect& r, int x, int y, std::string_view text);
+    int TextWidth(std::string_view text);
+    int TextHeight(std::string_view text);
     void Draw(int x, int y, TBitmap& bitmap);
     // The colour of a logical pixel; -1 outside the device or the clip.
     TColor Pixel(int x, int y);

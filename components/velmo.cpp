@@ -254,10 +254,11 @@ void TVelmo::Paint() {
         c.LineTo(I16(L + W + 2), 0);
     }
 
-    std::string text;  // what the box shows, also what assistive technology hears
+    TValueTextBuffer buffer;
+    std::string_view text;  // what the box shows, also what assistive technology hears
     if (!empty_) {
         int tw = 0;
-        text = BoxText(c, tw);
+        text = BoxText(c, buffer, tw);
         c.Font().SetColor(colorLabText_);
         TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
         int x = 0;
@@ -275,11 +276,11 @@ void TVelmo::Paint() {
     c.TextOut(I16(L + W + 9), 3, rightText_);
 
     screen.Draw(0, 0, bitmap);
-    NotifyAccessibleValue(*this, std::move(text));
+    NotifyAccessibleValue(*this, text);
 }
 
-std::string TVelmo::BoxText(TCanvas& c, int& width) const {
-    std::string text = FormatValueText(value_, displayType_, precision_, overflowIndicator_);
+std::string_view TVelmo::BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const {
+    std::string_view text = FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_);
     width = c.TextWidth(text);
     if (width > I16(labelWidth_ - 6)) {
         text = overflowIndicator_;
@@ -293,8 +294,9 @@ std::string TVelmo::AccessibleValue() const {
     // Measured as Paint measures, on a bitmap's canvas in the label's font.
     TBitmap bitmap;
     bitmap.Canvas().SetFont(Font());
+    TValueTextBuffer buffer;
     int width = 0;
-    return BoxText(bitmap.Canvas(), width);
+    return std::string(BoxText(bitmap.Canvas(), buffer, width));
 }
 
 std::string TVelmo::DefaultAccessibleName() const {

@@ -98,8 +98,9 @@ protected:
     std::string DefaultAccessibleName() const override;
 
 private:
-    // The value text for the box as measured on `c`, and its width.
-    std::string BoxText(TCanvas& c, int& width) const;
+    // The value text for the box as measured on `c`, and its width; in `buffer`
+    // or the overflow indicator.
+    std::string_view BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const;
 
     Integer leftSpace_ = 35;
     bool empty_ = false;
