@@ -1,8 +1,21 @@
 // FormatValueText against glibc snprintf and std::to_chars, notation by
-// notation, over one fixed set of values. Every subject turns a double into a
-// std::string, as the label needs it, so the peers pay for the string too.
+// notation, over fixed sets of values. Every subject writes the text into a
+// buffer of its own, as the label's paint takes it, so that no heap string
+// hides the formatting.
 //
-// Names: "<subject>/<notation>/p<precision>", subject one of valuetext,
+// Two sets, measured apart:
+//   in      magnitudes spread over 1e-20..1e20 with integers and exact ties
+//           mixed in; for the hexadecimal and zero-padded integer notations
+//           only those inside the 32-bit range, which they write in digits;
+//   wide    magnitudes outside 1e-38..1.7e38 up to the ends of the double
+//           range, subnormals included (general, fixed, exponent and integer
+//           notations; the 32-bit notations write only the indicator there).
+// The peers write the same notation: where the label writes a fixed-point
+// value of 18 or more integer digits in general notation, so do they.
+// The set-up checks every text of the subject against the reference
+// implementation of the tests, so that a fast wrong answer cannot pass.
+//
+// Names: "<subject>/<set>/<notation>/p<precision>", subject one of valuetext,
 // snprintf, to_chars; scripts/bench.sh forms the ratios from them.
 
 #include <benchmark/benchmark.h>
@@ -14,11 +27,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <bit>
 #include <random>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "sysutils.h"
 #include "valuetext.h"
+#include "valuetext_reference.h"
 
 namespace {
 
@@ -27,35 +46,95 @@ constexpr std::uint64_t kSeed = 0x5EED5EED;
 
 // Magnitudes spread evenly over 1e-20..1e20 on a log scale, both signs, with
 // integers and exact ties (odd multiples of 1/2, 1/4, 1/8, 1/16) mixed in.
-const std::vector<double>& Values() {
-    static const std::vector<double> values = [] {
-        std::mt19937_64 rng(kSeed);
-        std::uniform_real_distribution<double> exponent(-20.0, 20.0);
-        std::uniform_real_distribution<double> intExponent(0.0, 12.0);
-        std::uniform_int_distribution<int> kind(0, 9);
-        std::uniform_int_distribution<std::int64_t> odd(0, 999999);
-        std::uniform_int_distribution<int> halvings(1, 4);
-        std::bernoulli_distribution negative(0.5);
-        std::vector<double> v;
-        v.reserve(kValueCount);
-        for (int i = 0; i < kValueCount; ++i) {
-            double x = 0.0;
-            switch (kind(rng)) {
-                case 0:
-                    x = std::round(std::pow(10.0, intExponent(rng)));
-                    break;
-                case 1:
-                    x = std::ldexp(double(2 * odd(rng) + 1), -halvings(rng));
-                    break;
-                default:
-                    x = std::pow(10.0, exponent(rng));
-                    break;
-            }
-            v.push_back(negative(rng) ? -x : x);
+std::vector<double> InRangeValues() {
+    std::mt19937_64 rng(kSeed);
+    std::uniform_real_distribution<double> exponent(-20.0, 20.0);
+    std::uniform_real_distribution<double> intExponent(0.0, 12.0);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<std::int64_t> odd(0, 999999);
+    std::uniform_int_distribution<int> halvings(1, 4);
+    std::bernoulli_distribution negative(0.5);
+    std::vector<double> v;
+    v.reserve(kValueCount);
+    for (int i = 0; i < kValueCount; ++i) {
+        double x = 0.0;
+        switch (kind(rng)) {
+            case 0:
+                x = std::round(std::pow(10.0, intExponent(rng)));
+                break;
+            case 1:
+                x = std::ldexp(double(2 * odd(rng) + 1), -halvings(rng));
+                break;
+            default:
+                x = std::pow(10.0, exponent(rng));
+                break;
         }
-        return v;
-    }();
-    return values;
+        v.push_back(negative(rng) ? -x : x);
+    }
+    return v;
+}
+
+// The same kinds of values limited to what a 32-bit integer holds.
+std::vector<double> Int32Values() {
+    std::mt19937_64 rng(kSeed + 1);
+    std::uniform_real_distribution<double> exponent(-20.0, std::log10(2147483647.0));
+    std::uniform_real_distribution<double> intExponent(0.0, 9.0);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<std::int64_t> odd(0, 999999);
+    std::uniform_int_distribution<int> halvings(1, 4);
+    std::bernoulli_distribution negative(0.5);
+    std::vector<double> v;
+    v.reserve(kValueCount);
+    for (int i = 0; i < kValueCount; ++i) {
+        double x = 0.0;
+        switch (kind(rng)) {
+            case 0:
+                x = std::round(std::pow(10.0, intExponent(rng)));
+                break;
+            case 1:
+                x = std::ldexp(double(2 * odd(rng) + 1), -halvings(rng));
+                break;
+            default:
+                x = std::pow(10.0, exponent(rng));
+                break;
+        }
+        v.push_back(negative(rng) ? -x : x);
+    }
+    return v;
+}
+
+// Magnitudes spread evenly on a log scale over 4.9e-324..1e-38 and
+// 1.7e38..1.8e308, half each, both signs; one in twenty a subnormal.
+std::vector<double> WideValues() {
+    std::mt19937_64 rng(kSeed + 2);
+    std::uniform_real_distribution<double> small(-323.3, -38.0);
+    std::uniform_real_distribution<double> large(38.24, 308.25);
+    std::uniform_int_distribution<int> kind(0, 19);
+    std::uniform_int_distribution<std::uint64_t> subnormal(1, (std::uint64_t{1} << 52) - 1);
+    std::bernoulli_distribution negative(0.5);
+    std::vector<double> v;
+    v.reserve(kValueCount);
+    for (int i = 0; i < kValueCount; ++i) {
+        double x = 0.0;
+        const int k = kind(rng);
+        if (k == 0)
+            x = std::bit_cast<double>(subnormal(rng));
+        else
+            x = std::pow(10.0, k % 2 == 0 ? small(rng) : std::min(large(rng), 308.25));
+        if (!std::isfinite(x) || x == 0.0) x = 1e300;
+        v.push_back(negative(rng) ? -x : x);
+    }
+    return v;
+}
+
+enum class Set { In, Wide };
+
+const std::vector<double>& Values(Set set, cl::TDisplay type) {
+    static const std::vector<double> in = InRangeValues();
+    static const std::vector<double> int32 = Int32Values();
+    static const std::vector<double> wide = WideValues();
+    if (set == Set::Wide) return wide;
+    return type == cl::dtHex || type == cl::dtZeroInt ? int32 : in;
 }
 
 struct Notation {
@@ -84,35 +163,47 @@ std::int32_t Int32Of(double v) {
 
 const std::string kOverflow = "*********";
 
-std::string ValueText(double v, cl::TDisplay type, int p) {
-    return cl::FormatValueText(v, type, p, kOverflow);
+// Fixed point of 18 or more integer digits is written in general notation.
+constexpr double kFixedLimit = 1e18;
+
+struct Text {
+    char buf[400];
+    std::string_view view;
+};
+
+using Formatter = void (*)(Text&, double, cl::TDisplay, int);
+
+void ValueText(Text& out, double v, cl::TDisplay type, int p) {
+    static cl::TValueTextBuffer buffer;
+    out.view = cl::FormatValueText(buffer, v, type, p, kOverflow);
 }
 
-std::string SnprintfText(double v, cl::TDisplay type, int p) {
-    char buf[64];
+void SnprintfText(Text& out, double v, cl::TDisplay type, int p) {
+    char* buf = out.buf;
+    const std::size_t size = sizeof out.buf;
     int n = 0;
+    const bool general = std::fabs(v) >= kFixedLimit;
     switch (type) {
         case cl::dtFloat:
-            n = std::snprintf(buf, sizeof buf, "%.*g", Significant(p), v);
+            n = std::snprintf(buf, size, "%.*G", Significant(p), v);
             break;
         case cl::dtFixP:
-            n = std::snprintf(buf, sizeof buf, "%.*f", p, v);
+            n = general ? std::snprintf(buf, size, "%.18G", v) : std::snprintf(buf, size, "%.*f", p, v);
             break;
         case cl::dtExp:
-            n = std::snprintf(buf, sizeof buf, "%.*e", Significant(p) - 1, v);
+            n = std::snprintf(buf, size, "%.*E", Significant(p) - 1, v);
             break;
         case cl::dtHex:
-            n = std::snprintf(buf, sizeof buf, "%.*X", std::min(p, 8),
-                              static_cast<unsigned>(Int32Of(v)));
+            n = std::snprintf(buf, size, "%.*X", std::min(p, 8), static_cast<unsigned>(Int32Of(v)));
             break;
         case cl::dtZeroInt:
-            n = std::snprintf(buf, sizeof buf, "%.*d", p, Int32Of(v));
+            n = std::snprintf(buf, size, "%.*d", p, Int32Of(v));
             break;
         case cl::dtInt:
-            n = std::snprintf(buf, sizeof buf, "%.0f", v);
+            n = general ? std::snprintf(buf, size, "%.18G", v) : std::snprintf(buf, size, "%.0f", v);
             break;
     }
-    return std::string(buf, static_cast<std::size_t>(n));
+    out.view = std::string_view(buf, static_cast<std::size_t>(n));
 }
 
 // Writes an integer with at least `digits` digits, as "%.*d" does.
@@ -128,20 +219,21 @@ char* PutPadded(char* first, std::uint32_t magnitude, int base, int digits) {
     return first + n;
 }
 
-std::string ToCharsText(double v, cl::TDisplay type, int p) {
-    char buf[64];
-    char* const last = buf + sizeof buf;
+void ToCharsText(Text& out, double v, cl::TDisplay type, int p) {
+    char* const buf = out.buf;
+    char* const last = buf + sizeof out.buf;
     char* end = buf;
+    const bool general = std::fabs(v) >= kFixedLimit;
     switch (type) {
         case cl::dtFloat:
             end = std::to_chars(buf, last, v, std::chars_format::general, Significant(p)).ptr;
             break;
         case cl::dtFixP:
-            end = std::to_chars(buf, last, v, std::chars_format::fixed, p).ptr;
+            end = general ? std::to_chars(buf, last, v, std::chars_format::general, 18).ptr
+                          : std::to_chars(buf, last, v, std::chars_format::fixed, p).ptr;
             break;
         case cl::dtExp:
-            end =
-                std::to_chars(buf, last, v, std::chars_format::scientific, Significant(p) - 1).ptr;
+            end = std::to_chars(buf, last, v, std::chars_format::scientific, Significant(p) - 1).ptr;
             break;
         case cl::dtHex:
             end = PutPadded(buf, static_cast<std::uint32_t>(Int32Of(v)), 16, std::min(p, 8));
@@ -155,21 +247,50 @@ std::string ToCharsText(double v, cl::TDisplay type, int p) {
             break;
         }
         case cl::dtInt:
-            end = std::to_chars(buf, last, v, std::chars_format::fixed, 0).ptr;
+            end = general ? std::to_chars(buf, last, v, std::chars_format::general, 18).ptr
+                          : std::to_chars(buf, last, v, std::chars_format::fixed, 0).ptr;
             break;
     }
-    return std::string(buf, end);
+    out.view = std::string_view(buf, static_cast<std::size_t>(end - buf));
 }
 
-using Formatter = std::string (*)(double, cl::TDisplay, int);
+// Whether the subject writes every value of the set as the reference does;
+// checked once per set, notation and precision.
+bool MatchesReference(Set set, cl::TDisplay type, int precision) {
+    static std::map<std::tuple<Set, cl::TDisplay, int>, bool> checked;
+    const auto key = std::make_tuple(set, type, precision);
+    auto it = checked.find(key);
+    if (it != checked.end()) return it->second;
+    bool ok = true;
+    for (double v : Values(set, type)) {
+        Text text;
+        ValueText(text, v, type, precision);
+        const std::string expected =
+            cltest::ReferenceValueText(v, type, precision, kOverflow, cl::DecimalSeparator());
+        if (text.view != expected) {
+            std::fprintf(stderr, "bench_valuetext: %.17g in notation %d at precision %d gave %.*s, not %s\n", v,
+                         int(type), precision, int(text.view.size()), text.view.data(), expected.c_str());
+            ok = false;
+            break;
+        }
+    }
+    checked.emplace(key, ok);
+    return ok;
+}
 
 // One iteration formats the whole set once.
-void FormatAll(benchmark::State& state, Formatter format, cl::TDisplay type, int precision) {
-    const std::vector<double>& values = Values();
+void FormatAll(benchmark::State& state, Formatter format, Set set, cl::TDisplay type, int precision) {
+    if (format == &ValueText && !MatchesReference(set, type, precision)) {
+        state.SkipWithError("FormatValueText differs from the reference");
+        return;
+    }
+    const std::vector<double>& values = Values(set, type);
+    Text text;
     for (auto _ : state) {
         for (double v : values) {
-            std::string text = format(v, type, precision);
-            benchmark::DoNotOptimize(text.data());
+            format(text, v, type, precision);
+            benchmark::DoNotOptimize(text.view.data());
+            benchmark::ClobberMemory();
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
@@ -182,14 +303,17 @@ void RegisterAll() {
     };
     const Subject subjects[] = {
         {"valuetext", &ValueText}, {"snprintf", &SnprintfText}, {"to_chars", &ToCharsText}};
-    for (const Notation& n : kNotations)
-        for (int p : kPrecisions)
-            for (const Subject& s : subjects) {
-                const std::string name =
-                    std::string(s.name) + "/" + n.name + "/p" + std::to_string(p);
-                benchmark::RegisterBenchmark(name.c_str(), FormatAll, s.format, n.type, p)
-                    ->Unit(benchmark::kMicrosecond);
-            }
+    for (Set set : {Set::In, Set::Wide})
+        for (const Notation& n : kNotations) {
+            if (set == Set::Wide && (n.type == cl::dtHex || n.type == cl::dtZeroInt)) continue;
+            for (int p : kPrecisions)
+                for (const Subject& s : subjects) {
+                    const std::string name = std::string(s.name) + (set == Set::In ? "/in/" : "/wide/") +
+                                             n.name + "/p" + std::to_string(p);
+                    benchmark::RegisterBenchmark(name.c_str(), FormatAll, s.format, set, n.type, p)
+                        ->Unit(benchmark::kMicrosecond);
+                }
+        }
 }
 
 }  // namespace
