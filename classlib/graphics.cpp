@@ -1,7 +1,6 @@
 #include "graphics.h"
 
 #include <QBuffer>
-#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -414,14 +413,203 @@ void TCanvas::Release() {
     if (drew) Flushed(painterClip_);
 }
 
+// --- shaped texts ------------------------------------------------------------
+
+namespace {
+
+// Recent texts with their width in their font and, once a text is drawn a
+// second time, the text as Qt lays it out: a label's caption and unit, drawn
+// at every paint, are then measured and shaped once for all paints (shaping
+// is most of what text costs). A text drawn once is drawn as before, which
+// costs less than a layout kept for it. Laid out are only Latin letters and
+// signs without lines under or through them, which Qt's line layout draws
+// exactly as QPainter::drawText does; for anything else it need not (soft
+// hyphens, tabs and other controls, line separators, other scripts).
+class TextCache {
+public:
+    struct Entry {
+        QFont font;
+        std::string text;
+        int width = -1;       // measured when first asked for
+        bool simple = false;  // laid out as drawText does
+        int draws = 0;
+        std::unique_ptr<QTextLayout> layout;  // a simple text's from its second draw
+        qreal ascent = 0;     // of the layout's line
+    };
+
+    static TextCache& Instance() {
+        static TextCache cache;
+        cache.Watch();
+        return cache;
+    }
+
+    // The entry of `text` in `font`.
+    Entry& Find(const QFont& font, std::string_view text) {
+        ++clock_;
+        const std::uint64_t hash = Hash(text);
+        std::size_t oldest = 0;
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            Key& k = keys_[i];
+            if (k.hash == hash) {
+                Entry& e = entries_[i];
+                if (e.text == text && e.font == font) {
+                    k.used = clock_;
+                    return e;
+                }
+            }
+            if (k.used < keys_[oldest].used) oldest = i;
+        }
+        if (keys_.size() < kCapacity) {
+            entries_.reserve(kCapacity);  // entries stay where they are
+            oldest = keys_.size();
+            keys_.emplace_back();
+            entries_.emplace_back();
+        }
+        keys_[oldest] = {hash, clock_};
+        Entry& e = entries_[oldest];
+        // The entry's text keeps its room, so that a new value text needs no allocation.
+        std::string room = std::move(e.text);
+        e = Entry();
+        e.font = font;
+        e.text = std::move(room);
+        e.text.assign(text);
+        e.simple = Simple(e.font, e.text);
+        return e;
+    }
+
+    // The cell of the fonts in use, shared by all canvases: each bitmap a
+    // label paints into has a canvas of its own, and asking Qt for a font's
+    // height looks the face up every time.
+    struct Cell {
+        QFont font;
+        int height = 0;
+        int ascent = 0;
+    };
+    const Cell& CellOf(const QFont& font, const QFontMetrics& metrics) {
+        for (const Cell& c : cells_)
+            if (c.height > 0 && c.font == font) return c;
+        Cell& c = cells_[nextCell_];
+        nextCell_ = (nextCell_ + 1) % cells_.size();
+        c = {font, metrics.height(), metrics.ascent()};
+        return c;
+    }
+
+    // The entry's width as `metrics` (of the entry's font) measures it.
+    static int Width(Entry& e, const QFontMetrics& metrics) {
+        if (e.width < 0)
+            e.width = metrics.horizontalAdvance(QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
+        return e.width;
+    }
+
+    // Draws the entry's text with its baseline starting at `baseline`, in the
+    // painter's pen; the painter's font is set only when drawText needs it.
+    static void Draw(QPainter& p, const QPoint& baseline, Entry& e) {
+        if (e.simple && !e.layout && ++e.draws == 2) Shape(e);
+        if (e.layout) {
+            if (e.layout->lineCount() > 0)
+                e.layout->lineAt(0).draw(&p, QPointF(baseline.x(), baseline.y() - e.ascent));
+            return;
+        }
+        p.setFont(e.font);
+        p.drawText(baseline, QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 64;
+
+    struct Key {
+        std::uint64_t hash = 0;
+        std::uint64_t used = 0;
+    };
+
+    static std::uint64_t Hash(std::string_view text) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    }
+
+    static bool Simple(const QFont& font, std::string_view text) {
+        if (font.underline() || font.strikeOut() || font.overline()) return false;
+        // Printable ASCII stays within one byte; the rest of Latin (up to U+024F)
+        // takes two bytes with a lead of 0xC2 to 0xC9, the soft hyphen excluded.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c <= 0x7E) continue;
+            if (c < 0xC2 || c > 0xC9 || i + 1 >= text.size()) return false;
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if ((next & 0xC0) != 0x80) return false;
+            const unsigned code = ((c & 0x1Fu) << 6) | (next & 0x3Fu);
+            if (code < 0xA0 || code == 0xAD) return false;
+            ++i;
+        }
+        return true;
+    }
+
+    static void Shape(Entry& e) {
+        e.layout = std::make_unique<QTextLayout>(QString::fromUtf8(e.text.data(), qsizetype(e.text.size())), e.font);
+        e.layout->beginLayout();
+        QTextLine line = e.layout->createLine();
+        if (line.isValid()) line.setLineWidth(kUnbounded);
+        e.layout->endLayout();
+        e.ascent = line.isValid() ? line.ascent() : 0;
+    }
+
+    // The layouts and fonts hold Qt's font engines: they go before the application's
+    // fonts do, and whenever the application's font database changes.
+    void Watch() {
+        if (qGuiApp == nullptr || watched_ == qGuiApp) return;
+        Clear();
+        watched_ = qGuiApp;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { Instance().Clear(); });
+        if (!postRoutine_) {
+            qAddPostRoutine([] {
+                TextCache& c = Instance();
+                c.Clear();
+                c.watched_ = nullptr;
+            });
+            postRoutine_ = true;
+        }
+    }
+
+    void Clear() {
+        keys_.clear();
+        entries_.clear();
+        cells_.fill(Cell());
+    }
+
+    static constexpr qreal kUnbounded = 1e9;
+    std::vector<Key> keys_;
+    std::vector<Entry> entries_;
+    std::array<Cell, 8> cells_;
+    std::size_t nextCell_ = 0;
+    std::uint64_t clock_ = 0;
+    QGuiApplication* watched_ = nullptr;
+    bool postRoutine_ = false;
+};
+
+}  // namespace
+
 const QFontMetrics& TCanvas::Metrics() {
     // Only the face matters: a new colour keeps the metrics.
     const QFont& f = font_.Handle();
     if (!metrics_ || !(metricsFont_ == f)) {
         metrics_.emplace(f);
         metricsFont_ = f;
+        const TextCache::Cell& cell = TextCache::Instance().CellOf(f, *metrics_);
+        cellHeight_ = cell.height;
+        cellAscent_ = cell.ascent;
     }
     return *metrics_;
+}
+
+int TCanvas::CellHeight() {
+    Metrics();
+    return cellHeight_;
+}
+
+int TCanvas::CellAscent() {
+    Metrics();
+    return cellAscent_;
 }
 
 void TCanvas::FillArea(QPainter& p, const QRect& r, TColor color) {
@@ -540,129 +728,6 @@ void TCanvas::LineTo(int x, int y) {
     }
 }
 
-// --- shaped texts ------------------------------------------------------------
-
-namespace {
-
-// Recent texts with their width in their font and, once a text has been drawn
-// a second time, its glyphs as Qt shapes them: a label redraws the same
-// caption and unit at every paint, and shaping is most of what text costs.
-// Kept only for texts whose glyphs drawn one by one give exactly the pixels
-// that QPainter::drawText gives: Latin letters and signs from the font itself.
-class TextCache {
-public:
-    struct Entry {
-        QFont font;
-        std::string text;
-        int width = -1;  // measured when first asked for
-        int draws = 0;
-        bool shaped = false;  // runs holds the glyphs
-        QList<QGlyphRun> runs;
-        qreal ascent = 0;  // of the line the runs are placed on
-        std::uint64_t used = 0;
-    };
-
-    static TextCache& Instance() {
-        static TextCache cache;
-        cache.Watch();
-        return cache;
-    }
-
-    // The entry of `text` in `font`.
-    Entry& Find(const QFont& font, std::string_view text) {
-        ++clock_;
-        Entry* oldest = nullptr;
-        for (Entry& e : entries_) {
-            if (e.text == text && e.font == font) {
-                e.used = clock_;
-                return e;
-            }
-            if (oldest == nullptr || e.used < oldest->used) oldest = &e;
-        }
-        Entry* e = oldest;
-        if (entries_.size() < kCapacity) e = &entries_.emplace_back();
-        // The entry's text keeps its room, so that a new value text needs no allocation.
-        std::string room = std::move(e->text);
-        *e = Entry();
-        e->font = font;
-        e->text = std::move(room);
-        e->text.assign(text);
-        e->used = clock_;
-        return *e;
-    }
-
-    // The entry's width as `metrics` (of the entry's font) measures it.
-    static int Width(Entry& e, const QFontMetrics& metrics) {
-        if (e.width < 0)
-            e.width = metrics.horizontalAdvance(QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
-        return e.width;
-    }
-
-    // Draws the entry's text with its baseline starting at `baseline`, in the
-    // painter's pen; the painter's font is set only when drawText needs it.
-    static void Draw(QPainter& p, const QPoint& baseline, Entry& e) {
-        if (!e.shaped && ++e.draws == 2) Shape(e);
-        if (e.shaped) {
-            const QPointF origin(baseline.x(), baseline.y() - e.ascent);
-            for (const QGlyphRun& run : e.runs) p.drawGlyphRun(origin, run);
-            return;
-        }
-        p.setFont(e.font);
-        p.drawText(baseline, QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
-    }
-
-private:
-    static constexpr std::size_t kCapacity = 64;
-
-    // Soft hyphens, tabs and other controls, combining marks, other scripts
-    // and fallback faces are laid out apart from drawText's rules; lines
-    // drawn under or through the text too.
-    static bool Simple(const Entry& e, const QString& s) {
-        if (e.font.underline() || e.font.strikeOut() || e.font.overline()) return false;
-        return std::all_of(s.begin(), s.end(), [](QChar c) {
-            const char16_t u = c.unicode();
-            return (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0x24F && u != 0xAD);
-        });
-    }
-
-    static void Shape(Entry& e) {
-        const QString s = QString::fromUtf8(e.text.data(), qsizetype(e.text.size()));
-        if (s.isEmpty() || !Simple(e, s)) return;
-        QTextLayout layout(s, e.font);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) return;
-        line.setLineWidth(kUnbounded);
-        layout.endLayout();
-        QList<QGlyphRun> runs = layout.glyphRuns();
-        if (runs.size() != 1) return;  // more than one face
-        e.runs = std::move(runs);
-        e.ascent = line.ascent();
-        e.shaped = true;
-    }
-
-    // The glyphs hold Qt's font engines: they go before the application's
-    // fonts do, and whenever the application's font database changes.
-    void Watch() {
-        if (qGuiApp == nullptr || watched_ == qGuiApp) return;
-        entries_.clear();
-        watched_ = qGuiApp;
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { Instance().entries_.clear(); });
-        if (!postRoutine_) {
-            qAddPostRoutine([] { TextCache& c = Instance(); c.entries_.clear(); c.watched_ = nullptr; });
-            postRoutine_ = true;
-        }
-    }
-
-    static constexpr qreal kUnbounded = 1e9;
-    std::vector<Entry> entries_;
-    std::uint64_t clock_ = 0;
-    QGuiApplication* watched_ = nullptr;
-    bool postRoutine_ = false;
-};
-
-}  // namespace
-
 int TCanvas::TextWidth(std::string_view text) {
     Acquire();  // measuring needs a device, as drawing does
     return TextCache::Width(TextCache::Instance().Find(font_.Handle(), text), Metrics());
@@ -670,7 +735,7 @@ int TCanvas::TextWidth(std::string_view text) {
 
 int TCanvas::TextHeight(std::string_view) {
     Acquire();
-    return Metrics().height();
+    return CellHeight();
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
@@ -680,9 +745,9 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     const int w = TextCache::Width(shaped, fm);
     penPos_ = {x + w, y};
     if (!p) return;
-    if (brush_.Style() == bsSolid) FillArea(*p, QRect(x, y, w, fm.height()), brush_.Color());
+    if (brush_.Style() == bsSolid) FillArea(*p, QRect(x, y, w, CellHeight()), brush_.Color());
     p->setPen(ToQColor(font_.Color()));
-    TextCache::Draw(*p, QPoint(x, y + fm.ascent()), shaped);
+    TextCache::Draw(*p, QPoint(x, y + CellAscent()), shaped);
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
@@ -691,12 +756,11 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     QRect q = r.ToQRect();
     if (brush_.Style() == bsSolid) FillArea(*p, q, brush_.Color());
     if (q.width() <= 0 || q.height() <= 0) return;
-    const QFontMetrics& fm = Metrics();
     TextCache::Entry& shaped = TextCache::Instance().Find(font_.Handle(), text);
     p->save();
     p->setClipRect(q, Qt::IntersectClip);
     p->setPen(ToQColor(font_.Color()));
-    TextCache::Draw(*p, QPoint(x, y + fm.ascent()), shaped);
+    TextCache::Draw(*p, QPoint(x, y + CellAscent()), shaped);
     p->restore();
 }
 

@@ -272,6 +272,9 @@ private:
     void End();
     void FillArea(QPainter& p, const QRect& r, TColor color);
     const QFontMetrics& Metrics();
+    // The cell height and ascent of the current font, as Metrics() gives them.
+    int CellHeight();
+    int CellAscent();
 
     TFont font_;
     TPen pen_;
@@ -283,6 +286,8 @@ private:
     int depth_ = 0;
     std::optional<QFontMetrics> metrics_;
     QFont metricsFont_;
+    int cellHeight_ = 0;
+    int cellAscent_ = 0;
 };
 
 // An off-screen image with a canvas of its own. Width and Height are logical

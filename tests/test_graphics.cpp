@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <memory>
 
@@ -176,11 +177,12 @@ TEST_F(CanvasTest, ThickOutlinesKeepTheirWidthInsideTheRectangle) {
     }
 }
 
-// A text drawn again is drawn from the glyphs Qt shaped for it the first
-// times; it must look exactly as when QPainter draws it afresh, also where
-// Qt's line layout would treat it otherwise (soft hyphens, tabs, combining
-// marks, other scripts and fallback faces, underlines).
-TEST(CanvasText, ATextDrawnAgainLooksAsTheFirstTime) {
+// The canvas shapes a text once and draws it from what Qt laid out; it must
+// measure and look exactly as when QPainter measures and draws it afresh,
+// the first time and again, also where Qt's line layout would treat a text
+// otherwise (soft hyphens, tabs, combining marks, line separators, other
+// scripts and fallback faces, underlines).
+TEST(CanvasText, TextsMeasureAndLookAsQPainterDrawsThem) {
     struct Case {
         const char* text;
         TFontStyles style;
@@ -188,37 +190,65 @@ TEST(CanvasText, ATextDrawnAgainLooksAsTheFirstTime) {
     const Case cases[] = {
         {"Voltage", StyleBit(fsBold)},
         {"-1555.2500", 0},
-        {"AV To Wa \xC3\x9C\xC3\x84\xC2\xA7 \xC2\xB5\xE2\x84\xA6", StyleBit(fsItalic)},
+        {"  AV To Wa \xC3\x9C\xC3\x84\xC2\xA7 \xC2\xB5\xC8\x98  ", StyleBit(fsItalic)},
+        {"", 0},
         {"mV\xC2\xAD", 0},
         {"a\tb", 0},
+        {"a\nb\rc", 0},
         {"e\xCC\x81", 0},
+        {"line\xE2\x80\xA8sep", 0},
         {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 12", 0},
         {"\xE6\xBC\xA2\xE5\xAD\x97 x", 0},
         {"under", StyleBit(fsUnderline)},
         {"struck", StyleBit(fsStrikeOut)},
     };
+    constexpr QPoint kAt(3, 2);
+    const TRect box = Rect(80, 0, 150, 24);
+    constexpr QPoint kBoxAt(76, 3);
     for (const Case& t : cases) {
         SCOPED_TRACE(t.text);
-        std::vector<QImage> pictures;
-        std::vector<int> widths;
+        TFont font;
+        font.SetName("System");
+        font.SetHeight(-19);  // a size no other test draws with
+        font.SetStyle(t.style);
+        font.SetColor(kInk);
+        const QString text = QString::fromUtf8(t.text);
+        const QFontMetrics metrics(font.Handle());
+
+        TBitmap expected;
+        expected.SetSize(160, 24);
+        {
+            QImage image = expected.Image();
+            QPainter p(&image);
+            p.fillRect(QRectF(0, 0, 160, 24), ToQColor(kPaper));
+            p.setFont(font.Handle());
+            p.setPen(ToQColor(kInk));
+            p.fillRect(QRectF(kAt.x(), kAt.y(), metrics.horizontalAdvance(text), metrics.height()),
+                       ToQColor(kFill));
+            p.drawText(QPoint(kAt.x(), kAt.y() + metrics.ascent()), text);
+            p.fillRect(QRectF(box.ToQRect()), ToQColor(kFill));
+            p.setClipRect(box.ToQRect());
+            p.drawText(QPoint(kBoxAt.x(), kBoxAt.y() + metrics.ascent()), text);
+            p.end();
+            expected.SetImage(image);
+        }
         for (int draw = 0; draw < 3; ++draw) {
+            SCOPED_TRACE(draw);
             TBitmap b;
             b.SetSize(160, 24);
             TCanvas& c = b.Canvas();
-            c.Font().SetName("System");
-            c.Font().SetHeight(-19);  // a size no other test draws with
-            c.Font().SetStyle(t.style);
-            c.Font().SetColor(kInk);
+            c.Brush().SetColor(kPaper);
+            c.FillRect(Rect(0, 0, 160, 24));
+            c.SetFont(font);
             c.Brush().SetColor(kFill);
-            c.TextOut(3, 2, t.text);
-            c.TextRect(Rect(80, 0, 150, 24), 76, 3, t.text);
-            widths.push_back(c.TextWidth(t.text));
-            pictures.push_back(b.Image().copy());
+            if (draw == 0) {
+                EXPECT_EQ(c.TextWidth(t.text), metrics.horizontalAdvance(text));
+            }
+            c.TextOut(kAt.x(), kAt.y(), t.text);
+            c.TextRect(box, kBoxAt.x(), kBoxAt.y(), t.text);
+            EXPECT_EQ(c.TextWidth(t.text), metrics.horizontalAdvance(text));
+            EXPECT_TRUE(b.Image() == expected.Image());
         }
-        EXPECT_EQ(widths[1], widths[0]);
-        EXPECT_EQ(widths[2], widths[0]);
-        EXPECT_TRUE(pictures[1] == pictures[0]);
-        EXPECT_TRUE(pictures[2] == pictures[0]);
     }
 }
 
