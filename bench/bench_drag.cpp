@@ -1,13 +1,18 @@
-// The drag sweep on the loaded demo form, offscreen: ScrollBar1's thumb moves
-// from 0 to 1000 one position at a time, the way a drag moves it (the
-// slider position with tracking on), so that each step runs the scroll bar's
-// change path, ScrollBar1Change and the synchronous repaint of Velmo1. After
-// each step one bare Velmo1.Paint() is timed as its peer. Both are thread CPU
-// times, so that other work on a shared machine does not count.
+// The drag sweep, offscreen: the value scroll bar's thumb moves from 0 to
+// 1000 one position at a time, the way a drag moves it (the slider position
+// with tracking on), on the loaded demo form and on the plain Qt form
+// (bench/plain_form.h), whose scroll bar drives a plain painted readout.
+// A step is timed from the position change until every redraw it caused is
+// on the window's surface: for the demo ScrollBar1Change, the synchronous
+// repaint of Velmo1 and the window system's redraw that it asks for; for the
+// peer the readout's update and its paint event; for both the scroll bar's
+// own redraw. Steps of the two forms alternate, so that each finds the
+// machine as the other does. Thread CPU time, so that other work on a
+// shared machine does not count.
 //
 // Name: "drag/sweep", with the counters step_median_us, step_p99_us,
-// paint_median_us, median_ratio, p99_ratio (both against the median bare
-// paint) and paint_p99_ratio; scripts/bench.sh reads them.
+// plain_median_us, plain_p99_us, median_ratio and p99_ratio (each form's
+// figure over the peer's); scripts/bench.sh reads them.
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +22,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "frmvelmo.h"
+#include "plain_form.h"
 
 namespace {
 
@@ -41,41 +48,55 @@ double Percentile(std::vector<std::int64_t> samples, double fraction) {
     return double(samples[rank]);
 }
 
+// Made in main, after the application object, and gone before it.
+std::unique_ptr<plain::Form> gPlain;
+
+// One step: the new position and everything it makes the window system do.
+std::int64_t Step(QScrollBar* bar, int position) {
+    const std::int64_t t0 = ThreadNanoseconds();
+    bar->setSliderPosition(position);
+    QCoreApplication::processEvents();
+    return ThreadNanoseconds() - t0;
+}
+
 void DragSweep(benchmark::State& state) {
     cl::TFrmVelmo& form = *cl::FrmVelmo;
     auto* bar = static_cast<QScrollBar*>(form.ScrollBar1->Widget());
+    QScrollBar* plainBar = gPlain->ValueBar();
     std::vector<std::int64_t> steps;
-    std::vector<std::int64_t> paints;
+    std::vector<std::int64_t> plainSteps;
     for (auto _ : state) {
         bar->setSliderPosition(kFirstPosition);
+        plainBar->setSliderPosition(kFirstPosition);
         QCoreApplication::processEvents();
-        // Steps and bare paints alternate, so that each finds the caches as
-        // the other left them; the window system's redraws wait for the end.
         for (int pos = kFirstPosition + 1; pos <= kLastPosition; ++pos) {
-            const std::int64_t t0 = ThreadNanoseconds();
-            bar->setSliderPosition(pos);
-            const std::int64_t t1 = ThreadNanoseconds();
-            form.Velmo1->Paint();
-            const std::int64_t t2 = ThreadNanoseconds();
-            steps.push_back(t1 - t0);
-            paints.push_back(t2 - t1);
+            steps.push_back(Step(bar, pos));
+            plainSteps.push_back(Step(plainBar, pos));
         }
-        QCoreApplication::processEvents();
     }
-    if (form.ScrollBar1->Position() != kLastPosition) {
-        state.SkipWithError("ScrollBar1 did not follow the thumb");
+    if (form.ScrollBar1->Position() != kLastPosition || plainBar->value() != kLastPosition) {
+        state.SkipWithError("a scroll bar did not follow the thumb");
         return;
     }
-    const double paint = Percentile(paints, 0.5);
     const double median = Percentile(steps, 0.5);
     const double p99 = Percentile(steps, 0.99);
+    const double plainMedian = Percentile(plainSteps, 0.5);
+    const double plainP99 = Percentile(plainSteps, 0.99);
     state.counters["step_median_us"] = median / 1000.0;
     state.counters["step_p99_us"] = p99 / 1000.0;
-    state.counters["paint_median_us"] = paint / 1000.0;
-    // The spread of the bare paint itself: how much noise the machine adds.
-    state.counters["paint_p99_ratio"] = Percentile(paints, 0.99) / paint;
-    state.counters["median_ratio"] = median / paint;
-    state.counters["p99_ratio"] = p99 / paint;
+    state.counters["plain_median_us"] = plainMedian / 1000.0;
+    state.counters["plain_p99_us"] = plainP99 / 1000.0;
+    state.counters["median_ratio"] = median / plainMedian;
+    state.counters["p99_ratio"] = p99 / plainP99;
+}
+
+// Shows a window and waits until the window system has activated it.
+template <class Active>
+void ShowAndWait(Active active) {
+    QDeadlineTimer deadline(kActivationTimeoutMs);
+    while (!active() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -93,13 +114,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_drag: %s\n", e.what());
         return 1;
     }
-    // As at start-up: shown, activated, painted once.
+    // Both as at start-up: shown, activated, painted once.
+    gPlain = std::make_unique<plain::Form>();
+    gPlain->Dialog().show();
+    ShowAndWait([] { return gPlain->Dialog().isActiveWindow(); });
     cl::FrmVelmo->Show();
-    QDeadlineTimer deadline(kActivationTimeoutMs);
-    while (!cl::FrmVelmo->Active() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();
+    ShowAndWait([] { return cl::FrmVelmo->Active(); });
     benchmark::RunSpecifiedBenchmarks();
+    gPlain.reset();
     benchmark::Shutdown();
     return 0;
 }

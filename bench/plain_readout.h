@@ -39,6 +39,20 @@ struct Readout {
         return r;
     }
 
+    // One of the demo's small echo labels, in the form's 13-pixel face.
+    static Readout Echo(const QString& caption) {
+        Readout r;
+        r.font = QFont(QStringLiteral("Liberation Sans"));
+        r.font.setPixelSize(13);
+        r.width = 105;
+        r.leftSpace = 70;
+        r.boxWidth = 30;
+        r.precision = 0;
+        r.caption = caption;
+        r.unit = QString();
+        return r;
+    }
+
     int Height() const { return QFontMetrics(font).height() + 6; }
 
     // The picture at (0, 0) of the painter's coordinates.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "first_frame.h"
 #include "frmvelmo.h"
 
 namespace cl {
@@ -23,19 +24,37 @@ void Fail(const std::string& message) {
 
 struct Options {
     std::optional<std::string> screenshot;
+    bool firstFrame = false;
 };
 
-// Nothing, or --screenshot FILE; anything else is a usage error.
+// Nothing, --screenshot FILE or --first-frame; anything else is a usage error.
 std::optional<Options> ParseArguments(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--screenshot" && i + 1 < argc && !options.screenshot) {
+        if (std::string(argv[i]) == "--screenshot" && i + 1 < argc && !options.screenshot &&
+            !options.firstFrame) {
             options.screenshot = argv[++i];
+            continue;
+        }
+        if (std::string(argv[i]) == "--first-frame" && !options.screenshot && !options.firstFrame) {
+            options.firstFrame = true;
             continue;
         }
         return std::nullopt;
     }
     return options;
+}
+
+// For the start-up benchmark: the wall clock when the first frame is on the screen.
+int ReportFirstFrame(TForm& form) {
+    form.Show();
+    const long long at = WaitForFirstFrame(*form.Widget(), kActivationTimeoutMs);
+    if (at < 0) {
+        Fail("the window did not paint");
+        return 1;
+    }
+    std::printf("first_frame_ns %lld\n", at);
+    return 0;
 }
 
 int WriteScreenshot(TForm& form, const std::string& file) {
@@ -75,6 +94,7 @@ int RunVelmoDemo(int& argc, char** argv) {
         return 1;
     }
     if (options->screenshot) return WriteScreenshot(*FrmVelmo, *options->screenshot);
+    if (options->firstFrame) return ReportFirstFrame(*FrmVelmo);
     app.Run();
     return 0;
 }

@@ -7,7 +7,9 @@ namespace cl {
 
 // No arguments: creates the main form and runs until it closes; 0.
 // --screenshot FILE: builds and activates the window as at start-up, writes
-// a PNG of it and returns 0. Unknown arguments: a usage line on standard
+// a PNG of it and returns 0. --first-frame: shows the window, prints
+// "first_frame_ns N" (the wall clock when its first frame is on the screen)
+// and returns 0 (the start-up benchmark). Unknown arguments: a usage line on standard
 // error; 2. A form that cannot be built: its message on standard error; 1.
 int RunVelmoDemo(int& argc, char** argv);
 

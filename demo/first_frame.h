@@ -1,0 +1,56 @@
+#pragma once
+
+// The moment a shown window's first frame is on the screen, for the start-up
+// benchmark: the demo program and its peers (bench/) count it the same way.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <ctime>
+
+namespace cl {
+
+namespace detail {
+
+// Notes the first paint of a widget.
+class PaintSeen : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen = true;
+        return QObject::eventFilter(object, event);
+    }
+};
+
+}  // namespace detail
+
+// Waits until `window`, shown already, is exposed and painted and the window
+// system has carried the drawing out (a one-pixel read from it returns only
+// after all earlier requests); then the wall clock in nanoseconds since the
+// epoch, or -1 when that does not happen within `timeoutMs`.
+inline long long WaitForFirstFrame(QWidget& window, int timeoutMs) {
+    detail::PaintSeen paint;
+    window.installEventFilter(&paint);
+    QDeadlineTimer deadline(timeoutMs);
+    // The paint that saw the event has also flushed the window's picture:
+    // both happen in one call of the repaint manager.
+    while (!paint.seen && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    window.removeEventFilter(&paint);
+    if (!paint.seen) return -1;
+    QWindow* handle = window.windowHandle();
+    QScreen* screen = handle != nullptr ? handle->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) screen->grabWindow(window.winId(), 0, 0, 1, 1);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+}  // namespace cl
