@@ -21,7 +21,8 @@ constexpr int kMaxHexDigits = 8;
 
 // |v| = 0.d1 d2 ... dk * 10^point, no trailing zeros; count 0 means zero.
 struct DecimalForm {
-    char digits[kSignificant];
+    // Room past the digits, so that they are copied in one move of fixed size.
+    char digits[kSignificant + 30];
     int count = 0;
     int point = 0;
     bool negative = false;
@@ -318,26 +319,34 @@ std::uint64_t DivPow10(std::uint64_t q, int n) {
     }
 }
 
-// Writes the `count` decimal digits of q, two at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the `count` decimal digits of q, two at a time; below 2^32 in 32-bit steps.
 void WriteDigits(char* out, std::uint64_t q, int count) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     int i = count;
-    while (i >= 2) {
+    while (i >= 2 && q > 0xFFFFFFFFu) {
         const auto pair = static_cast<std::size_t>(q % 100) * 2;
         q /= 100;
         i -= 2;
-        out[i] = kPairs[pair];
-        out[i + 1] = kPairs[pair + 1];
+        std::memcpy(out + i, kPairs + pair, 2);
     }
-    if (i == 1) out[0] = static_cast<char>('0' + q);
+    auto r = static_cast<std::uint32_t>(q);
+    while (i >= 2) {
+        const auto pair = static_cast<std::size_t>(r % 100) * 2;
+        r /= 100;
+        i -= 2;
+        std::memcpy(out + i, kPairs + pair, 2);
+    }
+    if (i == 1) out[0] = static_cast<char>('0' + r);
 }
 
 // Rounds half away from zero on the 18 correctly rounded digits of v, keeping at most
-// maxDigits significant digits and maxDecimals places after the point.
-DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals) {
+// maxDigits significant digits and maxDecimals places after the point; without
+// `strip`, trailing zeros of the kept digits stay (fixed point writes them anyway).
+DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals, bool strip = true) {
     DecimalForm f;
     if (v == 0.0) return f;
 
@@ -365,7 +374,7 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals) {
         }
     }
     if (q == 0) return f;
-    while (q % 10 == 0) {
+    while (strip && q % 10 == 0) {
         q /= 10;
         --count;
     }
@@ -384,24 +393,31 @@ public:
     explicit TextBuffer(TValueTextBuffer& storage) : buf_(storage.text) {}
     void Put(char c) { buf_[len_++] = c; }
     void Put(const char* s, int n) {
+        for (int i = 0; i < n; ++i) buf_[len_ + i] = s[i];
+        if (n > 0) len_ += n;
+    }
+    // Up to kRun digits of a DecimalForm, whose room past them may be read:
+    // one copy of fixed size, which the compiler does in a few moves.
+    void PutDigits(const char* s, int n) {
         if (n <= 0) return;
-        std::memcpy(buf_ + len_, s, static_cast<std::size_t>(n));
+        std::memcpy(buf_ + len_, s, kRun);
         len_ += n;
     }
+    // Up to kRun of `c`; what is written past them is overwritten or unused.
     void PutRepeated(char c, int n) {
         if (n <= 0) return;
-        std::memset(buf_ + len_, c, static_cast<std::size_t>(n));
+        std::memset(buf_ + len_, c, kRun);
         len_ += n;
     }
     void PutUnsigned(std::uint64_t n, int minDigits) {
-        char tmp[20];
-        int k = 0;
-        do {
-            tmp[k++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
+        // The digit count from the bit count: log10(2) ~ 1233 / 4096.
+        // n | 1 has the same count (powers of ten are even) and gives zero its one digit.
+        const std::uint64_t m = n | 1;
+        const int guess = (std::bit_width(m) * 1233) >> 12;  // floor(log10(m)) or one more
+        const int k = guess + 1 - static_cast<int>(m < static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(guess)]));
         PutRepeated('0', minDigits - k);
-        while (k > 0) buf_[len_++] = tmp[--k];
+        WriteDigits(buf_ + len_, n, k);
+        len_ += k;
     }
     void PutSeparator() {
         const std::string& sep = DecimalSeparator();
@@ -434,9 +450,12 @@ private:
         out.append(buf_ + sepAt_, static_cast<std::size_t>(len_ - sepAt_));
     }
 
-    // The longest text is 35 characters: sign, 18 integer digits, 15 decimals, separator.
-    static constexpr int kLongestText = 36;
-    static constexpr std::size_t kShortSeparator = sizeof(TValueTextBuffer::text) - kLongestText;
+    // The longest text: sign, 18 integer digits, 15 decimals; then a separator
+    // of one character, and room for a last fixed-size copy.
+    static constexpr int kLongestText = 34;
+    static constexpr std::size_t kShortSeparator = 4;
+    static constexpr std::size_t kRun = 24;
+    static_assert(kLongestText + kShortSeparator + kRun <= sizeof(TValueTextBuffer::text));
     char* buf_;
     int len_ = 0;
     int sepAt_ = -1;
@@ -448,7 +467,7 @@ void PutGeneral(TextBuffer& t, const DecimalForm& f, int p) {
         t.Put(f.digits[0]);
         if (f.count > 1) {
             t.PutSeparator();
-            t.Put(f.digits + 1, f.count - 1);
+            t.PutDigits(f.digits + 1, f.count - 1);
         }
         t.Put('E');
         const int e = f.point - 1;
@@ -459,15 +478,15 @@ void PutGeneral(TextBuffer& t, const DecimalForm& f, int p) {
         if (f.count > 0) {
             t.PutSeparator();
             t.PutRepeated('0', -f.point);
-            t.Put(f.digits, f.count);
+            t.PutDigits(f.digits, f.count);
         }
     } else {
         const int whole = std::min(f.count, f.point);
-        t.Put(f.digits, whole);
+        t.PutDigits(f.digits, whole);
         t.PutRepeated('0', f.point - whole);
         if (f.count > f.point) {
             t.PutSeparator();
-            t.Put(f.digits + f.point, f.count - f.point);
+            t.PutDigits(f.digits + f.point, f.count - f.point);
         }
     }
 }
@@ -477,7 +496,7 @@ void PutExponent(TextBuffer& t, const DecimalForm& f, int p) {
     t.Put(f.count > 0 ? f.digits[0] : '0');
     t.PutSeparator();
     const int rest = std::max(f.count - 1, 0);
-    t.Put(f.digits + 1, rest);
+    t.PutDigits(f.digits + 1, rest);
     t.PutRepeated('0', p - 1 - rest);
     t.Put('E');
     const int e = f.count > 0 ? f.point - 1 : 0;
@@ -485,8 +504,9 @@ void PutExponent(TextBuffer& t, const DecimalForm& f, int p) {
     t.PutUnsigned(static_cast<std::uint64_t>(std::abs(e)), 3);
 }
 
-void PutFixed(TextBuffer& t, const DecimalForm& f, int d) {
+void PutFixed(TextBuffer& t, DecimalForm f, int d) {
     if (f.point > kSignificant) {
+        while (f.count > 0 && f.digits[f.count - 1] == '0') --f.count;
         PutGeneral(t, f, kSignificant);
         return;
     }
@@ -495,7 +515,7 @@ void PutFixed(TextBuffer& t, const DecimalForm& f, int d) {
         t.Put('0');
     } else {
         const int whole = std::min(f.count, f.point);
-        t.Put(f.digits, whole);
+        t.PutDigits(f.digits, whole);
         t.PutRepeated('0', f.point - whole);
     }
     if (d > 0) {
@@ -504,7 +524,7 @@ void PutFixed(TextBuffer& t, const DecimalForm& f, int d) {
         t.PutRepeated('0', lead);
         const int from = std::max(f.point, 0);
         const int shown = std::min(std::max(f.count - from, 0), d - lead);
-        t.Put(f.digits + from, shown);
+        t.PutDigits(f.digits + from, shown);
         t.PutRepeated('0', d - lead - shown);
     }
 }
@@ -514,15 +534,22 @@ bool FitsInt32(double v) {
     return v >= -2147483648.0 && v <= 2147483647.0;
 }
 
-// Ties go to the even neighbour. Works on |v| so that v - floor(v) is exact and the
-// result does not depend on the floating-point rounding mode.
+// Ties go to the even neighbour, for |v| up to 2^31. Works on the bits of |v|, so that the
+// result does not depend on the floating-point rounding mode, and without branches,
+// which on random values would be mispredicted half the time.
 std::int64_t RoundHalfEven(double v) {
-    const double a = std::fabs(v);
-    const double whole = std::floor(a);
-    const double frac = a - whole;
-    auto n = static_cast<std::int64_t>(whole);
-    if (frac > 0.5 || (frac == 0.5 && (n & 1) != 0)) ++n;
-    return v < 0.0 ? -n : n;
+    const auto bits = std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
+    const auto biased = static_cast<int>(bits >> 52);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) |
+                            (static_cast<std::uint64_t>(biased != 0) << 52);
+    // |v| = m * 2^-(fraction bits); below 2^-11 every shift from 63 on rounds to zero alike.
+    const int s = std::clamp(1075 - biased, 1, 63);
+    auto n = static_cast<std::int64_t>(m >> s);
+    const std::uint64_t fraction = m & ((std::uint64_t{1} << s) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (s - 1);
+    n += static_cast<std::int64_t>((fraction > half) | ((fraction == half) & ((n & 1) != 0)));
+    const std::int64_t sign = -static_cast<std::int64_t>(v < 0.0);  // 0 or -1
+    return (n ^ sign) - sign;
 }
 
 void PutHex(TextBuffer& t, std::int64_t n, int h) {
@@ -577,10 +604,10 @@ Outcome Compose(TextBuffer& t, double Value, TDisplay DisplayType, int Precision
             PutExponent(t, ToDecimal(Value, digits, kNoDecimalLimit), digits);
             break;
         case dtFixP:
-            PutFixed(t, ToDecimal(Value, kSignificant, precision), precision);
+            PutFixed(t, ToDecimal(Value, kSignificant, precision, false), precision);
             break;
         default:  // dtInt
-            PutFixed(t, ToDecimal(Value, kSignificant, 0), 0);
+            PutFixed(t, ToDecimal(Value, kSignificant, 0, false), 0);
             break;
     }
     return Outcome::Digits;

@@ -16,7 +16,7 @@ std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
 // Where FormatValueText writes a text without the heap.
 struct TValueTextBuffer {
     char text[64];
-    std::string longText;  // only with a decimal separator of more than 28 bytes
+    std::string longText;  // only with a decimal separator of more than 4 bytes
 };
 
 // The same text as FormatValueText, in `buffer`, or `OverflowIndicator` itself;

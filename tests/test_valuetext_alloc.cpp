@@ -56,7 +56,7 @@ TEST(ValueTextAllocation, ABufferTakesEveryTextWithoutTheHeap) {
     const cl::TDisplay types[] = {cl::dtFloat, cl::dtFixP, cl::dtExp, cl::dtHex, cl::dtZeroInt, cl::dtInt};
     for (const char* separator : separators) {
         cl::SetDecimalSeparator(separator);
-        const bool longSeparator = std::string(separator).size() > 28;
+        const bool longSeparator = std::string(separator).size() > 4;
         cl::TValueTextBuffer buffer;
         buffer.longText.reserve(128);  // a long separator's text goes there, in room made once
         for (double value : values) {
