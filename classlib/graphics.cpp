@@ -1,13 +1,17 @@
 #include "graphics.h"
 
 #include <QBuffer>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QPalette>
 #include <QScreen>
 #include <QTextLayout>
 #include <QtMath>
 
 #include <algorithm>
+#include <bitset>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -435,6 +439,9 @@ public:
         int draws = 0;
         std::unique_ptr<QTextLayout> layout;  // a simple text's from its second draw
         qreal ascent = 0;     // of the layout's line
+        bool numeral = false;  // of digits and number signs only
+        bool composed = false;  // run holds the glyphs, set side by side
+        QGlyphRun run;
     };
 
     static TextCache& Instance() {
@@ -474,6 +481,7 @@ public:
         e.text = std::move(room);
         e.text.assign(text);
         e.simple = Simple(e.font, e.text);
+        e.numeral = e.simple && Numeral(e.text);
         return e;
     }
 
@@ -495,7 +503,8 @@ public:
     }
 
     // The entry's width as `metrics` (of the entry's font) measures it.
-    static int Width(Entry& e, const QFontMetrics& metrics) {
+    int Width(Entry& e, const QFontMetrics& metrics) {
+        if (e.width < 0 && e.numeral) Numeral(e);
         if (e.width < 0)
             e.width = metrics.horizontalAdvance(QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
         return e.width;
@@ -503,7 +512,12 @@ public:
 
     // Draws the entry's text with its baseline starting at `baseline`, in the
     // painter's pen; the painter's font is set only when drawText needs it.
-    static void Draw(QPainter& p, const QPoint& baseline, Entry& e) {
+    void Draw(QPainter& p, const QPoint& baseline, Entry& e) {
+        if (e.numeral && e.width < 0) Numeral(e);
+        if (e.composed) {
+            p.drawGlyphRun(QPointF(baseline), e.run);
+            return;
+        }
         if (e.simple && !e.layout && ++e.draws == 2) Shape(e);
         if (e.layout) {
             if (e.layout->lineCount() > 0)
@@ -545,6 +559,124 @@ private:
         return true;
     }
 
+    // Number texts, new at nearly every paint of a value, are set from the
+    // glyphs of their characters side by side, without shaping them: for a
+    // face where that gives what Qt's shaping gives. Each number text is
+    // shaped until every pair and triple of neighbouring characters in it has
+    // been seen shaped in some earlier text exactly as side by side (no
+    // kerning, no ligature, no contextual form); one that is not stops
+    // setting side by side in that face altogether.
+    static constexpr char kNumeral[] = "0123456789+-.,E";
+    static constexpr int kSigns = sizeof(kNumeral) - 1;
+
+    struct Face {
+        QFont font;
+        bool usable = true;
+        QRawFont raw;
+        std::array<quint32, kSigns> glyph{};
+        std::array<std::int64_t, kSigns> advance{};  // in 1/64 pixels, as Qt places glyphs
+        std::bitset<kSigns> known;
+        std::bitset<kSigns * kSigns> pairs;            // seen free
+        std::bitset<kSigns * kSigns * kSigns> triples;  // seen free
+    };
+
+    static constexpr std::int64_t kUnit = 64;
+    static std::int64_t Units(qreal v) { return std::llround(v * kUnit); }
+
+    static int Sign(char c) {
+        const char* at = std::strchr(kNumeral, c);
+        return c != '\0' && at != nullptr ? static_cast<int>(at - kNumeral) : -1;
+    }
+
+    static bool Numeral(std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return Sign(c) >= 0; });
+    }
+
+    Face& FaceOf(const QFont& font) {
+        for (Face& f : faces_)
+            if (f.font == font) return f;
+        if (faces_.size() >= kMaxFaces) faces_.erase(faces_.begin());
+        faces_.emplace_back();
+        faces_.back().font = font;
+        return faces_.back();
+    }
+
+    // Sets a number text side by side when that is known to be exact, else
+    // shapes it and learns from what Qt made of it.
+    void Numeral(Entry& e) {
+        Face& face = FaceOf(e.font);
+        if (!face.usable) return;
+        const std::size_t n = e.text.size();
+        int sign[64];
+        if (n > std::size(sign)) return;
+        bool free = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            sign[i] = Sign(e.text[i]);
+            free = free && face.known[static_cast<std::size_t>(sign[i])];
+        }
+        for (std::size_t i = 0; free && i + 1 < n; ++i) {
+            free = face.pairs[static_cast<std::size_t>(sign[i] * kSigns + sign[i + 1])];
+            if (free && i + 2 < n)
+                free = face.triples[static_cast<std::size_t>((sign[i] * kSigns + sign[i + 1]) * kSigns + sign[i + 2])];
+        }
+        if (free) {
+            QList<quint32> glyphs(static_cast<qsizetype>(n));
+            QList<QPointF> positions(static_cast<qsizetype>(n));
+            std::int64_t x = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto k = static_cast<std::size_t>(sign[i]);
+                glyphs[static_cast<qsizetype>(i)] = face.glyph[k];
+                positions[static_cast<qsizetype>(i)] = QPointF(static_cast<qreal>(x) / kUnit, 0);
+                x += face.advance[k];
+            }
+            e.run.setRawFont(face.raw);
+            e.run.setGlyphIndexes(glyphs);
+            e.run.setPositions(positions);
+            e.composed = true;
+            e.width = static_cast<int>((x + kUnit / 2) / kUnit);  // rounded as Qt rounds a width
+            return;
+        }
+        // Shaped once, for both its width and its drawing, and looked at.
+        Shape(e);
+        const QList<QGlyphRun> runs = e.layout->glyphRuns();
+        const QTextLine line = e.layout->lineAt(0);
+        e.width = qRound(line.horizontalAdvance());
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != static_cast<qsizetype>(n)) {
+            face.usable = false;
+            return;
+        }
+        const QList<quint32> glyphs = runs[0].glyphIndexes();
+        const QList<QPointF> positions = runs[0].positions();
+        // Each glyph's advance is where the next one starts; the last one's, the line's end.
+        std::int64_t at = Units(positions[0].x());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto k = static_cast<std::size_t>(sign[i]);
+            const std::int64_t next = i + 1 < n ? Units(positions[static_cast<qsizetype>(i + 1)].x())
+                                                : Units(line.horizontalAdvance());
+            const std::int64_t advance = next - at;
+            at = next;
+            const bool level = positions[static_cast<qsizetype>(i)].y() == positions[0].y();
+            if (!level || (face.known[k] && (face.glyph[k] != glyphs[static_cast<qsizetype>(i)] ||
+                                             face.advance[k] != advance))) {
+                face.usable = false;  // something moved a glyph: not for this face
+                return;
+            }
+            face.known[k] = true;
+            face.glyph[k] = glyphs[static_cast<qsizetype>(i)];
+            face.advance[k] = advance;
+        }
+        if (positions[0].x() != 0) {
+            face.usable = false;
+            return;
+        }
+        face.raw = runs[0].rawFont();
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            face.pairs[static_cast<std::size_t>(sign[i] * kSigns + sign[i + 1])] = true;
+            if (i + 2 < n)
+                face.triples[static_cast<std::size_t>((sign[i] * kSigns + sign[i + 1]) * kSigns + sign[i + 2])] = true;
+        }
+    }
+
     static void Shape(Entry& e) {
         e.layout = std::make_unique<QTextLayout>(QString::fromUtf8(e.text.data(), qsizetype(e.text.size())), e.font);
         e.layout->beginLayout();
@@ -575,6 +707,7 @@ private:
         keys_.clear();
         entries_.clear();
         cells_.fill(Cell());
+        faces_.clear();
     }
 
     static constexpr qreal kUnbounded = 1e9;
@@ -582,6 +715,8 @@ private:
     std::vector<Entry> entries_;
     std::array<Cell, 8> cells_;
     std::size_t nextCell_ = 0;
+    static constexpr std::size_t kMaxFaces = 8;
+    std::vector<Face> faces_;
     std::uint64_t clock_ = 0;
     QGuiApplication* watched_ = nullptr;
     bool postRoutine_ = false;
@@ -730,7 +865,8 @@ void TCanvas::LineTo(int x, int y) {
 
 int TCanvas::TextWidth(std::string_view text) {
     Acquire();  // measuring needs a device, as drawing does
-    return TextCache::Width(TextCache::Instance().Find(font_.Handle(), text), Metrics());
+    TextCache& cache = TextCache::Instance();
+    return cache.Width(cache.Find(font_.Handle(), text), Metrics());
 }
 
 int TCanvas::TextHeight(std::string_view) {
@@ -741,13 +877,14 @@ int TCanvas::TextHeight(std::string_view) {
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     Session p(*this);
     const QFontMetrics& fm = Metrics();
-    TextCache::Entry& shaped = TextCache::Instance().Find(font_.Handle(), text);
-    const int w = TextCache::Width(shaped, fm);
+    TextCache& cache = TextCache::Instance();
+    TextCache::Entry& shaped = cache.Find(font_.Handle(), text);
+    const int w = cache.Width(shaped, fm);
     penPos_ = {x + w, y};
     if (!p) return;
     if (brush_.Style() == bsSolid) FillArea(*p, QRect(x, y, w, CellHeight()), brush_.Color());
     p->setPen(ToQColor(font_.Color()));
-    TextCache::Draw(*p, QPoint(x, y + CellAscent()), shaped);
+    cache.Draw(*p, QPoint(x, y + CellAscent()), shaped);
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
@@ -756,11 +893,12 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     QRect q = r.ToQRect();
     if (brush_.Style() == bsSolid) FillArea(*p, q, brush_.Color());
     if (q.width() <= 0 || q.height() <= 0) return;
-    TextCache::Entry& shaped = TextCache::Instance().Find(font_.Handle(), text);
+    TextCache& cache = TextCache::Instance();
+    TextCache::Entry& shaped = cache.Find(font_.Handle(), text);
     p->save();
     p->setClipRect(q, Qt::IntersectClip);
     p->setPen(ToQColor(font_.Color()));
-    TextCache::Draw(*p, QPoint(x, y + CellAscent()), shaped);
+    cache.Draw(*p, QPoint(x, y + CellAscent()), shaped);
     p->restore();
 }
 

@@ -252,6 +252,57 @@ TEST(CanvasText, TextsMeasureAndLookAsQPainterDrawsThem) {
     }
 }
 
+// Number texts are set from their glyphs side by side once the canvas has
+// seen that Qt's shaping does the same in that face; every one must still
+// measure and look exactly as QPainter draws it.
+TEST(CanvasText, NumbersMeasureAndLookAsQPainterDrawsThem) {
+    struct Face {
+        const char* name;
+        int height;
+        TFontStyles style;
+    };
+    const Face faces[] = {{"System", -17, StyleBit(fsBold)}, {"Arial", -13, 0}, {"Arial", -21, StyleBit(fsItalic)}};
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) {
+        texts.push_back(QString::number((i - 150) * 6.221, 'f', i % 5).toStdString());
+        texts.push_back(QString::number((i - 150) * 1e-7, 'E', 3).replace('.', ',').toStdString());
+    }
+    texts.push_back("11+--,,..EE");
+    for (const Face& face : faces) {
+        SCOPED_TRACE(face.name);
+        TFont font;
+        font.SetName(face.name);
+        font.SetHeight(face.height);
+        font.SetStyle(face.style);
+        font.SetColor(kInk);
+        const QFontMetrics metrics(font.Handle());
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            const QString s = QString::fromStdString(text);
+            QImage expected(DeviceSize(QSize(130, 26), ScreenPixelRatio()), QImage::Format_RGB32);
+            expected.setDevicePixelRatio(ScreenPixelRatio());
+            {
+                QPainter p(&expected);
+                p.fillRect(QRectF(0, 0, 130, 26), ToQColor(kFill));
+                p.setFont(font.Handle());
+                p.setPen(ToQColor(kInk));
+                p.drawText(QPoint(2, 1 + metrics.ascent()), s);
+            }
+            for (int draw = 0; draw < 2; ++draw) {
+                TBitmap b;
+                b.SetSize(130, 26);
+                TCanvas& c = b.Canvas();
+                c.SetFont(font);
+                c.Brush().SetColor(kFill);
+                const int width = c.TextWidth(text);
+                c.TextRect(Rect(0, 0, 130, 26), 2, 1, text);
+                ASSERT_EQ(width, metrics.horizontalAdvance(s));
+                ASSERT_TRUE(b.Image() == expected);
+            }
+        }
+    }
+}
+
 TEST(CanvasText, WidthFollowsTheFont) {
     TBitmap b;
     b.SetSize(10, 10);
