@@ -163,16 +163,17 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::IndexName(TComponent* component) {
-    if (!component->name_.empty() && !IsDestroying())
-        names_.emplace(NameKey(component->name_), component);
+    if (component->name_.empty() || IsDestroying()) return;
+    if (!names_) names_ = std::make_unique<std::unordered_multimap<std::string, TComponent*>>();
+    names_->emplace(NameKey(component->name_), component);
 }
 
 void TComponent::UnindexName(TComponent* component) {
-    if (component->name_.empty() || IsDestroying()) return;
-    auto [first, last] = names_.equal_range(NameKey(component->name_));
+    if (component->name_.empty() || IsDestroying() || !names_) return;
+    auto [first, last] = names_->equal_range(NameKey(component->name_));
     for (auto it = first; it != last; ++it) {
         if (it->second == component) {
-            names_.erase(it);
+            names_->erase(it);
             return;
         }
     }
@@ -183,7 +184,8 @@ void TComponent::Notification(TComponent*, TOperation) {}
 TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty()) return nullptr;
     if (!IsDestroying()) {
-        auto [first, last] = names_.equal_range(NameKey(name));
+        if (!names_) return nullptr;
+        auto [first, last] = names_->equal_range(NameKey(name));
         if (first == last) return nullptr;
         if (std::next(first) == last) return first->second;
     }

@@ -254,7 +254,8 @@ private:
 
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
-    std::unordered_multimap<std::string, TComponent*> names_;
+    // Made for the first named component owned: most components own none.
+    std::unique_ptr<std::unordered_multimap<std::string, TComponent*>> names_;
     std::string name_;
     long tag_ = 0;
     std::uint8_t state_ = 0;
