@@ -277,46 +277,29 @@ bool WideDigits(double a, Digits18& out) {
     return true;
 }
 
-// q / 10^n for 1 <= n <= 18, each a constant divisor so that no division instruction runs.
-std::uint64_t DivPow10(std::uint64_t q, int n) {
-    switch (n) {
-        case 1:
-            return q / 10ull;
-        case 2:
-            return q / 100ull;
-        case 3:
-            return q / 1000ull;
-        case 4:
-            return q / 10000ull;
-        case 5:
-            return q / 100000ull;
-        case 6:
-            return q / 1000000ull;
-        case 7:
-            return q / 10000000ull;
-        case 8:
-            return q / 100000000ull;
-        case 9:
-            return q / 1000000000ull;
-        case 10:
-            return q / 10000000000ull;
-        case 11:
-            return q / 100000000000ull;
-        case 12:
-            return q / 1000000000000ull;
-        case 13:
-            return q / 10000000000000ull;
-        case 14:
-            return q / 100000000000000ull;
-        case 15:
-            return q / 1000000000000000ull;
-        case 16:
-            return q / 10000000000000000ull;
-        case 17:
-            return q / 100000000000000000ull;
-        default:
-            return q / 1000000000000000000ull;
+// q / 10^n for 1 <= n <= 18 and q below 2^60 (18 digits are), as one multiplication by a
+// reciprocal and a shift: exact for such q (Granlund and Montgomery), and with no branch
+// on n, which differs from value to value.
+struct Reciprocal {
+    std::uint64_t multiplier;
+    int shift;
+};
+constexpr int kDividendBits = 60;
+constexpr std::array<Reciprocal, 19> kReciprocals = [] {
+    std::array<Reciprocal, 19> t{};
+    for (int n = 1; n <= 18; ++n) {
+        const u128 d = kPow10[static_cast<std::size_t>(n)];
+        int l = 0;
+        while ((u128{1} << l) < d) ++l;
+        const int shift = kDividendBits + l;
+        t[static_cast<std::size_t>(n)] = {static_cast<std::uint64_t>((u128{1} << shift) / d + 1), shift};
     }
+    return t;
+}();
+
+std::uint64_t DivPow10(std::uint64_t q, int n) {
+    const Reciprocal& r = kReciprocals[static_cast<std::size_t>(n)];
+    return static_cast<std::uint64_t>((u128{q} * r.multiplier) >> r.shift);
 }
 
 constexpr char kPairs[] =
