@@ -404,7 +404,9 @@ public:
     }
     void PutSeparator() {
         const std::string& sep = DecimalSeparator();
-        if (sep.size() <= kShortSeparator)
+        if (sep.size() == 1)
+            Put(sep[0]);
+        else if (sep.size() <= kShortSeparator)
             Put(sep.data(), static_cast<int>(sep.size()));
         else
             sepAt_ = len_;
@@ -487,10 +489,11 @@ void PutExponent(TextBuffer& t, const DecimalForm& f, int p) {
     t.PutUnsigned(static_cast<std::uint64_t>(std::abs(e)), 3);
 }
 
-void PutFixed(TextBuffer& t, DecimalForm f, int d) {
+void PutFixed(TextBuffer& t, const DecimalForm& f, int d) {
     if (f.point > kSignificant) {
-        while (f.count > 0 && f.digits[f.count - 1] == '0') --f.count;
-        PutGeneral(t, f, kSignificant);
+        DecimalForm general = f;
+        while (general.count > 0 && general.digits[general.count - 1] == '0') --general.count;
+        PutGeneral(t, general, kSignificant);
         return;
     }
     if (f.negative) t.Put('-');
