@@ -386,11 +386,22 @@ public:
         std::memcpy(buf_ + len_, s, kRun);
         len_ += n;
     }
-    // Up to kRun of `c`; what is written past them is overwritten or unused.
+    // Up to kRun of `c`, none for n below 1; what is written past them is
+    // overwritten or unused. Without a branch: n varies from value to value.
     void PutRepeated(char c, int n) {
-        if (n <= 0) return;
         std::memset(buf_ + len_, c, kRun);
+        len_ += std::max(n, 0);
+    }
+    // `c` when `put`, without a branch.
+    void PutIf(bool put, char c) {
+        buf_[len_] = c;
+        len_ += static_cast<int>(put);
+    }
+    // Room for `n` characters that the caller writes itself.
+    char* Reserve(int n) {
+        char* at = buf_ + len_;
         len_ += n;
+        return at;
     }
     void PutUnsigned(std::uint64_t n, int minDigits) {
         // The digit count from the bit count: log10(2) ~ 1233 / 4096.
@@ -542,13 +553,12 @@ void PutHex(TextBuffer& t, std::int64_t n, int h) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     // Only the last h digits survive, so the zero-padded low h nibbles are the whole answer.
     const auto u = static_cast<std::uint32_t>(n);
-    char buf[kMaxHexDigits];
-    for (int i = 0; i < h; ++i) buf[h - 1 - i] = kHex[(u >> (4 * i)) & 0xF];
-    t.Put(buf, h);
+    char* out = t.Reserve(h);
+    for (int i = 0; i < h; ++i) out[h - 1 - i] = kHex[(u >> (4 * i)) & 0xF];
 }
 
 void PutZeroInt(TextBuffer& t, std::int64_t n, int p) {
-    if (n < 0) t.Put('-');
+    t.PutIf(n < 0, '-');
     t.PutUnsigned(static_cast<std::uint64_t>(n < 0 ? -n : n), p);
 }
 
