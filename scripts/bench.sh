@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks against peers measured side by side in one run. Every figure is
-# a ratio to its peer, never an absolute time, because the machine may be
-# shared and noisy.
+# a ratio to its peer, because the machine may be shared and noisy; the
+# absolute times stand beside it.
 #   scripts/bench.sh          Release build in build-release/, all figures,
 #                             a table of ratios with their goals
 #   scripts/bench.sh --smoke  the same build, each benchmark run once with a
@@ -26,7 +26,7 @@ cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 
 # Figures 3 and 4 need the demo program; without it they are left out.
 have_target() { cmake --build "$build" --target help | grep -q "^$1:"; }
-targets=(bench_valuetext bench_paint bare_dialog plain_form)
+targets=(bench_valuetext bench_paint bench_scale bare_dialog plain_form)
 demo=no
 if have_target velmo-demo && have_target bench_drag; then
   demo=yes
@@ -39,7 +39,12 @@ bin="$build/bench"
 out="$build/bench-results"
 mkdir -p "$out"
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+xvfb_pid=
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
 
 # Runs a command with its output kept aside; shows it only when it fails.
 quiet() {
@@ -50,23 +55,49 @@ quiet() {
   }
 }
 
-# Start-up to first frame and exit of one program: "wall_ns peak_rss_kb".
+# The start-up figure runs in a real X server of its own, without a window
+# manager, so that a window is mapped and painted as on a desktop.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  xvfb_pid=$!
+  for ((i = 0; i < 100; ++i)); do
+    [[ -s "$tmp/display" ]] && break
+    sleep 0.05
+  done
+  [[ -s "$tmp/display" ]] || {
+    echo "bench: Xvfb did not start:" >&2
+    cat "$tmp/xvfb.log" >&2
+    return 1
+  }
+  x_display=":$(head -n 1 "$tmp/display")"
+}
+
+# Start-up of one program to its first frame on the X server:
+# "wall_ns peak_rss_kb". The program prints the wall clock at that frame.
 run_once() {
-  local t0 t1
-  t0=$(date +%s%N)
-  /usr/bin/time -f %M -o "$tmp/rss" "$1" --screenshot "$tmp/shot.png" >/dev/null 2>"$tmp/err" || {
-    echo "bench: $1 --screenshot failed:" >&2
+  local t0 frame
+  t0=${EPOCHREALTIME/./}000
+  DISPLAY=$x_display QT_QPA_PLATFORM=xcb \
+    /usr/bin/time -f %M -o "$tmp/rss" "$1" --first-frame >"$tmp/frame" 2>"$tmp/err" || {
+    echo "bench: $1 --first-frame failed:" >&2
     cat "$tmp/err" >&2
     return 1
   }
-  t1=$(date +%s%N)
-  echo "$((t1 - t0)) $(tail -n 1 "$tmp/rss")"
+  frame=$(awk '$1 == "first_frame_ns" { print $2 }' "$tmp/frame")
+  [[ -n "$frame" ]] || {
+    echo "bench: $1 did not report its first frame" >&2
+    return 1
+  }
+  echo "$((frame - t0)) $(tail -n 1 "$tmp/rss")"
 }
+
+start_xvfb
 
 if [[ $mode == smoke ]]; then
   brief=(--benchmark_min_time=0.01)
   quiet "$bin/bench_valuetext" "${brief[@]}"
   quiet "$bin/bench_paint" "${brief[@]}"
+  quiet "$bin/bench_scale" "${brief[@]}"
   if [[ $demo == yes ]]; then
     quiet "$bin/bench_drag" "${brief[@]}"
     run_once "$build/demo/velmo-demo" >/dev/null
@@ -81,18 +112,15 @@ fi
 # the machine fall on subject and peer alike.
 repeat=(--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
         --benchmark_report_aggregates_only=true --benchmark_out_format=csv)
-echo "bench: figure 1 (value text) ..." >&2
-quiet "$bin/bench_valuetext" "${repeat[@]}" --benchmark_min_time=0.3 \
-  --benchmark_out="$out/valuetext.csv"
-echo "bench: figure 2 (paint) ..." >&2
+echo "bench: figure 1 (paint) ..." >&2
 quiet "$bin/bench_paint" "${repeat[@]}" --benchmark_min_time=0.5 \
   --benchmark_out="$out/paint.csv"
 if [[ $demo == yes ]]; then
-  echo "bench: figure 3 (drag sweep) ..." >&2
+  echo "bench: figure 2 (drag sweep) ..." >&2
   quiet "$bin/bench_drag" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out_format=csv --benchmark_min_time=0.5 --benchmark_out="$out/drag.csv"
 
-  echo "bench: figure 4 (start-up and exit) ..." >&2
+  echo "bench: figure 3 (start-up to the first frame) ..." >&2
   runs=15
   run_once "$build/demo/velmo-demo" >/dev/null  # warms the file cache
   run_once "$bin/bare_dialog" >/dev/null
@@ -104,6 +132,12 @@ if [[ $demo == yes ]]; then
     echo "plain $(run_once "$bin/plain_form")" >>"$out/startup.txt"
   done
 fi
+echo "bench: figure 4 (forms of many controls) ..." >&2
+quiet "$bin/bench_scale" "${repeat[@]}" --benchmark_min_time=0.2 \
+  --benchmark_out="$out/scale.csv"
+echo "bench: figure 5 (value text) ..." >&2
+quiet "$bin/bench_valuetext" "${repeat[@]}" --benchmark_min_time=0.3 \
+  --benchmark_out="$out/valuetext.csv"
 
 # "name value" for each median of a CSV column (cpu_time or a counter).
 medians() {
@@ -116,8 +150,9 @@ median_of() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }';
 
 medians "$out/valuetext.csv" cpu_time >"$tmp/figures"
 medians "$out/paint.csv" cpu_time >>"$tmp/figures"
+medians "$out/scale.csv" cpu_time >>"$tmp/figures"
 if [[ $demo == yes ]]; then
-  for c in median_ratio p99_ratio paint_p99_ratio step_median_us paint_median_us; do
+  for c in median_ratio p99_ratio step_median_us step_p99_us plain_median_us plain_p99_us; do
     medians "$out/drag.csv" "$c" | sed "s|^drag/sweep|drag/$c|"
   done >>"$tmp/figures"
   for who in demo bare plain; do
@@ -128,41 +163,57 @@ fi
 
 awk -v demo="$demo" '
   { v[$1] = $2 }
-  function row(label, ratio, goal) {
+  function row(label, ratio, goal, peer) {
     ok = ratio <= goal ? "yes" : "NO"
-    printf "  %-38s %7.2f   <= %-5.2f %s\n", label, ratio, goal, ok
+    printf "  %-44s %7.2f   <= %-5.2f %-4s %s\n", label, ratio, goal, ok, peer
     ++total; if (ok == "yes") ++met
   }
-  function info(label, ratio) { printf "  %-38s %7.2f\n", label, ratio }
+  function info(label, ratio, peer) { printf "  %-44s %7.2f   %-13s %s\n", label, ratio, "", peer }
   END {
-    printf "  %-38s %7s   %-8s %s\n", "figure", "ratio", "goal", "met"
-    print "1 FormatValueText per call (cpu time)"
-    split("float fixp exp hex zeroint int", types, " ")
-    for (t = 1; t <= 6; ++t) for (p = 4; p <= 15; p += 11) {
-      k = types[t] "/p" p
-      row(k " vs snprintf", v["valuetext/" k] / v["snprintf/" k], 0.5)
-      row(k " vs to_chars", v["to_chars/" k] ? v["valuetext/" k] / v["to_chars/" k] : 0, 1.5)
-    }
-    print "2 one Paint of the demo label (cpu time)"
-    row("TVelmo vs QLCDNumber", v["paint/velmo"] / v["paint/qlcdnumber"], 1.0)
+    printf "  %-44s %7s   %-8s %-4s %s\n", "figure", "ratio", "goal", "met", "absolute (subject / peer)"
+    print "1 one Paint of the demo label, a new value each time (cpu time)"
+    row("TVelmo vs plain QPainter drawing", v["paint/velmo"] / v["paint/plain"], 1.0,
+        sprintf("%.1f us / %.1f us", v["paint/velmo"], v["paint/plain"]))
+    info("TVelmo vs QLCDNumber", v["paint/velmo"] / v["paint/qlcdnumber"],
+         sprintf("%.1f us / %.1f us", v["paint/velmo"], v["paint/qlcdnumber"]))
     if (demo == "yes") {
-      printf "3 drag sweep, per step vs one bare Paint (%.0f us vs %.0f us)\n",
-             v["drag/step_median_us"], v["drag/paint_median_us"]
-      row("median step", v["drag/median_ratio"], 1.5)
-      row("99th percentile step", v["drag/p99_ratio"], 3.0)
-      printf "  %-38s %7.2f   (the machine: bare paint p99 / median)\n", "", v["drag/paint_p99_ratio"]
-      printf "4 start-up to first frame and exit vs bare dialog (%.0f ms vs %.0f ms)\n",
-             v["demo/wall"] / 1e6, v["bare/wall"] / 1e6
-      row("wall time", v["demo/wall"] / v["bare/wall"], 1.25)
-      row("peak resident memory", v["demo/rss"] / v["bare/rss"], 1.15)
-      printf "  the same 39 controls as plain Qt widgets (%.0f ms), no goal:\n", v["plain/wall"] / 1e6
-      info("plain Qt form vs bare dialog, wall", v["plain/wall"] / v["bare/wall"])
-      info("plain Qt form vs bare dialog, memory", v["plain/rss"] / v["bare/rss"])
-      info("demo vs plain Qt form, wall", v["demo/wall"] / v["plain/wall"])
-      info("demo vs plain Qt form, memory", v["demo/rss"] / v["plain/rss"])
+      print "2 drag step until its redraws are on the surface, vs the plain Qt form"
+      row("median step", v["drag/median_ratio"], 1.0,
+          sprintf("%.0f us / %.0f us", v["drag/step_median_us"], v["drag/plain_median_us"]))
+      row("99th percentile step", v["drag/p99_ratio"], 1.0,
+          sprintf("%.0f us / %.0f us", v["drag/step_p99_us"], v["drag/plain_p99_us"]))
+      print "3 start-up to the first frame in Xvfb, vs the plain Qt form (same 39 controls)"
+      row("wall time", v["demo/wall"] / v["plain/wall"], 1.0,
+          sprintf("%.1f ms / %.1f ms", v["demo/wall"] / 1e6, v["plain/wall"] / 1e6))
+      row("peak resident memory", v["demo/rss"] / v["plain/rss"], 1.0,
+          sprintf("%.1f MB / %.1f MB", v["demo/rss"] / 1024, v["plain/rss"] / 1024))
+      info("demo vs bare dialog, wall", v["demo/wall"] / v["bare/wall"],
+           sprintf("%.1f ms / %.1f ms", v["demo/wall"] / 1e6, v["bare/wall"] / 1e6))
+      info("demo vs bare dialog, memory", v["demo/rss"] / v["bare/rss"],
+           sprintf("%.1f MB / %.1f MB", v["demo/rss"] / 1024, v["bare/rss"] / 1024))
     } else {
-      print "3 drag sweep: not measured, the demo program is not built"
-      print "4 start-up and exit: not measured, the demo program is not built"
+      print "2 drag sweep: not measured, the demo program is not built"
+      print "3 start-up: not measured, the demo program is not built"
+    }
+    print "4 per control at N = 10000 vs N = 100 (cpu time per control at 100 / 1000 / 10000)"
+    split("read write destroy", ops, " ")
+    for (o = 1; o <= 3; ++o) {
+      k = "scale/" ops[o]
+      a = v[k "/100"] / 100; b = v[k "/1000"] / 1000; c = v[k "/10000"] / 10000
+      row(ops[o], c / a, 1.5, sprintf("%.2f / %.2f / %.2f us", a, b, c))
+    }
+    print "5 FormatValueText per 10000 values vs std::to_chars (in range <= 0.8, wide <= 1.0) and snprintf"
+    split("float fixp exp hex zeroint int", types, " ")
+    for (s = 1; s <= 2; ++s) {
+      set = s == 1 ? "in" : "wide"
+      for (t = 1; t <= 6; ++t) for (p = 4; p <= 15; p += 11) {
+        k = set "/" types[t] "/p" p
+        if (!(("valuetext/" k) in v)) continue
+        row(k " vs to_chars", v["valuetext/" k] / v["to_chars/" k], s == 1 ? 0.8 : 1.0,
+            sprintf("%.0f us / %.0f us", v["valuetext/" k], v["to_chars/" k]))
+        info(k " vs snprintf", v["valuetext/" k] / v["snprintf/" k],
+             sprintf("%.0f us / %.0f us", v["valuetext/" k], v["snprintf/" k]))
+      }
     }
     printf "%d of %d goals met\n", met, total
   }
