@@ -181,7 +181,8 @@ protected:
         painter.fillRect(EditField(), ToQColor(control_->Color()));
 
         TOwnerDrawState state = odComboBoxEdit;
-        if (entered_) state |= odSelected | odFocused;
+        // With nothing selected the field stays in the control's colour, focused or not.
+        if (entered_) state |= currentIndex() >= 0 ? odSelected | odFocused : odFocused;
         if (!isEnabled()) state |= odDisabled | odGrayed;
         QRect field = ItemField(control_->ItemHeight());
         try {

@@ -1,5 +1,6 @@
 #include "velmo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "accessible.h"
@@ -64,7 +65,7 @@ TVelmo::~TVelmo() = default;
 
 void TVelmo::SetLeftSpace(Integer value) {
     if (value < 0 || value == leftSpace_) return;
-    leftSpace_ = value > Width() ? I16(Width()) : value;
+    leftSpace_ = value > Width() ? I16(std::max(Width(), 0)) : value;
     Paint();
 }
 

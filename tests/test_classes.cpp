@@ -44,6 +44,30 @@ TEST(Components, NamesAreIdentifiersUniqueAmongTheOwnersComponents) {
     EXPECT_EQ(b->Name(), "");
 }
 
+TEST(Components, AnOwnershipCycleIsRefusedAndChangesNothing) {
+    gAlive = 0;
+    {
+        TCounted root(nullptr);
+        auto* a = new TCounted(&root);
+        auto* b = new TCounted(a);
+        auto* c = new TCounted(b);
+        struct Case {
+            TComponent* owner;
+            TComponent* owned;
+        } cases[] = {{a, a}, {b, a}, {c, a}, {c, b}, {c, &root}};
+        for (const Case& k : cases) {
+            TComponent* before = k.owned->Owner();
+            EXPECT_THROW(k.owner->InsertComponent(k.owned), EComponentError);
+            EXPECT_EQ(k.owned->Owner(), before);
+        }
+        EXPECT_EQ(root.ComponentCount(), 1);
+        EXPECT_EQ(a->ComponentCount(), 1);
+        EXPECT_EQ(c->ComponentCount(), 0);
+        EXPECT_EQ(gAlive, 4);
+    }
+    EXPECT_EQ(gAlive, 0);  // the tree still tears down without recursing
+}
+
 TEST(Components, LoadingStateEndsWithLoaded) {
     TComponent c(nullptr);
     EXPECT_FALSE(c.IsLoading());

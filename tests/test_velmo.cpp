@@ -159,6 +159,13 @@ TEST_F(VelmoTest, SettersCompareLimitStoreAndPaintOnce) {
     }
 }
 
+TEST_F(VelmoTest, LeftSpaceStaysNonNegativeUnderANegativeWidth) {
+    TVelmo& v = *label;
+    v.SetWidth(-50);
+    v.SetLeftSpace(10);
+    EXPECT_EQ(v.LeftSpace(), 0);
+}
+
 TEST_F(VelmoTest, WritingTheStoredValueNeverRepaints) {
     TVelmo& v = *label;
     v.SetLeftSpace(v.LeftSpace());
