@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "buttons.h"
+#include "colsel.h"
 #include "fixtures.h"
 #include "layout.h"
+#include "stdctrls.h"
 #include "velmo.h"
 
 using namespace cl;
@@ -40,6 +43,9 @@ const MalformedCase kMalformed[] = {
     {"duplicate name", "object H: THostControl\n  object A: TVelmo\n  end\n  object A: TVelmo\n  end\nend\n",
      4, 10, "already exists"},
     {"trailing text", "object H: THostControl\nend\nend\n", 3, 1, "End of layout expected"},
+    {"help context on a graphic control",
+     "object H: THostControl\n  object A: TVelmo\n    HelpContext = 0\n  end\nend\n", 3, 5,
+     "Property HelpContext not found"},
 };
 
 TEST(Layout, MalformedLayoutsFailWithLineAndColumnAndLeaveNothingBehind) {
@@ -58,6 +64,30 @@ TEST(Layout, MalformedLayoutsFailWithLineAndColumnAndLeaveNothingBehind) {
         EXPECT_EQ(root.ComponentCount(), 0);
         EXPECT_EQ(root.ControlCount(), 0);
         EXPECT_FALSE(root.IsLoading());
+    }
+}
+
+// Every windowed control takes a stored HelpContext and writes it back only
+// when it is set, as Tag is.
+TEST(Layout, WindowedControlsKeepTheirHelpContext) {
+    cltest::FixedSystemColors colors;
+    // Named through their class information, which also links each class in.
+    for (const TClassInfo* cls : {&THostControl::StaticClass(), &TColSel::StaticClass(), &TScrollBar::StaticClass(),
+                                  &TRadioButton::StaticClass(), &TGroupBox::StaticClass(), &TBitBtn::StaticClass()}) {
+        for (int context : {0, 7, -1}) {
+            SCOPED_TRACE(std::string(cls->Name()) + " " + std::to_string(context));
+            THostControl root(nullptr);
+            ReadLayout("object H: THostControl\n  object A: " + std::string(cls->Name()) +
+                           "\n    HelpContext = " + std::to_string(context) + "\n  end\nend\n",
+                       root);
+            auto* a = static_cast<TWinControl*>(root.FindComponent("A"));
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->HelpContext(), context);
+            const std::string written = WriteLayout(root);
+            EXPECT_EQ(written.find("HelpContext = " + std::to_string(context)) != std::string::npos,
+                      context != 0)
+                << written;
+        }
     }
 }
 
