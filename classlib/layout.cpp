@@ -220,27 +220,6 @@ private:
     Token tok_;
 };
 
-std::optional<std::int64_t> ParseInteger(const std::string& text) {
-    std::string_view s = text;
-    bool negative = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (!s.empty() && s[0] == '$') {
-        base = 16;
-        s.remove_prefix(1);
-    }
-    std::uint64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-    if (ec != std::errc() || end != s.data() + s.size() || v > (1ull << 32)) return std::nullopt;
-    auto value = static_cast<std::int64_t>(v);
-    // $FFFFFFFF style hex denotes a 32-bit pattern.
-    if (base == 16 && !negative && value > INT32_MAX) value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-    return negative ? -value : value;
-}
-
 int IndexOf(const std::vector<std::string_view>& names, std::string_view name) {
     for (std::size_t i = 0; i < names.size(); ++i)
         if (SameText(names[i], name)) return static_cast<int>(i);
@@ -430,10 +409,9 @@ private:
         Token t = lex_.Next();
         switch (p.kind) {
             case TPropKind::Integer: {
-                if (t.kind != Tok::Integer) BadValue(t, p);
-                auto n = ParseInteger(t.text);
-                std::int64_t lo = -(std::int64_t(1) << (p.bits - 1)), hi = (std::int64_t(1) << (p.bits - 1)) - 1;
-                if (!n || *n < lo || *n > hi) BadValue(t, p);
+                std::optional<std::int64_t> n;
+                if (t.kind == Tok::Integer) n = ParseInteger(t.text, p.bits);
+                if (!n) BadValue(t, p);
                 v.ordinal = *n;
                 break;
             }
@@ -472,8 +450,9 @@ private:
                 break;
             }
             case TPropKind::Color: {
-                std::optional<TColor> c;
-                if (t.kind == Tok::Ident || t.kind == Tok::Integer) c = StringToColor(t.text);
+                std::optional<std::int64_t> c;
+                if (t.kind == Tok::Ident) c = StringToColor(t.text);
+                if (t.kind == Tok::Integer) c = ParseInteger(t.text, p.bits);
                 if (!c) BadValue(t, p);
                 v.ordinal = *c;
                 break;

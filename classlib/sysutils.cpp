@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -98,6 +99,29 @@ std::string ReadLocaleDecimalSeparator() {
 const std::string& DecimalSeparator() { return SeparatorStorage(); }
 
 void SetDecimalSeparator(std::string separator) { SeparatorStorage() = std::move(separator); }
+
+std::optional<std::int64_t> ParseInteger(std::string_view text, int bits) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    const bool hex = !text.empty() && text[0] == '$';
+    if (hex) text.remove_prefix(1);
+    if (text.empty() || (hex && text.size() > static_cast<std::size_t>(bits / 4))) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, hex ? 16 : 10);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const std::int64_t hi = (std::int64_t(1) << (bits - 1)) - 1;
+    if (hex && !negative) {
+        // All `bits` bits as written: the top one is the sign.
+        auto v = static_cast<std::int64_t>(magnitude);
+        return v > hi ? v - (std::int64_t(1) << bits) : v;
+    }
+    if (magnitude > static_cast<std::uint64_t>(hi) + (negative ? 1 : 0)) return std::nullopt;
+    auto v = static_cast<std::int64_t>(magnitude);
+    return negative ? -v : v;
+}
 
 bool SameText(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };

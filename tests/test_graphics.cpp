@@ -261,6 +261,10 @@ TEST(Colors, NamesAndSystemColours) {
     EXPECT_EQ(StringToColor("$00FF0000"), clBlue);
     EXPECT_EQ(StringToColor("-16"), clBtnFace);
     EXPECT_EQ(StringToColor("clNothing"), std::nullopt);
+    // Numbers as the layout reader takes them for any 32-bit property.
+    EXPECT_EQ(StringToColor("$FFFFFFFF"), -1);
+    EXPECT_EQ(StringToColor("4294967295"), std::nullopt);
+    EXPECT_EQ(StringToColor("$100000000"), std::nullopt);
     EXPECT_EQ(ColorNames.size(), 37u);
     EXPECT_EQ(ColorNames[16].value, clScrollBar);
     EXPECT_EQ(ColorNames[36].name, std::string("clBtnHighlight"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+
 #include "buttons.h"
 #include "colsel.h"
 #include "fixtures.h"
@@ -28,6 +31,9 @@ const MalformedCase kMalformed[] = {
      3, 18, "fsWavy"},
     {"integer out of range", "object H: THostControl\n  object A: TVelmo\n    LeftSpace = 70000\n  end\nend\n",
      3, 17, "Invalid value for property LeftSpace"},
+    {"hex wider than the property",
+     "object H: THostControl\n  object A: TVelmo\n    LeftSpace = $100000000\n  end\nend\n", 3, 17,
+     "Invalid value for property LeftSpace"},
     {"text where a number belongs", "object H: THostControl\n  object A: TVelmo\n    Value = 'x'\n  end\nend\n",
      3, 13, "Invalid value for property Value"},
     {"unknown handler", "object H: THostControl\n  object A: TVelmo\n    OnClick = Nowhere\n  end\nend\n",
@@ -64,6 +70,89 @@ TEST(Layout, MalformedLayoutsFailWithLineAndColumnAndLeaveNothingBehind) {
         EXPECT_EQ(root.ComponentCount(), 0);
         EXPECT_EQ(root.ControlCount(), 0);
         EXPECT_FALSE(root.IsLoading());
+    }
+}
+
+// Integer and colour properties read numbers by one rule: decimal within the
+// property's range, or $hexadecimal of at most the property's width, taken
+// as its bit pattern. A sign may lead either.
+struct NumberCase {
+    const char* text;
+    std::optional<std::int64_t> tag;     // 32-bit integer
+    std::optional<std::int64_t> height;  // 16-bit integer
+    std::optional<std::int64_t> color;   // 32-bit colour
+};
+
+constexpr std::nullopt_t kRefused = std::nullopt;
+
+const NumberCase kNumbers[] = {
+    {"5", 5, 5, 5},
+    {"+5", 5, 5, 5},
+    {"-5", -5, -5, -5},
+    {"0", 0, 0, 0},
+    {"-0", 0, 0, 0},
+    {"+$10", 16, 16, 16},
+    {"-$10", -16, -16, -16},
+    {"$7FFF", 0x7FFF, 0x7FFF, 0x7FFF},
+    {"$8000", 0x8000, -0x8000, 0x8000},
+    {"$FFFF", 0xFFFF, -1, 0xFFFF},
+    {"$00ff", 0xFF, 0xFF, 0xFF},
+    {"$0000FFFF", 0xFFFF, kRefused, 0xFFFF},
+    {"$FFFFFFFF", -1, kRefused, -1},
+    {"+$FFFFFFFF", -1, kRefused, -1},
+    {"$80000000", INT32_MIN, kRefused, INT32_MIN},
+    {"-$80000000", INT32_MIN, kRefused, INT32_MIN},
+    {"-$FFFFFFFF", kRefused, kRefused, kRefused},
+    {"$100000000", kRefused, kRefused, kRefused},
+    {"$000000001", kRefused, kRefused, kRefused},
+    {"32767", 32767, 32767, 32767},
+    {"32768", 32768, kRefused, 32768},
+    {"-32768", -32768, -32768, -32768},
+    {"-32769", -32769, kRefused, -32769},
+    {"65535", 65535, kRefused, 65535},
+    {"2147483647", INT32_MAX, kRefused, INT32_MAX},
+    {"2147483648", kRefused, kRefused, kRefused},
+    {"4294967295", kRefused, kRefused, kRefused},
+    {"-2147483648", INT32_MIN, kRefused, INT32_MIN},
+    {"-2147483649", kRefused, kRefused, kRefused},
+    {"18446744073709551617", kRefused, kRefused, kRefused},
+};
+
+TEST(Layout, IntegerAndColourPropertiesReadNumbersByOneRule) {
+    cltest::FixedSystemColors colors;
+    struct Kind {
+        const char* property;
+        std::optional<std::int64_t> NumberCase::*expected;
+        std::int64_t (*read)(const TVelmo&);
+    };
+    const Kind kinds[] = {
+        {"Tag", &NumberCase::tag, [](const TVelmo& v) -> std::int64_t { return v.Tag(); }},
+        {"Font.Height", &NumberCase::height, [](const TVelmo& v) -> std::int64_t { return v.Font().Height(); }},
+        {"ColorLabBakG", &NumberCase::color, [](const TVelmo& v) -> std::int64_t { return v.ColorLabBakG(); }},
+    };
+    for (const NumberCase& c : kNumbers) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(k.property) + " = " + c.text);
+            const std::string text = std::string("object H: THostControl\n  object A: TVelmo\n    ") + k.property +
+                                     " = " + c.text + "\n  end\nend\n";
+            THostControl root(nullptr);
+            const std::optional<std::int64_t>& expected = c.*k.expected;
+            try {
+                ReadLayout(text, root);
+                auto* v = static_cast<TVelmo*>(root.FindComponent("A"));
+                ASSERT_NE(v, nullptr);
+                if (expected) EXPECT_EQ(k.read(*v), *expected);
+                else ADD_FAILURE() << "read as " << k.read(*v);
+            } catch (const EParserError& e) {
+                EXPECT_FALSE(expected) << e.what();
+                EXPECT_EQ(e.Line(), 3);
+                EXPECT_EQ(e.Column(), static_cast<int>(std::strlen(k.property)) + 8);
+                EXPECT_NE(std::string(e.what()).find(std::string("Invalid value for property ") +
+                                                     (std::strchr(k.property, '.') ? "Height" : k.property)),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
     }
 }
 
