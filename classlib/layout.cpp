@@ -166,14 +166,18 @@ private:
                     Step();
                 }
             } else if (Ch() == '#') {
+                const int escapeLine = line_, escapeColumn = column_;
                 Step();
                 if (!IsDigit(Ch())) FailHere("Invalid character code");
                 std::uint32_t code = 0;
                 while (IsDigit(Ch())) {
                     code = code * 10 + static_cast<std::uint32_t>(Ch() - '0');
-                    if (code > 0x10FFFF) FailHere("Invalid character code");
+                    if (code > 0x10FFFF) break;
                     Step();
                 }
+                // Surrogates and codes beyond Unicode have no UTF-8 form.
+                if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                    throw EParserError("Invalid character code", escapeLine, escapeColumn);
                 AppendUtf8(code);
             } else {
                 // A '+' continues the string on the next line.

@@ -83,9 +83,10 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, int bits);
 // Whether two identifiers are equal, ignoring ASCII case (as names in layouts are).
 bool SameText(std::string_view a, std::string_view b);
 
-// Unicode helpers for UTF-8 texts.
+// Unicode helpers for UTF-8 texts. A byte that is not part of a whole,
+// well-formed character counts as one character of its own.
 std::size_t Utf8Length(std::string_view text);
-// The first `count` code points of `text`; never splits a code point.
+// The first `count` characters of `text`; never splits a whole one.
 std::string Utf8Left(std::string_view text, std::size_t count);
 
 }  // namespace cl

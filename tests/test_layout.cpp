@@ -49,6 +49,15 @@ const MalformedCase kMalformed[] = {
     {"duplicate name", "object H: THostControl\n  object A: TVelmo\n  end\n  object A: TVelmo\n  end\nend\n",
      4, 10, "already exists"},
     {"trailing text", "object H: THostControl\nend\nend\n", 3, 1, "End of layout expected"},
+    {"surrogate character code",
+     "object H: THostControl\n  object A: TVelmo\n    LeftText = 'a'#55296\n  end\nend\n", 3, 19,
+     "Invalid character code"},
+    {"last surrogate character code",
+     "object H: THostControl\n  object A: TVelmo\n    LeftText = #57343'a'\n  end\nend\n", 3, 16,
+     "Invalid character code"},
+    {"character code beyond Unicode",
+     "object H: THostControl\n  object A: TVelmo\n    LeftText = #1114112\n  end\nend\n", 3, 16,
+     "Invalid character code"},
     {"help context on a graphic control",
      "object H: THostControl\n  object A: TVelmo\n    HelpContext = 0\n  end\nend\n", 3, 5,
      "Property HelpContext not found"},
@@ -286,6 +295,19 @@ TEST(Layout, FieldOfAnotherClassIsRefused) {
                  EParserError);
     EXPECT_EQ(root.First, nullptr);
     gLog = nullptr;
+}
+
+// Character codes next to the surrogates are characters; a caption of stray
+// bytes is cut to 50 of them like any other text.
+TEST(Layout, TextsKeepTheirCharactersAndTheCap) {
+    THostControl root(nullptr);
+    ReadLayout("object H: THostControl\n  object A: TVelmo\n    LeftText = #55295#57344\n    RightText = '" +
+                   std::string(200, '\x80') + "'\n  end\nend\n",
+               root);
+    auto* v = static_cast<TVelmo*>(root.FindComponent("A"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->LeftText(), "\uD7FF\uE000");
+    EXPECT_EQ(v->RightText(), std::string(50, '\x80'));
 }
 
 TEST(Layout, ValuesOfEveryKindRoundTrip) {
