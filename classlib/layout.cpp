@@ -29,7 +29,11 @@ bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' &&
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : text_(text) { Advance(); }
+    explicit Lexer(std::string_view text) : text_(text) {
+        // A byte order mark, as some editors write in front of UTF-8.
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+        Advance();
+    }
 
     const Token& Peek() const { return tok_; }
     Token Next() {
@@ -45,10 +49,14 @@ private:
     char Ch(std::size_t ahead = 0) const {
         return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
     }
+    // LF, CRLF and a lone CR each end a line.
+    bool AtLineEnd() const { return Ch() == '\n' || Ch() == '\r'; }
     void Step() {
-        if (Ch() == '\n') {
+        if (Ch() == '\n' || (Ch() == '\r' && Ch(1) != '\n')) {
             ++line_;
             column_ = 1;
+        } else if (Ch() == '\r') {
+            // The CR of a CRLF: the LF ends the line.
         } else if ((static_cast<unsigned char>(Ch()) & 0xC0) != 0x80) {
             ++column_;
         }
@@ -61,7 +69,7 @@ private:
             if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
                 Step();
             } else if (c == '/' && Ch(1) == '/') {
-                while (!AtEnd() && Ch() != '\n') Step();
+                while (!AtEnd() && !AtLineEnd()) Step();
             } else {
                 break;
             }
@@ -150,7 +158,7 @@ private:
             if (Ch() == '\'') {
                 Step();
                 for (;;) {
-                    if (AtEnd() || Ch() == '\n' || Ch() == '\r')
+                    if (AtEnd() || AtLineEnd())
                         throw EParserError("Unterminated string", tok_.line, tok_.column);
                     if (Ch() == '\'') {
                         if (Ch(1) == '\'') {

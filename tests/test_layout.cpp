@@ -297,6 +297,53 @@ TEST(Layout, FieldOfAnotherClassIsRefused) {
     gLog = nullptr;
 }
 
+// LF, CRLF and a lone CR each end one line; a byte order mark in front of
+// the text is skipped and takes no column.
+TEST(Layout, LineEndsOfEveryKindAndAByteOrderMark) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string start;
+        std::string eol;
+    } rows[] = {
+        {"LF", "", "\n"}, {"CRLF", "", "\r\n"}, {"CR", "", "\r"}, {"BOM and LF", bom, "\n"}, {"BOM and CRLF", bom, "\r\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto join = [&](std::initializer_list<const char*> lines) {
+            std::string text = r.start;
+            for (const char* line : lines) text += line + r.eol;
+            return text;
+        };
+        THostControl root(nullptr);
+        ReadLayout(join({"object H: THostControl", "  // a comment", "  object A: TVelmo", "    LeftText = 'x' +",
+                         "      'y'", "  end", "end"}),
+                   root);
+        auto* v = static_cast<TVelmo*>(root.FindComponent("A"));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->LeftText(), "xy");
+
+        const struct {
+            std::string text;
+            int line;
+            int column;
+        } errors[] = {
+            {join({"object H: THostControl", "  // a comment", "  Tag = 1", "  Width = x", "end"}), 4, 11},
+            {join({"object H: TVelmo", "end"}), 1, 11},
+        };
+        for (const auto& e : errors) {
+            THostControl other(nullptr);
+            try {
+                ReadLayout(e.text, other);
+                ADD_FAILURE() << "no error";
+            } catch (const EParserError& error) {
+                EXPECT_EQ(error.Line(), e.line) << error.what();
+                EXPECT_EQ(error.Column(), e.column) << error.what();
+            }
+        }
+    }
+}
+
 // Character codes next to the surrogates are characters; a caption of stray
 // bytes is cut to 50 of them like any other text.
 TEST(Layout, TextsKeepTheirCharactersAndTheCap) {
