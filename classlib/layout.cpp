@@ -256,7 +256,7 @@ public:
             Token head = Expect(Tok::Ident, "'object' expected");
             if (!SameText(head.text, "object") && !SameText(head.text, "inherited"))
                 lex_.Fail(head, "'object' expected");
-            Token name = Expect(Tok::Ident, "Component name expected");
+            Token name = ObjectName();
             ExpectSymbol(":");
             Token cls = Expect(Tok::Ident, "Class name expected");
             if (existingRoot != nullptr) {
@@ -270,7 +270,7 @@ public:
                 root_ = info->Factory()(owner_);
                 createdRoot_ = true;
             }
-            SetComponentName(*root_, name);
+            if (!name.text.empty()) SetComponentName(*root_, name);
             root_->BeginLoading();
             loaded_.push_back(root_);
             ReadBody(*root_);
@@ -295,6 +295,19 @@ private:
     }
     bool PeekIdent(const char* word) const {
         return lex_.Peek().kind == Tok::Ident && SameText(lex_.Peek().text, word);
+    }
+
+    // The name of `object Name: TClass`; empty for a component stored
+    // without one, as `object : TClass`.
+    Token ObjectName() {
+        const Token& t = lex_.Peek();
+        if (t.kind == Tok::Symbol && t.text == ":") {
+            Token unnamed = t;
+            unnamed.kind = Tok::Ident;
+            unnamed.text.clear();
+            return unnamed;
+        }
+        return Expect(Tok::Ident, "Component name expected");
     }
 
     void SetComponentName(TComponent& c, const Token& name) {
@@ -345,22 +358,23 @@ private:
         Token head = lex_.Next();  // object
         if (depth_ >= kMaxNesting)
             lex_.Fail(head, "Objects nested more than " + std::to_string(kMaxNesting) + " deep");
-        Token name = Expect(Tok::Ident, "Component name expected");
+        Token name = ObjectName();
         ExpectSymbol(":");
         Token cls = Expect(Tok::Ident, "Class name expected");
         const TClassInfo* info = FindClass(cls.text);
         if (info == nullptr || info->Factory() == nullptr)
             lex_.Fail(cls, "Class " + cls.text + " not found");
-        const TFieldInfo* field = root_->ClassType().FindField(name.text);
+        const TFieldInfo* field = name.text.empty() ? nullptr : root_->ClassType().FindField(name.text);
         if (field != nullptr && !info->InheritsFrom(*field->fieldClass))
             lex_.Fail(cls, "Class " + cls.text + " does not match field " + field->name + " of type " +
                                field->fieldClass->Name());
         bool isControl = info->InheritsFrom(TControl::StaticClass());
+        const std::string label = name.text.empty() ? "of class " + cls.text : name.text;
         if (isControl && !parentNode.Is<TWinControl>())
-            lex_.Fail(cls, "Control " + name.text + " needs a windowed parent, not " +
+            lex_.Fail(cls, "Control " + label + " needs a windowed parent, not " +
                                parentNode.ClassName());
         if (!isControl && &parentNode != root_)
-            lex_.Fail(cls, "Component " + name.text + " must be a child of the root");
+            lex_.Fail(cls, "Component " + label + " must be a child of the root");
 
         TComponent* child = nullptr;
         try {
@@ -369,7 +383,7 @@ private:
             lex_.Fail(cls, e.Message());
         }
         created_.push_back(child);
-        SetComponentName(*child, name);
+        if (!name.text.empty()) SetComponentName(*child, name);
         if (field != nullptr) {
             field->assign(*root_, child);
             assigned_.push_back(field);
@@ -569,23 +583,45 @@ void WriteFloat(std::string& out, double d) {
 
 class Writer {
 public:
-    explicit Writer(const TComponent& root) : root_(root) {}
+    explicit Writer(const TComponent& root)
+        : root_(root), written_(static_cast<std::size_t>(root.ComponentCount()), false) {}
 
+    // What the reader would not take back is refused here, so that no
+    // layout is written that cannot be read.
     std::string Write() {
         WriteNode(root_, 0);
+        for (int i = 0; i < root_.ComponentCount(); ++i) {
+            if (written_[static_cast<std::size_t>(i)]) continue;
+            const TComponent& stray = *root_.Components(i);
+            const TWinControl* parent = static_cast<const TControl&>(stray).Parent();
+            Refuse(stray, "its parent " + Describe(*parent) + " is outside the layout");
+        }
         return out_;
     }
 
 private:
+    static std::string Describe(const TComponent& c) {
+        return c.Name().empty() ? "an unnamed " + c.ClassName() : c.Name();
+    }
+    [[noreturn]] void Refuse(const TComponent& c, const std::string& why) const {
+        throw EWriteError("Cannot write " + Describe(c) + ": " + why);
+    }
+
     void Indent(int depth) { out_.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
     void WriteNode(const TComponent& c, int depth) {
+        // The root is at level 1 for the reader.
+        if (depth >= kMaxNesting)
+            Refuse(c, "objects nested more than " + std::to_string(kMaxNesting) + " deep");
         Indent(depth);
         out_ += "object " + c.Name() + ": " + c.ClassName() + "\n";
-        WriteProperties(c, "", depth + 1);
+        WriteProperties(c, c, "", depth + 1);
         for (int i = 0; i < root_.ComponentCount(); ++i) {
             const TComponent* child = root_.Components(i);
-            if (IsChildOf(*child, c)) WriteNode(*child, depth + 1);
+            if (IsChildOf(*child, c)) {
+                written_[static_cast<std::size_t>(i)] = true;
+                WriteNode(*child, depth + 1);
+            }
         }
         Indent(depth);
         out_ += "end\n";
@@ -599,13 +635,18 @@ private:
         return &node == &root_;
     }
 
-    void WriteProperties(const TObject& obj, const std::string& prefix, int depth) {
+    [[noreturn]] void RefuseValue(const TComponent& c, const std::string& name, std::int64_t value) const {
+        Refuse(c, "property " + name + " holds " + std::to_string(value) + ", which it cannot store");
+    }
+
+    // `c` is the component that `obj` is or belongs to (its Font, say).
+    void WriteProperties(const TComponent& c, const TObject& obj, const std::string& prefix, int depth) {
         for (const TPropInfo* p : obj.ClassType().Properties()) {
             if (p->stored && !p->stored(obj)) continue;
             if (p->kind == TPropKind::Class) {
                 // const_cast: the accessor hands out the nested object; nothing is written.
                 TPersistent* sub = p->object(const_cast<TObject&>(obj));
-                WriteProperties(*sub, prefix + p->name + ".", depth);
+                WriteProperties(c, *sub, prefix + p->name + ".", depth);
                 continue;
             }
             if (p->kind == TPropKind::Event) {
@@ -619,6 +660,9 @@ private:
             switch (p->kind) {
                 case TPropKind::Integer:
                     if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
+                    if (v.ordinal < -(std::int64_t(1) << (p->bits - 1)) ||
+                        v.ordinal >= (std::int64_t(1) << (p->bits - 1)))
+                        RefuseValue(c, prefix + p->name, v.ordinal);
                     text = std::to_string(v.ordinal);
                     break;
                 case TPropKind::Boolean:
@@ -627,12 +671,14 @@ private:
                     break;
                 case TPropKind::Enum:
                     if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
-                    text = v.ordinal >= 0 && static_cast<std::size_t>(v.ordinal) < p->names->size()
-                               ? std::string((*p->names)[static_cast<std::size_t>(v.ordinal)])
-                               : std::to_string(v.ordinal);
+                    if (v.ordinal < 0 || static_cast<std::size_t>(v.ordinal) >= p->names->size())
+                        RefuseValue(c, prefix + p->name, v.ordinal);
+                    text = std::string((*p->names)[static_cast<std::size_t>(v.ordinal)]);
                     break;
                 case TPropKind::Set: {
                     if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
+                    if (v.ordinal < 0 || (p->names->size() < 63 && v.ordinal >> p->names->size() != 0))
+                        RefuseValue(c, prefix + p->name, v.ordinal);
                     text = "[";
                     for (std::size_t i = 0; i < p->names->size(); ++i) {
                         if ((v.ordinal >> i) & 1) {
@@ -684,6 +730,7 @@ private:
     }
 
     const TComponent& root_;
+    std::vector<bool> written_;  // by index among the root's components
     std::string out_;
 };
 

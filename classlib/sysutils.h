@@ -46,6 +46,12 @@ public:
     using Exception::Exception;
 };
 
+// A component tree that cannot be written as a layout that reads back.
+class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A layout text with a syntax error; the message names line and column.
 class EParserError : public EReadError {
 public:
