@@ -270,7 +270,7 @@ public:
                 root_ = info->Factory()(owner_);
                 createdRoot_ = true;
             }
-            if (!name.text.empty()) SetComponentName(*root_, name);
+            if (!name.text.empty()) SetRootName(name);
             root_->BeginLoading();
             loaded_.push_back(root_);
             ReadBody(*root_);
@@ -308,6 +308,20 @@ private:
             return unnamed;
         }
         return Expect(Tok::Ident, "Component name expected");
+    }
+
+    // A program may create a form class more than once: when another
+    // component of the root's owner has the stored name, the root takes the
+    // first free one of Name_1, Name_2, ...
+    void SetRootName(Token name) {
+        TComponent* owner = root_->Owner();
+        auto taken = [&](const std::string& candidate) {
+            TComponent* other = owner != nullptr ? owner->FindComponent(candidate) : nullptr;
+            return other != nullptr && other != root_;
+        };
+        const std::string stored = name.text;
+        for (int n = 1; taken(name.text); ++n) name.text = stored + "_" + std::to_string(n);
+        SetComponentName(*root_, name);
     }
 
     void SetComponentName(TComponent& c, const Token& name) {
