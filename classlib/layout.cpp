@@ -271,6 +271,7 @@ public:
                 createdRoot_ = true;
             }
             if (!name.text.empty()) SetRootName(name);
+            for (int i = 0; i < root_->ComponentCount(); ++i) before_.push_back(root_->Components(i));
             root_->BeginLoading();
             loaded_.push_back(root_);
             ReadBody(*root_);
@@ -390,17 +391,21 @@ private:
         if (!isControl && &parentNode != root_)
             lex_.Fail(cls, "Component " + label + " must be a child of the root");
 
-        TComponent* child = nullptr;
-        try {
-            child = info->Factory()(root_);
-        } catch (const Exception& e) {
-            lex_.Fail(cls, e.Message());
-        }
-        created_.push_back(child);
-        if (!name.text.empty()) SetComponentName(*child, name);
-        if (field != nullptr) {
-            field->assign(*root_, child);
-            assigned_.push_back(field);
+        TComponent* child = TakeExisting(name, *info, cls);
+        if (child != nullptr) {
+            if (field != nullptr) field->assign(*root_, child);
+        } else {
+            try {
+                child = info->Factory()(root_);
+            } catch (const Exception& e) {
+                lex_.Fail(cls, e.Message());
+            }
+            created_.push_back(child);
+            if (!name.text.empty()) SetComponentName(*child, name);
+            if (field != nullptr) {
+                field->assign(*root_, child);
+                assigned_.push_back(field);
+            }
         }
         child->BeginLoading();
         loaded_.push_back(child);
@@ -408,6 +413,23 @@ private:
         ++depth_;
         ReadBody(*child);
         --depth_;
+    }
+
+    // The component of the stored name that the root owned before this read,
+    // if any: a form class whose constructor reads its own layout has made
+    // its controls already, and the text read now gives them its values.
+    // Each is taken once; a second object of the name is a duplicate.
+    TComponent* TakeExisting(const Token& name, const TClassInfo& info, const Token& cls) {
+        if (name.text.empty()) return nullptr;
+        TComponent* c = root_->FindComponent(name.text);
+        auto it = std::find(before_.begin(), before_.end(), c);
+        if (c == nullptr || it == before_.end()) return nullptr;
+        if (!c->InheritsFrom(info))
+            lex_.Fail(cls, "Class " + cls.text + " does not match component " + c->Name() + " of class " +
+                               c->ClassName());
+        before_.erase(it);
+        taken_.push_back(c);
+        return c;
     }
 
     void ReadProperty(TComponent& node, std::vector<PendingEvent>& events) {
@@ -541,7 +563,9 @@ private:
         if (createdRoot_) {
             delete root_;
         } else if (root_ != nullptr) {
-            root_->Loaded();  // ends the loading state
+            // Ends the loading state of what stays.
+            for (TComponent* c : taken_) c->Loaded();
+            root_->Loaded();
         }
         root_ = nullptr;
     }
@@ -552,6 +576,8 @@ private:
     bool createdRoot_ = false;
     int depth_ = 1;  // of the object being read; the root is 1
     std::vector<TComponent*> created_;
+    std::vector<TComponent*> before_;  // owned by the root before the read, not yet taken
+    std::vector<TComponent*> taken_;   // of those, the ones the text gave values
     std::vector<TComponent*> loaded_;
     std::vector<const TFieldInfo*> assigned_;
 };

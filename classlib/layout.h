@@ -29,10 +29,14 @@
 namespace cl {
 
 // Reads a layout into an existing root whose class is the layout's root
-// class. Children are created with `root` as owner, placed in their parent
-// control, given each stored value through its write method in stored
-// order, then their events; after the whole tree every loaded component
-// gets Loaded. On any error everything the reader created is destroyed and
+// class. The root takes the stored name, or when another component of its
+// owner has it, the first free one of Name_1, Name_2, ... Children are
+// created with `root` as owner, placed in their parent control, given each
+// stored value through its write method in stored order, then their events;
+// a child named like a component the root owned before the read (a form
+// class that builds itself from its own layout) is that component, given
+// the stored values. After the whole tree every loaded component gets
+// Loaded. On any error everything the reader created is destroyed and
 // EParserError (naming line and column) or EReadError leaves.
 void ReadLayout(std::string_view text, TComponent& root);
 

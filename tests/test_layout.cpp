@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "buttons.h"
@@ -356,6 +357,66 @@ TEST(Layout, TextsKeepTheirCharactersAndTheCap) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->LeftText(), "\uD7FF\uE000");
     EXPECT_EQ(v->RightText(), std::string(50, '\x80'));
+}
+
+// A root class that builds its controls from its own layout in its
+// constructor, as a form class does.
+class TSelfBuilt : public THostControl {
+    CL_DECLARE_CLASS()
+public:
+    explicit TSelfBuilt(TComponent* owner) : THostControl(owner) {
+        ReadLayout("object Built: TSelfBuilt\n  object A: TVelmo\n    Left = 1\n  end\nend\n", *this);
+    }
+};
+
+const TClassInfo& TSelfBuilt::StaticClass() {
+    static const TClassInfo info("TSelfBuilt", &THostControl::StaticClass(), &Construct<TSelfBuilt>);
+    return info;
+}
+CL_REGISTER_CLASS(TSelfBuilt)
+
+// A stored object named like a component the root made before the read
+// gives that component its values; a second object of the name is still a
+// duplicate.
+TEST(Layout, ObjectsOfComponentsTheRootMadeItselfGiveThemTheirValues) {
+    THostControl owner(nullptr);
+    std::unique_ptr<TComponent> root(ReadComponent(
+        "object R: TSelfBuilt\n  object A: TVelmo\n    Left = 5\n  end\n  object B: TVelmo\n  end\nend\n", &owner));
+    EXPECT_EQ(root->Name(), "R");
+    ASSERT_EQ(root->ComponentCount(), 2);
+    auto* a = static_cast<TVelmo*>(root->FindComponent("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Left(), 5);
+    EXPECT_FALSE(a->IsLoading());
+    root.reset();
+
+    const struct {
+        const char* text;
+        int line;
+        int column;
+        const char* message;
+    } errors[] = {
+        {"object R: TSelfBuilt\n  object A: TScrollBar\n  end\nend\n", 2, 13, "does not match component A"},
+        {"object R: TSelfBuilt\n  object A: TVelmo\n  end\n  object A: TVelmo\n  end\nend\n", 4, 10,
+         "already exists"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.text);
+        try {
+            delete ReadComponent(e.text, &owner);
+            ADD_FAILURE() << "no error";
+        } catch (const EParserError& error) {
+            EXPECT_EQ(error.Line(), e.line);
+            EXPECT_EQ(error.Column(), e.column);
+            EXPECT_NE(std::string(error.what()).find(e.message), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(owner.ComponentCount(), 0);
+        // Into an existing root, what it made stays and leaves the loading state.
+        TSelfBuilt existing(nullptr);
+        EXPECT_THROW(ReadLayout(e.text, existing), EParserError);
+        ASSERT_EQ(existing.ComponentCount(), 1);
+        EXPECT_FALSE(existing.Components(0)->IsLoading());
+    }
 }
 
 // A control whose enumeration and set setters keep any value they are given.
