@@ -128,8 +128,9 @@ void SetSystemColorTable(const std::array<TColor, kSystemColorCount>& table) {
 
 TColor ColorToRGB(TColor color) {
     if (color >= 0) return color;
+    // Compared before negating: -INT32_MIN does not exist.
+    if (color < -kSystemColorCount) return clBlack;
     int index = -color - 1;
-    if (index >= kSystemColorCount) return clBlack;
     return Source() ? Source()(index) : PaletteSystemColor(index);
 }
 

@@ -270,6 +270,7 @@ TEST(Colors, NamesAndSystemColours) {
     EXPECT_EQ(ColorNames[36].name, std::string("clBtnHighlight"));
     EXPECT_EQ(ColorToRGB(clRed), clRed);
     EXPECT_EQ(ColorToRGB(clBtnFace), 0x00C0C0C0);
+    EXPECT_EQ(ColorToRGB(INT32_MIN), clBlack);  // a layout may store $80000000
     EXPECT_EQ(ColorToRGB(clBtnShadow), cltest::kSystemColors[16]);
     EXPECT_EQ(ColorToRGB(-22), clBlack);  // no such system colour
 }
