@@ -229,7 +229,11 @@ public:
     virtual void SetName(const std::string& name);
     long Tag() const { return tag_; }
     // Tag holds 32 bits; values beyond them are limited to the nearest one.
-    void SetTag(long tag) { tag_ = static_cast<std::int32_t>(tag < INT32_MIN ? INT32_MIN : tag > INT32_MAX ? INT32_MAX : tag); }
+    void SetTag(long tag) {
+        tag_ = static_cast<std::int32_t>(tag < INT32_MIN   ? INT32_MIN
+                                         : tag > INT32_MAX ? INT32_MAX
+                                                           : tag);
+    }
 
     std::uint8_t ComponentState() const { return state_; }
     bool IsLoading() const { return (state_ & csLoading) != 0; }

@@ -289,8 +289,9 @@ void TGraphicControl::Repaint() {
 const TClassInfo& TWinControl::StaticClass() {
     static const TClassInfo info(
         "TWinControl", &TControl::StaticClass(), nullptr,
-        {props::WithDefault(
-            props::Integer("HelpContext", &TWinControl::HelpContext, &TWinControl::SetHelpContext, 32), 0)});
+        {props::WithDefault(props::Integer("HelpContext", &TWinControl::HelpContext,
+                                           &TWinControl::SetHelpContext, 32),
+                            0)});
     return info;
 }
 

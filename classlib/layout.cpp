@@ -271,7 +271,8 @@ public:
                 createdRoot_ = true;
             }
             if (!name.text.empty()) SetRootName(name);
-            for (int i = 0; i < root_->ComponentCount(); ++i) before_.push_back(root_->Components(i));
+            for (int i = 0; i < root_->ComponentCount(); ++i)
+                before_.push_back(root_->Components(i));
             root_->BeginLoading();
             loaded_.push_back(root_);
             ReadBody(*root_);
@@ -379,7 +380,8 @@ private:
         const TClassInfo* info = FindClass(cls.text);
         if (info == nullptr || info->Factory() == nullptr)
             lex_.Fail(cls, "Class " + cls.text + " not found");
-        const TFieldInfo* field = name.text.empty() ? nullptr : root_->ClassType().FindField(name.text);
+        const TFieldInfo* field =
+            name.text.empty() ? nullptr : root_->ClassType().FindField(name.text);
         if (field != nullptr && !info->InheritsFrom(*field->fieldClass))
             lex_.Fail(cls, "Class " + cls.text + " does not match field " + field->name + " of type " +
                                field->fieldClass->Name());
@@ -425,8 +427,8 @@ private:
         auto it = std::find(before_.begin(), before_.end(), c);
         if (c == nullptr || it == before_.end()) return nullptr;
         if (!c->InheritsFrom(info))
-            lex_.Fail(cls, "Class " + cls.text + " does not match component " + c->Name() + " of class " +
-                               c->ClassName());
+            lex_.Fail(cls, "Class " + cls.text + " does not match component " + c->Name() +
+                               " of class " + c->ClassName());
         before_.erase(it);
         taken_.push_back(c);
         return c;
@@ -675,12 +677,15 @@ private:
         return &node == &root_;
     }
 
-    [[noreturn]] void RefuseValue(const TComponent& c, const std::string& name, std::int64_t value) const {
-        Refuse(c, "property " + name + " holds " + std::to_string(value) + ", which it cannot store");
+    [[noreturn]] void RefuseValue(const TComponent& c, const std::string& name,
+                                  std::int64_t value) const {
+        Refuse(c,
+               "property " + name + " holds " + std::to_string(value) + ", which it cannot store");
     }
 
     // `c` is the component that `obj` is or belongs to (its Font, say).
-    void WriteProperties(const TComponent& c, const TObject& obj, const std::string& prefix, int depth) {
+    void WriteProperties(const TComponent& c, const TObject& obj, const std::string& prefix,
+                         int depth) {
         for (const TPropInfo* p : obj.ClassType().Properties()) {
             if (p->stored && !p->stored(obj)) continue;
             if (p->kind == TPropKind::Class) {
@@ -717,7 +722,8 @@ private:
                     break;
                 case TPropKind::Set: {
                     if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
-                    if (v.ordinal < 0 || (p->names->size() < 63 && v.ordinal >> p->names->size() != 0))
+                    if (v.ordinal < 0 ||
+                        (p->names->size() < 63 && v.ordinal >> p->names->size() != 0))
                         RefuseValue(c, prefix + p->name, v.ordinal);
                     text = "[";
                     for (std::size_t i = 0; i < p->names->size(); ++i) {

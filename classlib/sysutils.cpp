@@ -108,9 +108,11 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, int bits) {
     }
     const bool hex = !text.empty() && text[0] == '$';
     if (hex) text.remove_prefix(1);
-    if (text.empty() || (hex && text.size() > static_cast<std::size_t>(bits / 4))) return std::nullopt;
+    if (text.empty() || (hex && text.size() > static_cast<std::size_t>(bits / 4)))
+        return std::nullopt;
     std::uint64_t magnitude = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, hex ? 16 : 10);
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), magnitude, hex ? 16 : 10);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     const std::int64_t hi = (std::int64_t(1) << (bits - 1)) - 1;
     if (hex && !negative) {
@@ -170,7 +172,8 @@ std::size_t Utf8Length(std::string_view text) {
 
 std::string Utf8Left(std::string_view text, std::size_t count) {
     std::size_t i = 0;
-    for (std::size_t seen = 0; seen < count && i < text.size(); ++seen) i += CharSize(text.substr(i));
+    for (std::size_t seen = 0; seen < count && i < text.size(); ++seen)
+        i += CharSize(text.substr(i));
     return std::string(text.substr(0, i));
 }
 

@@ -82,14 +82,14 @@ TEST(Texts, BytesOutsideWholeCharactersCountOneEach) {
         const char* name;
         std::string text;
         std::size_t length;
-        std::size_t cut;        // characters kept
+        std::size_t cut;  // characters kept
         std::string kept;
     } rows[] = {
         {"stray continuation bytes", stray, 200, 50, std::string(50, '\x80')},
-        {"lead byte without its continuation", "\xC3" "ab", 3, 2, "\xC3" "a"},
-        {"three-byte character cut short", "\xE2\x82" "A\u20AC", 4, 3, "\xE2\x82" "A"},
+        {"lead byte without its continuation", "\xC3gh", 3, 2, "\xC3g"},
+        {"three-byte character cut short", "\xE2\x82Z\u20AC", 4, 3, "\xE2\x82Z"},
         {"whole characters after a stray byte", "a\x80\u00DC\U0001F600", 4, 3, "a\x80\u00DC"},
-        {"overlong form", "\xC0\x80" "x", 3, 2, "\xC0\x80"},
+        {"overlong form", "\xC0\x80x", 3, 2, "\xC0\x80"},
         {"encoded surrogate", "\xED\xA0\x80", 3, 1, "\xED"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", 4, 2, "\xF4\x90"},
         {"lone lead bytes", "\xFF\xFE", 2, 1, "\xFF"},
