@@ -79,11 +79,11 @@ void SetDecimalSeparator(std::string separator);
 std::string ReadLocaleDecimalSeparator();
 
 // The value of a number text as layouts and colour values write it: an
-// optional sign, then decimal digits or '$' and hexadecimal digits. A
-// decimal must lie in the range of a signed integer of `bits` bits (8 to
-// 32). Unsigned hexadecimal of at most bits / 4 digits is that integer's bit
-// pattern ($FFFF is -1 at 16 bits); after a '-' it is a magnitude within
-// the range. Anything else, and any other character, gives nullopt.
+// optional sign ('+' changes nothing), then decimal digits or '$' and
+// hexadecimal digits. A decimal must lie in the range of a signed integer
+// of `bits` bits (8 to 32). Hexadecimal of at most bits / 4 digits is that
+// integer's bit pattern ($FFFF is -1 at 16 bits); after a '-' it is a
+// magnitude within the range (-$10 is -16). Anything else gives nullopt.
 std::optional<std::int64_t> ParseInteger(std::string_view text, int bits);
 
 // Whether two identifiers are equal, ignoring ASCII case (as names in layouts are).
