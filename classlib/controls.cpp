@@ -287,7 +287,11 @@ void TGraphicControl::Repaint() {
 // --- TWinControl -----------------------------------------------------------
 
 const TClassInfo& TWinControl::StaticClass() {
-    static const TClassInfo info("TWinControl", &TControl::StaticClass(), nullptr);
+    static const TClassInfo info(
+        "TWinControl", &TControl::StaticClass(), nullptr,
+        {props::WithDefault(props::Integer("HelpContext", &TWinControl::HelpContext,
+                                           &TWinControl::SetHelpContext, 32),
+                            0)});
     return info;
 }
 

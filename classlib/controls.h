@@ -217,6 +217,9 @@ public:
     virtual void SetTabOrder(int order);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool value);
+    /// The help topic of the control (default 0: none).
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int value) { helpContext_ = value; }
     virtual bool CanFocus() const;
     bool Focused() const;
     void SetFocus();
@@ -276,6 +279,7 @@ private:
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;
+    int helpContext_ = 0;
     QImage surface_;
     QRegion invalid_;
     TGraphicControl* mouseCapture_ = nullptr;

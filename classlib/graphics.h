@@ -93,7 +93,8 @@ extern const std::array<TColorName, 37> ColorNames;
 
 // The identifier of the first named colour equal to `color`, else "$00BBGGRR".
 std::string ColorToString(TColor color);
-// Parses an identifier ("clRed") or a number ("$0000FF", "255"); nullopt if neither.
+// Parses an identifier ("clRed") or a number as ParseInteger reads a 32-bit
+// one ("$0000FF", "255"); nullopt if neither.
 std::optional<TColor> StringToColor(std::string_view text);
 // A system colour's current RGB value; any other value unchanged.
 TColor ColorToRGB(TColor color);
