@@ -306,7 +306,7 @@ void TWinControl::SetWidget(QWidget* widget) {
     widget_ = widget;
     widget_->setAttribute(Qt::WA_DeleteOnClose, false);
     widget_->setGeometry(Left(), Top(), Width(), Height());
-    widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+    widget_->setFocusPolicy(FocusPolicy());
     ApplyFont();
 }
 
@@ -380,7 +380,12 @@ void TWinControl::SetTabOrder(int order) {
 void TWinControl::SetTabStop(bool value) {
     if (value == tabStop_) return;
     tabStop_ = value;
-    if (widget_ != nullptr) widget_->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+    if (widget_ != nullptr) widget_->setFocusPolicy(FocusPolicy());
+}
+
+Qt::FocusPolicy TWinControl::FocusPolicy() const {
+    if (TakesFocusOnClick()) return tabStop_ ? Qt::StrongFocus : Qt::ClickFocus;
+    return tabStop_ ? Qt::TabFocus : Qt::NoFocus;
 }
 
 bool TWinControl::CanFocus() const {

@@ -258,6 +258,12 @@ protected:
     void UpdateTabOrder();
     // Where this control's child widgets go (a form's client area, say).
     virtual QWidget* ClientWidget() const { return widget_; }
+    // Whether a click gives the control the focus (default true). A plain
+    // parent (form, group box, host) says no: a click on it leaves the focus
+    // with the control that has it.
+    virtual bool TakesFocusOnClick() const { return true; }
+    // The widget's focus policy from TabStop and TakesFocusOnClick.
+    Qt::FocusPolicy FocusPolicy() const;
     // Paints the background of an area of the surface.
     virtual void PaintBackground(QPainter& painter, const QRect& area);
     virtual void ApplyFont();
@@ -340,6 +346,7 @@ public:
 
 protected:
     void ControlsChanged() override;
+    bool TakesFocusOnClick() const override { return false; }
 };
 
 }  // namespace cl

@@ -404,7 +404,6 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 185, 105);
     SetParentColor(true);
     SetWidget(new GroupBoxWidget(*this));
-    Widget()->setFocusPolicy(Qt::NoFocus);
 }
 
 TGroupBox::~TGroupBox() = default;
