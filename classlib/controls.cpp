@@ -92,8 +92,13 @@ void TControl::SetEnabled(bool enabled) {
 
 void TControl::SetParent(TWinControl* parent) {
     if (parent == parent_) return;
-    if (parent == this)
-        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+    // Qt would loop for ever on a chain of widget parents that closes on itself.
+    for (const TControl* p = parent; p != nullptr; p = p->parent_)
+        if (p == this)
+            throw EInvalidOperation(
+                FormatMessage("Control '%s' cannot become a child of '%s', which lies inside it",
+                              {Name(), parent->Name()}));
     if (parent_ != nullptr) parent_->RemoveControl(this);
     parent_ = parent;
     if (parent_ != nullptr) {

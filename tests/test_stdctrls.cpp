@@ -255,6 +255,32 @@ TEST(StdCtrlsFocus, AClickOnAPlainParentLeavesTheFocusWhereItIs) {
     EXPECT_TRUE(radio->Focused());
 }
 
+// --- parents -----------------------------------------------------------------
+
+TEST_F(StdCtrlsTest, AParentChainThatWouldCloseOnItselfIsRefused) {
+    // outer holds middle holds inner; each row tries to put outer below itself.
+    auto* outer = Make<cl::TGroupBox>(host_.get(), 10, 10, 300, 200);
+    auto* middle = Make<cl::TGroupBox>(outer, 10, 20, 200, 150);
+    auto* inner = Make<cl::TGroupBox>(middle, 10, 20, 100, 100);
+    const struct {
+        const char* name;
+        cl::TWinControl* newParent;
+    } rows[] = {{"itself", outer}, {"its child", middle}, {"its grandchild", inner}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_THROW(outer->SetParent(row.newParent), cl::EInvalidOperation);
+        EXPECT_EQ(outer->Parent(), host_.get());
+        EXPECT_EQ(middle->Parent(), outer);
+        EXPECT_EQ(inner->Parent(), middle);
+        EXPECT_EQ(outer->Widget()->parentWidget(), host_->Widget());
+        EXPECT_EQ(host_->ControlCount(), 1);
+    }
+    // Moving a control below a sibling of its own is no cycle.
+    auto* sibling = Make<cl::TGroupBox>(host_.get(), 10, 220, 100, 50);
+    outer->SetParent(sibling);
+    EXPECT_EQ(outer->Widget()->parentWidget(), sibling->Widget());
+}
+
 // --- radio buttons -----------------------------------------------------------
 
 class RadioTest : public StdCtrlsTest {
