@@ -619,7 +619,9 @@ void TWinControl::ColorChanged() {
 }
 
 void TWinControl::VisibleChanged() {
-    if (widget_ != nullptr && Parent() != nullptr) widget_->setVisible(Visible());
+    // A widget that its parent's window did not take in would show as a window of its own.
+    if (widget_ != nullptr && Parent() != nullptr && widget_->parentWidget() != nullptr)
+        widget_->setVisible(Visible());
 }
 
 void TWinControl::EnabledChanged() {
