@@ -44,7 +44,10 @@ public:
     // Moves the control. A graphic control's old and new areas are redrawn
     // at the parent's next paint; nothing is drawn synchronously.
     virtual void SetBounds(int left, int top, int width, int height);
-    TRect BoundsRect() const { return Rect(left_, top_, left_ + width_, top_ + height_); }
+    /// Right and Bottom stop at the ends of the int range.
+    TRect BoundsRect() const {
+        return Rect(left_, top_, SaturatingAdd(left_, width_), SaturatingAdd(top_, height_));
+    }
     virtual TRect ClientRect() const { return Rect(0, 0, width_, height_); }
 
     bool Visible() const { return visible_; }
@@ -224,9 +227,15 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
 
-    // The image that this control and its graphic children are drawn in: the
-    // widget's size in logical pixels, at the widget's device pixel ratio.
+    // The image that this control and its graphic children are drawn in, in
+    // logical pixels at the widget's device pixel ratio. It holds SurfaceRect
+    // of the client area: all of it as long as it can be seen, and otherwise
+    // only the part inside the parents' areas and the largest window, so that
+    // an oversized control costs no more memory than one that fills the screen.
     QImage& Surface();
+    // The part of the client area the surface holds, as Surface() last made
+    // it: the surface's pixel (0, 0) is the rect's top-left.
+    QRect SurfaceRect() const { return surfaceRect_; }
     // Marks an area (client coordinates) to be redrawn at the next paint.
     void InvalidateRect(const QRect& area);
     void Invalidate() override;
@@ -277,12 +286,15 @@ private:
     void CollectTabOrder(std::vector<TWinControl*>& out) const;
     TGraphicControl* GraphicControlAt(const QPoint& point) const;
     TWinControl* TopLevel();
+    // The part of the client area that can be shown (see Surface).
+    QRect ShownClientRect() const;
 
     QPointer<QWidget> widget_;
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;
     QImage surface_;
+    QRect surfaceRect_;
     QRegion invalid_;
     TGraphicControl* mouseCapture_ = nullptr;
 };

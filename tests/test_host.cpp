@@ -14,6 +14,7 @@
 #include "colsel.h"
 #include "fixtures.h"
 #include "forms.h"
+#include "layout.h"
 #include "stdctrls.h"
 #include "velmo.h"
 
@@ -321,6 +322,55 @@ TEST_F(HostTest, AFormTakesEveryCallOnceItsWindowIsGone) {
     EXPECT_EQ(form.ClientHeight(), 200);
     EXPECT_EQ(form.Left(), 10);
     EXPECT_FALSE(form.Active());
+}
+
+// A layout of a few hundred bytes may make a control of any size; its
+// surface holds only what can be seen of it, and what it holds is drawn.
+TEST_F(HostTest, ASurfaceHoldsOnlyWhatCanBeSeenOfAnOversizedControl) {
+    constexpr qsizetype kBudget = 64 << 20;  // bytes of surface for the whole tree
+    const struct {
+        const char* name;
+        const char* layout;
+        const char* control;  // whose surface is looked at
+        QRect held;           // what it holds; empty: only limited
+    } rows[] = {
+        {"group box beyond its host",
+         "object H: THostControl object G: TGroupBox Width = 46000 Height = 46000 object A: "
+         "TVelmo Value = 1.5 end end end",
+         "G", QRect(0, 0, 200, 100)},
+        {"group box reaching far left of its host",
+         "object H: THostControl object G: TGroupBox Left = -45000 Width = 46000 Height = 46000 "
+         "object A: TVelmo Left = 45010 Top = 10 Value = 1.5 end end end",
+         "G", QRect(45000, 0, 200, 100)},
+        {"host larger than any window",
+         "object H: THostControl Width = 46000 Height = 46000 object A: TVelmo Value = 1.5 end end",
+         "H", QRect()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<cl::TComponent> root(cl::ReadComponent(row.layout, nullptr));
+        cl::TComponent* found =
+            root->Name() == row.control ? root.get() : root->FindComponent(row.control);
+        auto& host = *static_cast<cl::TWinControl*>(found);
+        auto& label = *static_cast<cl::TVelmo*>(root->FindComponent("A"));
+        label.SetColorOutBakG(cl::clRed);
+        host.RenderInvalid();
+        const QRect held = host.SurfaceRect();
+        if (!row.held.isEmpty()) {
+            EXPECT_EQ(held, row.held);
+        }
+        EXPECT_EQ(cl::LogicalSize(host.Surface()), held.size());
+        EXPECT_LT(held.width(), 46000);
+        EXPECT_LT(held.height(), 46000);
+        qsizetype bytes = 0;
+        for (int i = 0; i < root->ComponentCount(); ++i)
+            if (auto* c = dynamic_cast<cl::TWinControl*>(root->Components(i)))
+                bytes += c->Surface().sizeInBytes();
+        bytes += static_cast<cl::TWinControl&>(*root).Surface().sizeInBytes();
+        EXPECT_LE(bytes, kBudget);
+        // The label, where the surface holds it, shows.
+        EXPECT_EQ(cltest::SurfacePixel(host, label.Left() + 1, label.Top() + 1), cl::clRed);
+    }
 }
 
 TEST_F(HostTest, UserInputReachesBothKindsOfComponents) {
