@@ -162,10 +162,14 @@ TBitBtn::Placement TBitBtn::Place() {
     const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
     const int th = fm.height();
     const int spacing = gw > 0 && tw > 0 ? kGlyphSpacing : 0;
-    const int left = (Width() - (gw + spacing + tw)) / 2;
-    const int glyphTop = (Height() - gh) / 2;
+    // Halves of differences, computed wide: a size may be anything down to INT_MIN.
+    auto centred = [](int extent, int content) {
+        return static_cast<int>((qint64{extent} - content) / 2);
+    };
+    const int left = centred(Width(), gw + spacing + tw);
+    const int glyphTop = centred(Height(), gh);
     const int textLeft = left + gw + spacing;
-    const int textTop = (Height() - th) / 2;
+    const int textTop = centred(Height(), th);
     return {Rect(left, glyphTop, left + gw, glyphTop + gh),
             Rect(textLeft, textTop, textLeft + tw, textTop + th)};
 }

@@ -31,8 +31,9 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
     return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
 }
 
-// Edges further out lie outside any window; Qt's widget sizes end here too.
-constexpr int kCoordinateLimit = QWIDGETSIZE_MAX;
+// Edges further out lie outside any window. Between two such edges lies no
+// more than the largest widget Qt makes, which it then takes unchanged.
+constexpr int kCoordinateLimit = QWIDGETSIZE_MAX / 2;
 // A window's surface holds at most the virtual desktop's extent, but never
 // less than this, so that a window larger than a small screen shows whole.
 constexpr int kMinSurfaceLimit = 2048;
@@ -55,10 +56,6 @@ QRect ClampedArea(qint64 left, qint64 top, qint64 width, qint64 height) {
     return QRect(x, y, w, h);
 }
 
-QRect AreaOf(const TControl& c) {
-    return ClampedArea(c.Left(), c.Top(), c.Width(), c.Height());
-}
-
 QRect AreaOf(const TRect& r) {
     return ClampedArea(r.Left, r.Top, qint64{r.Right} - r.Left, qint64{r.Bottom} - r.Top);
 }
@@ -73,6 +70,10 @@ QSize SurfaceLimit(const QWidget* window) {
 }
 
 }  // namespace
+
+QRect ClampedBounds(const TControl& control) {
+    return ClampedArea(control.Left(), control.Top(), control.Width(), control.Height());
+}
 
 // --- TControl --------------------------------------------------------------
 
@@ -112,7 +113,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::BoundsChanged(const TRect& old) {
     if (parent_ != nullptr && visible_ && !Is<TWinControl>()) {
         parent_->InvalidateRect(AreaOf(old));
-        parent_->InvalidateRect(AreaOf(*this));
+        parent_->InvalidateRect(ClampedBounds(*this));
     }
 }
 
@@ -124,7 +125,7 @@ void TControl::SetVisible(bool visible) {
 }
 
 void TControl::VisibleChanged() {
-    if (parent_ != nullptr) parent_->InvalidateRect(AreaOf(*this));
+    if (parent_ != nullptr) parent_->InvalidateRect(ClampedBounds(*this));
 }
 
 void TControl::SetEnabled(bool enabled) {
@@ -150,7 +151,7 @@ void TControl::SetParent(TWinControl* parent) {
         ParentFontChanged();
         ParentColorChanged();
         ParentShowHintChanged();
-        if (visible_) parent_->InvalidateRect(AreaOf(*this));
+        if (visible_) parent_->InvalidateRect(ClampedBounds(*this));
     }
 }
 
@@ -213,7 +214,7 @@ void TControl::ParentShowHintChanged() {
 }
 
 void TControl::Invalidate() {
-    if (parent_ != nullptr && visible_) parent_->InvalidateRect(AreaOf(*this));
+    if (parent_ != nullptr && visible_) parent_->InvalidateRect(ClampedBounds(*this));
 }
 
 void TControl::SetHint(const std::string& hint) {
@@ -368,7 +369,7 @@ void TWinControl::SetWidget(QWidget* widget) {
     InstallAccessibility();
     widget_ = widget;
     widget_->setAttribute(Qt::WA_DeleteOnClose, false);
-    widget_->setGeometry(AreaOf(*this));
+    widget_->setGeometry(ClampedBounds(*this));
     widget_->setFocusPolicy(FocusPolicy());
     ApplyFont();
 }
@@ -380,7 +381,7 @@ void TWinControl::InsertControl(TControl* control) {
         tabList_.push_back(w);
         if (w->widget_ != nullptr && ClientWidget() != nullptr) {
             w->widget_->setParent(ClientWidget());
-            w->widget_->setGeometry(AreaOf(*w));
+            w->widget_->setGeometry(ClampedBounds(*w));
             w->widget_->setVisible(w->Visible());
         }
         UpdateTabOrder();
@@ -401,7 +402,7 @@ void TWinControl::RemoveControl(TControl* control) {
             w->widget_->setParent(nullptr);
         }
     } else if (control->Visible() && !IsDestroying()) {
-        InvalidateRect(AreaOf(*control));
+        InvalidateRect(ClampedBounds(*control));
     }
     if (!IsDestroying()) ControlsChanged();
 }
@@ -418,7 +419,7 @@ void TWinControl::SetParent(TWinControl* parent) {
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     if (left == Left() && top == Top() && width == Width() && height == Height()) return;
     TControl::SetBounds(left, top, width, height);
-    if (widget_ != nullptr) widget_->setGeometry(AreaOf(*this));
+    if (widget_ != nullptr) widget_->setGeometry(ClampedBounds(*this));
 }
 
 int TWinControl::TabOrder() const {
@@ -571,7 +572,7 @@ void TWinControl::RenderInvalid() {
         if (c->Is<TWinControl>() || !c->Visible()) continue;
         if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;
         auto* g = static_cast<TGraphicControl*>(c);
-        QRect bounds = AreaOf(*g);
+        QRect bounds = ClampedBounds(*g);
         for (const QRect& r : todo) {
             QRect area = r & bounds;
             if (area.isEmpty()) continue;
@@ -618,7 +619,7 @@ void TWinControl::WidgetPaint(QWidget& widget, const QRegion& region, bool surfa
     for (TControl* c : controls_) {
         if (c->Is<TWinControl>() || !c->Visible()) continue;
         for (const QRect& r : region) {
-            QRect area = r & AreaOf(*c);
+            QRect area = r & ClampedBounds(*c);
             if (!area.isEmpty()) blit(area);
         }
     }
@@ -630,7 +631,7 @@ TGraphicControl* TWinControl::GraphicControlAt(const QPoint& point) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* c = *it;
         if (c->Is<TWinControl>() || !c->Visible() || !c->Enabled()) continue;
-        if (AreaOf(*c).contains(point)) return static_cast<TGraphicControl*>(c);
+        if (ClampedBounds(*c).contains(point)) return static_cast<TGraphicControl*>(c);
     }
     return nullptr;
 }
@@ -815,7 +816,7 @@ public:
             const TControl* c = host_->Controls(i);
             if (!c->Visible()) continue;
             any = true;
-            const QRect area = AreaOf(*c);
+            const QRect area = ClampedBounds(*c);
             extent = extent.expandedTo(QSize(area.x() + area.width(), area.y() + area.height()));
         }
         return any ? extent : QWidget::sizeHint();
@@ -836,6 +837,10 @@ private:
     // window's position belongs to the window system.
     void FollowGeometry() {
         if (host_ == nullptr) return;
+        // The geometry the host's own bounds gave: they stay as they were
+        // written, beyond what a widget can take included.
+        const QRect given = ClampedBounds(*host_);
+        if (isWindow() ? size() == given.size() : geometry() == given) return;
         QPoint pos = isWindow() ? QPoint(host_->Left(), host_->Top()) : geometry().topLeft();
         host_->TControl::SetBounds(pos.x(), pos.y(), width(), height());
     }

@@ -180,6 +180,11 @@ private:
     std::optional<QRect> area_;
 };
 
+// The control's bounds in its parent's client area as a QRect that Qt takes
+// and computes with safely: edges limited to a few million pixels either way
+// (beyond any window), a negative width or height empty.
+QRect ClampedBounds(const TControl& control);
+
 // A control without a window: it draws into its parent's surface.
 class TGraphicControl : public TControl {
     CL_DECLARE_CLASS()

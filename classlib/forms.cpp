@@ -94,7 +94,7 @@ TPropInfo NotStored(TPropInfo p) {
 }  // namespace
 
 int CenteredOrigin(int screenExtent, int extent) {
-    return std::max(0, (screenExtent - extent) / 2);
+    return static_cast<int>(std::max<qint64>(0, (qint64{screenExtent} - extent) / 2));
 }
 
 // --- TForm -----------------------------------------------------------------
@@ -182,21 +182,26 @@ TRect TForm::ClientRect() const {
 
 void TForm::SetClientWidth(int value) {
     QMargins m = FrameMargins();
-    SetBounds(Left(), Top(), value + m.left() + m.right(), Height());
+    SetBounds(Left(), Top(), SaturatingAdd(value, m.left() + m.right()), Height());
 }
 
 void TForm::SetClientHeight(int value) {
     QMargins m = FrameMargins();
-    SetBounds(Left(), Top(), Width(), value + m.top() + m.bottom());
+    SetBounds(Left(), Top(), Width(), SaturatingAdd(value, m.top() + m.bottom()));
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     QMargins m = FrameMargins();
-    int clientWidth = std::max(0, width - m.left() - m.right());
-    int clientHeight = std::max(0, height - m.top() - m.bottom());
+    // What the window gets is limited to what Qt computes with safely.
+    auto limited = [](qint64 v, qint64 low) {
+        return static_cast<int>(std::clamp<qint64>(v, low, QWIDGETSIZE_MAX));
+    };
+    int clientWidth = limited(qint64{width} - m.left() - m.right(), 0);
+    int clientHeight = limited(qint64{height} - m.top() - m.bottom(), 0);
     if (QWidget* w = Widget()) {
         applying_ = true;
-        w->move(left, top);  // a window's position is that of its frame
+        // A window's position is that of its frame.
+        w->move(limited(left, -QWIDGETSIZE_MAX), limited(top, -QWIDGETSIZE_MAX));
         ApplyClientSize(clientWidth, clientHeight);
         applying_ = false;
     }
