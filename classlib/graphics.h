@@ -30,6 +30,7 @@
 #include <QPainter>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -205,6 +206,13 @@ struct TRect {
     QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
 };
 inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
+// a + b, limited to the range of int: a position plus a size from a layout
+// may lie beyond it.
+inline int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT_MAX : INT_MIN;
+    return sum;
+}
 
 // Device pixels per logical pixel of the primary screen (1 without a screen).
 double ScreenPixelRatio();
