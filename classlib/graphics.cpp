@@ -179,6 +179,8 @@ void TFont::SetName(const std::string& name) {
 }
 
 void TFont::SetHeight(int height) {
+    // Stored layouts hold the height in 16 bits.
+    height = std::clamp(height, -32768, 32767);
     if (height == height_) return;
     height_ = height;
     handle_.reset();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QGuiApplication>
 
 #include "fixtures.h"
@@ -296,6 +298,14 @@ TEST(Fonts, HeightIsCharacterOrCellHeight) {
     EXPECT_EQ(f.Handle().pixelSize(), 13);
     f.SetName("System");
     EXPECT_EQ(f.Handle().family(), "DejaVu Sans");
+}
+
+TEST(Fonts, HeightIsLimitedToItsSixteenBitsWhenSet) {
+    TFont f;
+    for (auto [given, kept] : {std::pair{100000, 32767}, {-100000, -32768}, {-32768, -32768}}) {
+        f.SetHeight(given);
+        EXPECT_EQ(f.Height(), kept) << given;
+    }
 }
 
 TEST(Fonts, FontsOfOneFaceStayIndependent) {

@@ -499,9 +499,9 @@ TEST(Layout, WrittenTreesReadBackOrAreRefused) {
              v->SetParent(&outside);
          },
          "Stray"},
-        {"a 16-bit property holding more", [](THostControl& root) { (new TVelmo(&root))->Font().SetHeight(100000); },
-         "Font.Height"},
-        {"enumeration and set values with names", 
+        {"a font height set beyond 16 bits", [](THostControl& root) { (new TVelmo(&root))->Font().SetHeight(100000); },
+         nullptr},
+        {"enumeration and set values with names",
          [](THostControl& root) {
              auto* p = new TRawProbe(&root);
              p->SetMode(1);
