@@ -133,8 +133,8 @@ public:
     QRect rect() const override {
         QWidget* w = HostWidgetOf(control_);
         if (w == nullptr) return {};
-        return QRect(w->mapToGlobal(QPoint(control_.Left(), control_.Top())),
-                     QSize(control_.Width(), control_.Height()));
+        const QRect bounds = ClampedBounds(control_);
+        return QRect(w->mapToGlobal(bounds.topLeft()), bounds.size());
     }
     QAccessible::Role role() const override { return ToQtRole(control_.AccessibleRole()); }
     QAccessible::State state() const override {

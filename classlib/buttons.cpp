@@ -121,7 +121,7 @@ TBitBtn::~TBitBtn() {
 void TBitBtn::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
-    static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(caption_));
+    if (auto* w = static_cast<QPushButton*>(Widget())) w->setText(QString::fromStdString(caption_));
 }
 
 void TBitBtn::SetGlyph(TBitmap& glyph) {
@@ -131,7 +131,7 @@ void TBitBtn::SetGlyph(TBitmap& glyph) {
         else
             glyph_.SetImage(glyph.Image());
     }
-    Widget()->update();
+    if (QWidget* w = Widget()) w->update();
 }
 
 const QImage& TBitBtn::TransparentGlyph() {
@@ -157,14 +157,19 @@ TBitBtn::Placement TBitBtn::Place() {
     const int gw = glyph_.Width();  // logical pixels, whatever the glyph's ratio
     const int gh = glyph_.Height();
     const QString text = ShownText(QString::fromStdString(caption_));
-    const QFontMetrics fm(Widget()->font());
+    // The widget's font is the control's, resolved against Qt's defaults.
+    const QFontMetrics fm(Widget() != nullptr ? Widget()->font() : Font().Handle());
     const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
     const int th = fm.height();
     const int spacing = gw > 0 && tw > 0 ? kGlyphSpacing : 0;
-    const int left = (Width() - (gw + spacing + tw)) / 2;
-    const int glyphTop = (Height() - gh) / 2;
+    // Halves of differences, computed wide: a size may be anything down to INT_MIN.
+    auto centred = [](int extent, int content) {
+        return static_cast<int>((qint64{extent} - content) / 2);
+    };
+    const int left = centred(Width(), gw + spacing + tw);
+    const int glyphTop = centred(Height(), gh);
     const int textLeft = left + gw + spacing;
-    const int textTop = (Height() - th) / 2;
+    const int textTop = centred(Height(), th);
     return {Rect(left, glyphTop, left + gw, glyphTop + gh),
             Rect(textLeft, textTop, textLeft + tw, textTop + th)};
 }

@@ -144,6 +144,12 @@ TComponent::~TComponent() {
 }
 
 void TComponent::InsertComponent(TComponent* component) {
+    // An ownership cycle would make each owner's destructor delete the other
+    // without end.
+    for (const TComponent* o = this; o != nullptr; o = o->owner_)
+        if (o == component)
+            throw EComponentError(FormatMessage("Component %s cannot own itself or an owner of its own",
+                                                {component->name_.empty() ? component->ClassName() : component->name_}));
     if (component->owner_ != nullptr) component->owner_->RemoveComponent(component);
     components_.push_back(component);
     IndexName(component);

@@ -229,7 +229,12 @@ public:
     // another component of the same owner already has.
     virtual void SetName(const std::string& name);
     long Tag() const { return tag_; }
-    void SetTag(long tag) { tag_ = tag; }
+    // Tag holds 32 bits; values beyond them are limited to the nearest one.
+    void SetTag(long tag) {
+        tag_ = static_cast<std::int32_t>(tag < INT32_MIN   ? INT32_MIN
+                                         : tag > INT32_MAX ? INT32_MAX
+                                                           : tag);
+    }
 
     std::uint8_t ComponentState() const { return state_; }
     bool IsLoading() const { return (state_ & csLoading) != 0; }
@@ -257,7 +262,7 @@ private:
     // Made for the first named component owned: most components own none.
     std::unique_ptr<std::unordered_multimap<std::string, TComponent*>> names_;
     std::string name_;
-    long tag_ = 0;
+    std::int32_t tag_ = 0;
     std::uint8_t state_ = 0;
 };
 

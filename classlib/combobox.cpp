@@ -26,6 +26,15 @@ constexpr int kMaxItems = 32767;
 // Where the plain owner-drawn item starts its text.
 constexpr int kTextIndent = 2;
 
+// Where `text` goes in a case-insensitively sorted list of `count` strings,
+// after any equal ones; `at(i)` reads the list.
+template <class At>
+int SortedPosition(const QString& text, int count, At at) {
+    int pos = 0;
+    while (pos < count && QString::compare(at(pos), text, Qt::CaseInsensitive) <= 0) ++pos;
+    return pos;
+}
+
 TRect FromQRect(const QRect& r) {
     return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
@@ -95,6 +104,10 @@ public:
             bool changed = std::exchange(userChangePending_, false);
             if (changed && control_ != nullptr) control_->WidgetUserChoice();
         });
+    }
+
+    ~ComboWidget() override {
+        if (control_ != nullptr) control_->WidgetGone(*this);
     }
 
     void Detach() {
@@ -181,7 +194,8 @@ protected:
         painter.fillRect(EditField(), ToQColor(control_->Color()));
 
         TOwnerDrawState state = odComboBoxEdit;
-        if (entered_) state |= odSelected | odFocused;
+        // With nothing selected the field stays in the control's colour, focused or not.
+        if (entered_) state |= currentIndex() >= 0 ? odSelected | odFocused : odFocused;
         if (!isEnabled()) state |= odDisabled | odGrayed;
         QRect field = ItemField(control_->ItemHeight());
         try {
@@ -233,17 +247,22 @@ private:
 // --- TComboBoxStrings -----------------------------------------------------------
 
 int TComboBoxStrings::Add(const std::string& s) {
-    TCustomComboBox::ComboWidget* w = combo_.Combo();
-    if (w == nullptr || w->count() >= kMaxItems) throw EOutOfResources("Unable to insert a line");
-    TCustomComboBox::ComboWidget::CodeChange guard(*w);
+    if (Count() >= kMaxItems) throw EOutOfResources("Unable to insert a line");
     QString text = ToQString(s);
-    int pos = w->count();
-    if (combo_.Sorted()) {
-        pos = 0;
-        while (pos < w->count() &&
-               QString::compare(w->itemText(pos), text, Qt::CaseInsensitive) <= 0)
-            ++pos;
+    TCustomComboBox::ComboWidget* w = combo_.Combo();
+    if (w == nullptr) {
+        auto& kept = combo_.kept_;
+        auto textAt = [&kept](int i) { return ToQString(kept[static_cast<std::size_t>(i)].text); };
+        const int count = static_cast<int>(kept.size());
+        const int pos = combo_.Sorted() ? SortedPosition(text, count, textAt) : count;
+        kept.insert(kept.begin() + pos, {s, {}});
+        // As the widget does, the selection stays on its item.
+        if (combo_.keptIndex_ >= pos) ++combo_.keptIndex_;
+        return pos;
     }
+    TCustomComboBox::ComboWidget::CodeChange guard(*w);
+    int pos = w->count();
+    if (combo_.Sorted()) pos = SortedPosition(text, pos, [w](int i) { return w->itemText(i); });
     int before = w->currentIndex();
     w->insertItem(pos, text);
     // The widget selects the first item of an empty list by itself.
@@ -253,7 +272,12 @@ int TComboBoxStrings::Add(const std::string& s) {
 
 void TComboBoxStrings::Clear() {
     TCustomComboBox::ComboWidget* w = combo_.Combo();
-    if (w == nullptr) return;
+    if (w == nullptr) {
+        combo_.kept_.clear();
+        combo_.keptIndex_ = -1;
+        combo_.keptText_.clear();
+        return;
+    }
     TCustomComboBox::ComboWidget::CodeChange guard(*w);
     w->clear();
     if (w->isEditable()) w->clearEditText();
@@ -261,18 +285,25 @@ void TComboBoxStrings::Clear() {
 
 int TComboBoxStrings::Count() const {
     TCustomComboBox::ComboWidget* w = combo_.Combo();
-    return w != nullptr ? w->count() : 0;
+    return w != nullptr ? w->count() : static_cast<int>(combo_.kept_.size());
 }
 
 std::string TComboBoxStrings::Strings(int index) const {
     if (index < 0 || index >= Count()) throw EInvalidOperation("List index out of bounds");
-    return combo_.Combo()->itemText(index).toStdString();
+    TCustomComboBox::ComboWidget* w = combo_.Combo();
+    if (w == nullptr) return combo_.kept_[static_cast<std::size_t>(index)].text;
+    return w->itemText(index).toStdString();
 }
 
 void TComboBoxStrings::SetAccessibleText(int index, const std::string& text) {
     if (index < 0 || index >= Count()) throw EInvalidOperation("List index out of bounds");
-    combo_.Combo()->setItemData(index, text.empty() ? QVariant() : QVariant(ToQString(text)),
-                                Qt::AccessibleTextRole);
+    TCustomComboBox::ComboWidget* w = combo_.Combo();
+    if (w == nullptr) {
+        combo_.kept_[static_cast<std::size_t>(index)].accessibleText = text;
+        return;
+    }
+    w->setItemData(index, text.empty() ? QVariant() : QVariant(ToQString(text)),
+                   Qt::AccessibleTextRole);
 }
 
 // --- TCustomComboBox -------------------------------------------------------------
@@ -313,7 +344,7 @@ void TCustomComboBox::ApplyStyle() {
     ComboWidget* w = Combo();
     if (w == nullptr) return;
     ComboWidget::CodeChange guard(*w);
-    bool editable = style_ == csDropDown || style_ == csSimple;
+    bool editable = Editable();
     if (editable != w->isEditable()) {
         w->setEditable(editable);
         if (editable) {
@@ -332,24 +363,44 @@ void TCustomComboBox::ApplyStyle() {
 
 int TCustomComboBox::ItemIndex() const {
     ComboWidget* w = Combo();
-    return w != nullptr ? w->currentIndex() : -1;
+    return w != nullptr ? w->currentIndex() : keptIndex_;
 }
 
 void TCustomComboBox::SetItemIndex(int index) {
+    if (index < 0 || index >= items_.Count()) index = -1;
     ComboWidget* w = Combo();
-    if (w == nullptr) return;
+    if (w == nullptr) {
+        keptIndex_ = index;
+        // The edit field shows the item chosen, as the widget's would.
+        keptText_ = index >= 0 ? kept_[static_cast<std::size_t>(index)].text : std::string();
+        return;
+    }
     ComboWidget::CodeChange guard(*w);
-    w->setCurrentIndex(index >= 0 && index < w->count() ? index : -1);
+    w->setCurrentIndex(index);
 }
 
 std::string TCustomComboBox::Text() const {
     ComboWidget* w = Combo();
-    return w != nullptr ? w->currentText().toStdString() : std::string();
+    if (w != nullptr) return w->currentText().toStdString();
+    if (Editable()) return keptText_;
+    return keptIndex_ >= 0 ? kept_[static_cast<std::size_t>(keptIndex_)].text : std::string();
 }
 
 void TCustomComboBox::SetText(const std::string& text) {
     ComboWidget* w = Combo();
-    if (w == nullptr) return;
+    if (w == nullptr) {
+        if (Editable()) {
+            keptText_ = text;
+            return;
+        }
+        const QString wanted = ToQString(text);
+        int found = -1;
+        for (std::size_t i = 0; i < kept_.size() && found < 0; ++i)
+            if (QString::compare(ToQString(kept_[i].text), wanted, Qt::CaseInsensitive) == 0)
+                found = static_cast<int>(i);
+        SetItemIndex(found);
+        return;
+    }
     if (w->isEditable()) {
         ComboWidget::CodeChange guard(*w);
         w->setEditText(ToQString(text));
@@ -362,6 +413,19 @@ void TCustomComboBox::SetSorted(bool value) {
     if (value == sorted_) return;
     sorted_ = value;
     ComboWidget* w = Combo();
+    if (value && w == nullptr) {
+        const std::string current =
+            keptIndex_ >= 0 ? kept_[static_cast<std::size_t>(keptIndex_)].text : "";
+        std::stable_sort(kept_.begin(), kept_.end(), [](const KeptItem& a, const KeptItem& b) {
+            return QString::compare(ToQString(a.text), ToQString(b.text), Qt::CaseInsensitive) < 0;
+        });
+        if (keptIndex_ >= 0) {
+            auto it = std::find_if(kept_.begin(), kept_.end(),
+                                   [&current](const KeptItem& k) { return k.text == current; });
+            keptIndex_ = static_cast<int>(it - kept_.begin());
+        }
+        return;
+    }
     if (!value || w == nullptr || w->count() < 2) return;
     std::vector<QString> texts;
     for (int i = 0; i < w->count(); ++i) texts.push_back(w->itemText(i));
@@ -436,6 +500,16 @@ QImage TCustomComboBox::PaintItemAt(int index, const TRect& rect, TOwnerDrawStat
     }
     canvas_->Detach();
     return image;
+}
+
+void TCustomComboBox::WidgetGone(const ComboWidget& widget) {
+    kept_.clear();
+    kept_.reserve(static_cast<std::size_t>(widget.count()));
+    for (int i = 0; i < widget.count(); ++i)
+        kept_.push_back({widget.itemText(i).toStdString(),
+                         widget.itemData(i, Qt::AccessibleTextRole).toString().toStdString()});
+    keptIndex_ = widget.currentIndex();
+    keptText_ = widget.currentText().toStdString();
 }
 
 TRect TCustomComboBox::FieldRect() const {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls.h"
 
@@ -40,7 +41,8 @@ public:
 
     /// Appends `s` (or inserts it in order when the combo box is sorted) and
     /// returns its index; the selection stays. Raises EOutOfResources
-    /// "Unable to insert a line" when the list is full.
+    /// "Unable to insert a line" when the list is full. Once the widget is
+    /// gone the list, the selection and the text live on in the control.
     int Add(const std::string& s);
     /// Removes every string; nothing is selected afterwards.
     void Clear();
@@ -137,6 +139,19 @@ private:
     void WidgetUserChoice();
     // PaintItem for a device of `ratio` device pixels per logical pixel.
     QImage PaintItemAt(int index, const TRect& rect, TOwnerDrawState state, double ratio);
+    // The widget is being destroyed by its Qt parent: keep what it held.
+    void WidgetGone(const ComboWidget& widget);
+    bool Editable() const { return style_ == csDropDown || style_ == csSimple; }
+
+    // The list without a widget: the strings with their accessible texts,
+    // the selected index and the edit field's text.
+    struct KeptItem {
+        std::string text;
+        std::string accessibleText;
+    };
+    std::vector<KeptItem> kept_;
+    int keptIndex_ = -1;
+    std::string keptText_;
 
     TComboBoxStrings items_;
     std::unique_ptr<ItemCanvas> canvas_;

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QToolTip>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace cl {
 
@@ -28,7 +31,49 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
     return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
 }
 
+// Edges further out lie outside any window. Between two such edges lies no
+// more than the largest widget Qt makes, which it then takes unchanged.
+constexpr int kCoordinateLimit = QWIDGETSIZE_MAX / 2;
+// A window's surface holds at most the virtual desktop's extent, but never
+// less than this, so that a window larger than a small screen shows whole.
+constexpr int kMinSurfaceLimit = 2048;
+
+int ClampToInt(qint64 v) {
+    return static_cast<int>(std::clamp<qint64>(v, INT_MIN, INT_MAX));
+}
+
+// The area at (left, top) of width x height with its edges limited to
+// +-kCoordinateLimit, which Qt computes with safely; a negative size is empty.
+QRect ClampedArea(qint64 left, qint64 top, qint64 width, qint64 height) {
+    auto edges = [](qint64 start, qint64 extent) {
+        const qint64 first = std::clamp<qint64>(start, -kCoordinateLimit, kCoordinateLimit);
+        const qint64 last = std::clamp<qint64>(start + std::max<qint64>(extent, 0),
+                                               -kCoordinateLimit, kCoordinateLimit);
+        return std::pair<int, int>(static_cast<int>(first), static_cast<int>(last - first));
+    };
+    const auto [x, w] = edges(left, width);
+    const auto [y, h] = edges(top, height);
+    return QRect(x, y, w, h);
+}
+
+QRect AreaOf(const TRect& r) {
+    return ClampedArea(r.Left, r.Top, qint64{r.Right} - r.Left, qint64{r.Bottom} - r.Top);
+}
+
+// The most of a window's client area that its surface holds.
+QSize SurfaceLimit(const QWidget* window) {
+    QSize limit(kMinSurfaceLimit, kMinSurfaceLimit);
+    QScreen* screen = window != nullptr ? window->screen() : nullptr;
+    if (screen == nullptr && qGuiApp != nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) limit = limit.expandedTo(screen->virtualSize());
+    return limit;
+}
+
 }  // namespace
+
+QRect ClampedBounds(const TControl& control) {
+    return ClampedArea(control.Left(), control.Top(), control.Width(), control.Height());
+}
 
 // --- TControl --------------------------------------------------------------
 
@@ -67,8 +112,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::BoundsChanged(const TRect& old) {
     if (parent_ != nullptr && visible_ && !Is<TWinControl>()) {
-        parent_->InvalidateRect(old.ToQRect());
-        parent_->InvalidateRect(BoundsRect().ToQRect());
+        parent_->InvalidateRect(AreaOf(old));
+        parent_->InvalidateRect(ClampedBounds(*this));
     }
 }
 
@@ -80,7 +125,7 @@ void TControl::SetVisible(bool visible) {
 }
 
 void TControl::VisibleChanged() {
-    if (parent_ != nullptr) parent_->InvalidateRect(BoundsRect().ToQRect());
+    if (parent_ != nullptr) parent_->InvalidateRect(ClampedBounds(*this));
 }
 
 void TControl::SetEnabled(bool enabled) {
@@ -92,8 +137,13 @@ void TControl::SetEnabled(bool enabled) {
 
 void TControl::SetParent(TWinControl* parent) {
     if (parent == parent_) return;
-    if (parent == this)
-        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+    // Qt would loop for ever on a chain of widget parents that closes on itself.
+    for (const TControl* p = parent; p != nullptr; p = p->parent_)
+        if (p == this)
+            throw EInvalidOperation(
+                FormatMessage("Control '%s' cannot become a child of '%s', which lies inside it",
+                              {Name(), parent->Name()}));
     if (parent_ != nullptr) parent_->RemoveControl(this);
     parent_ = parent;
     if (parent_ != nullptr) {
@@ -101,7 +151,7 @@ void TControl::SetParent(TWinControl* parent) {
         ParentFontChanged();
         ParentColorChanged();
         ParentShowHintChanged();
-        if (visible_) parent_->InvalidateRect(BoundsRect().ToQRect());
+        if (visible_) parent_->InvalidateRect(ClampedBounds(*this));
     }
 }
 
@@ -164,7 +214,7 @@ void TControl::ParentShowHintChanged() {
 }
 
 void TControl::Invalidate() {
-    if (parent_ != nullptr && visible_) parent_->InvalidateRect(BoundsRect().ToQRect());
+    if (parent_ != nullptr && visible_) parent_->InvalidateRect(ClampedBounds(*this));
 }
 
 void TControl::SetHint(const std::string& hint) {
@@ -244,17 +294,31 @@ TCanvas::Target TControlCanvas::Acquire() {
         throw EInvalidOperation(
             FormatMessage("Control '%s' has no parent window", {control_.Name()}));
     QImage& surface = host->Surface();
-    QPoint origin = host == &control_ ? QPoint(0, 0) : QPoint(control_.Left(), control_.Top());
-    QRect clip(0, 0, control_.Width(), control_.Height());
-    clip &= QRect(QPoint(0, 0), LogicalSize(surface)).translated(-origin);
-    if (area_) clip &= area_->translated(-origin);
-    return Target{&surface, origin, clip};
+    // The control's place in the host's client area, and what of the client
+    // area can be drawn on: the surface's part, and the area being redrawn.
+    const qint64 left = host == &control_ ? 0 : control_.Left();
+    const qint64 top = host == &control_ ? 0 : control_.Top();
+    QRect open = host->SurfaceRect();
+    if (area_) open &= *area_;
+    // In the control's own coordinates, computed wide: it may lie far out.
+    const qint64 x0 = std::max<qint64>(open.left() - left, 0);
+    const qint64 y0 = std::max<qint64>(open.top() - top, 0);
+    const qint64 x1 = std::min<qint64>(open.left() + qint64{open.width()} - left, control_.Width());
+    const qint64 y1 = std::min<qint64>(open.top() + qint64{open.height()} - top, control_.Height());
+    // Nothing of it shows: an empty clip at an origin that nothing overflows.
+    if (open.isEmpty() || x0 >= x1 || y0 >= y1) return Target{&surface, QPoint(0, 0), QRect()};
+    const QPoint origin(ClampToInt(left - host->SurfaceRect().left()),
+                        ClampToInt(top - host->SurfaceRect().top()));
+    return Target{&surface, origin,
+                  QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                        static_cast<int>(y1 - y0))};
 }
 
 void TControlCanvas::Flushed(const QRect& imageArea) {
     TWinControl* host = control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_)
                                                    : control_.Parent();
-    if (host != nullptr && host->Widget() != nullptr && !area_) host->Widget()->update(imageArea);
+    if (host != nullptr && host->Widget() != nullptr && !area_)
+        host->Widget()->update(imageArea.translated(host->SurfaceRect().topLeft()));
 }
 
 // --- TGraphicControl -------------------------------------------------------
@@ -293,7 +357,11 @@ void TGraphicControl::Repaint() {
 // --- TWinControl -----------------------------------------------------------
 
 const TClassInfo& TWinControl::StaticClass() {
-    static const TClassInfo info("TWinControl", &TControl::StaticClass(), nullptr);
+    static const TClassInfo info(
+        "TWinControl", &TControl::StaticClass(), nullptr,
+        {props::WithDefault(props::Integer("HelpContext", &TWinControl::HelpContext,
+                                           &TWinControl::SetHelpContext, 32),
+                            0)});
     return info;
 }
 
@@ -311,8 +379,8 @@ void TWinControl::SetWidget(QWidget* widget) {
     InstallAccessibility();
     widget_ = widget;
     widget_->setAttribute(Qt::WA_DeleteOnClose, false);
-    widget_->setGeometry(Left(), Top(), Width(), Height());
-    widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+    widget_->setGeometry(ClampedBounds(*this));
+    widget_->setFocusPolicy(FocusPolicy());
     ApplyFont();
 }
 
@@ -323,7 +391,7 @@ void TWinControl::InsertControl(TControl* control) {
         tabList_.push_back(w);
         if (w->widget_ != nullptr && ClientWidget() != nullptr) {
             w->widget_->setParent(ClientWidget());
-            w->widget_->setGeometry(w->Left(), w->Top(), w->Width(), w->Height());
+            w->widget_->setGeometry(ClampedBounds(*w));
             w->widget_->setVisible(w->Visible());
         }
         UpdateTabOrder();
@@ -345,7 +413,7 @@ void TWinControl::RemoveControl(TControl* control) {
             w->widget_->setParent(nullptr);
         }
     } else if (control->Visible() && !IsDestroying()) {
-        InvalidateRect(control->BoundsRect().ToQRect());
+        InvalidateRect(ClampedBounds(*control));
     }
     if (!IsDestroying()) ControlsChanged();
 }
@@ -362,7 +430,7 @@ void TWinControl::SetParent(TWinControl* parent) {
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     if (left == Left() && top == Top() && width == Width() && height == Height()) return;
     TControl::SetBounds(left, top, width, height);
-    if (widget_ != nullptr) widget_->setGeometry(Left(), Top(), std::max(Width(), 0), std::max(Height(), 0));
+    if (widget_ != nullptr) widget_->setGeometry(ClampedBounds(*this));
 }
 
 int TWinControl::TabOrder() const {
@@ -387,7 +455,12 @@ void TWinControl::SetTabOrder(int order) {
 void TWinControl::SetTabStop(bool value) {
     if (value == tabStop_) return;
     tabStop_ = value;
-    if (widget_ != nullptr) widget_->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+    if (widget_ != nullptr) widget_->setFocusPolicy(FocusPolicy());
+}
+
+Qt::FocusPolicy TWinControl::FocusPolicy() const {
+    if (TakesFocusOnClick()) return tabStop_ ? Qt::StrongFocus : Qt::ClickFocus;
+    return tabStop_ ? Qt::TabFocus : Qt::NoFocus;
 }
 
 bool TWinControl::CanFocus() const {
@@ -434,21 +507,39 @@ void TWinControl::UpdateTabOrder() {
         QWidget::setTabOrder(chain[i - 1]->widget_, chain[i]->widget_);
 }
 
+QRect TWinControl::ShownClientRect() const {
+    if (widget_ == nullptr)
+        return AreaOf(ClientRect()) & QRect(QPoint(0, 0), SurfaceLimit(nullptr));
+    // Qt draws a widget only inside its parents, and a window whole.
+    const QWidget* w = widget_;
+    QRect shown = w->rect();
+    QPoint offset(0, 0);  // of this widget in the coordinates of `w`
+    for (; !w->isWindow() && w->parentWidget() != nullptr; w = w->parentWidget()) {
+        offset += w->pos();
+        shown &= QRect(-offset, w->parentWidget()->size());
+        if (shown.isEmpty()) return {};
+    }
+    const QSize window = w->size();
+    if (window.width() <= kMinSurfaceLimit && window.height() <= kMinSurfaceLimit) return shown;
+    return shown & QRect(-offset, SurfaceLimit(w));
+}
+
 QImage& TWinControl::Surface() {
-    QSize size = widget_ != nullptr ? widget_->size() : QSize(Width(), Height());
-    if (size.width() <= 0 || size.height() <= 0) size = QSize(1, 1);
+    QRect area = ShownClientRect();
+    if (area.isEmpty()) area = QRect(0, 0, 1, 1);
     // At the ratio of the screen the widget is on now: it changes when the
     // window moves to a screen of another density.
     const double ratio = widget_ != nullptr ? widget_->devicePixelRatioF() : ScreenPixelRatio();
-    if (LogicalSize(surface_) != size || surface_.devicePixelRatio() != ratio) {
-        QImage fresh(DeviceSize(size, ratio), QImage::Format_RGB32);
+    if (area != surfaceRect_ || surface_.isNull() || surface_.devicePixelRatio() != ratio) {
+        QImage fresh(DeviceSize(area.size(), ratio), QImage::Format_RGB32);
         fresh.setDevicePixelRatio(ratio);
-        const QRect all(QPoint(0, 0), size);
         QPainter p(&fresh);
-        PaintBackground(p, all);
+        p.translate(-area.topLeft());
+        PaintBackground(p, area);
         p.end();
         surface_ = std::move(fresh);
-        invalid_ = QRegion(all);
+        surfaceRect_ = area;
+        invalid_ = QRegion(area);
     }
     return surface_;
 }
@@ -479,11 +570,12 @@ void TWinControl::RenderInvalid() {
     QImage& surface = Surface();
     // Painting a control may change its height and invalidate more; take
     // what is invalid now and leave the rest for the next paint.
-    QRegion todo = invalid_ & QRegion(QRect(QPoint(0, 0), LogicalSize(surface)));
+    QRegion todo = invalid_ & QRegion(surfaceRect_);
     invalid_ = QRegion();
     if (todo.isEmpty()) return;
     {
         QPainter p(&surface);
+        p.translate(-surfaceRect_.topLeft());
         for (const QRect& r : todo) PaintBackground(p, r);
     }
     std::vector<TControl*> snapshot = controls_;
@@ -491,7 +583,7 @@ void TWinControl::RenderInvalid() {
         if (c->Is<TWinControl>() || !c->Visible()) continue;
         if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;
         auto* g = static_cast<TGraphicControl*>(c);
-        QRect bounds = g->BoundsRect().ToQRect();
+        QRect bounds = ClampedBounds(*g);
         for (const QRect& r : todo) {
             QRect area = r & bounds;
             if (area.isEmpty()) continue;
@@ -517,19 +609,28 @@ void TWinControl::WidgetPaint(QWidget& widget, const QRegion& region, bool surfa
     // The source is in the surface's device pixels; at the widget's own ratio
     // they are copied one to one.
     const double ratio = surface_.devicePixelRatio();
+    const QRect held = surfaceRect_;
     auto blit = [&](const QRect& area) {
-        p.drawImage(QRectF(area), surface_,
-                    QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio,
-                           area.height() * ratio));
+        const QRect part = area & held;
+        if (part.isEmpty()) return;
+        p.drawImage(QRectF(part), surface_,
+                    QRectF((part.x() - held.x()) * ratio, (part.y() - held.y()) * ratio,
+                           part.width() * ratio, part.height() * ratio));
     };
     if (surfaceIsBackground) {
-        for (const QRect& r : region) blit(r);
+        for (const QRect& r : region) {
+            blit(r);
+            // Beyond what the surface holds a window larger than the limit
+            // shows only its background.
+            if (!held.contains(r))
+                for (const QRect& rest : QRegion(r) - QRegion(held)) PaintBackground(p, rest);
+        }
         return;
     }
     for (TControl* c : controls_) {
         if (c->Is<TWinControl>() || !c->Visible()) continue;
         for (const QRect& r : region) {
-            QRect area = r & c->BoundsRect().ToQRect();
+            QRect area = r & ClampedBounds(*c);
             if (!area.isEmpty()) blit(area);
         }
     }
@@ -541,7 +642,7 @@ TGraphicControl* TWinControl::GraphicControlAt(const QPoint& point) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* c = *it;
         if (c->Is<TWinControl>() || !c->Visible() || !c->Enabled()) continue;
-        if (c->BoundsRect().ToQRect().contains(point)) return static_cast<TGraphicControl*>(c);
+        if (ClampedBounds(*c).contains(point)) return static_cast<TGraphicControl*>(c);
     }
     return nullptr;
 }
@@ -551,8 +652,8 @@ bool TWinControl::WidgetMouse(QEvent& event) {
     QPoint pos = me->position().toPoint();
     TGraphicControl* target = mouseCapture_ != nullptr ? mouseCapture_ : GraphicControlAt(pos);
     if (target == nullptr) return false;
-    int x = pos.x() - target->Left();
-    int y = pos.y() - target->Top();
+    int x = ClampToInt(qint64{pos.x()} - target->Left());
+    int y = ClampToInt(qint64{pos.y()} - target->Top());
     TShiftState shift = ShiftOf(me->modifiers(), me->buttons());
     try {
         switch (event.type()) {
@@ -566,8 +667,8 @@ bool TWinControl::WidgetMouse(QEvent& event) {
                 break;
             case QEvent::MouseButtonRelease:
                 mouseCapture_ = nullptr;
-                if (me->button() == Qt::LeftButton &&
-                    target->ClientRect().ToQRect().contains(x, y))
+                if (me->button() == Qt::LeftButton && x >= 0 && y >= 0 && x < target->Width() &&
+                    y < target->Height())
                     target->Click();
                 target->MouseUp(ButtonOf(me->button()), shift, x, y);
                 break;
@@ -616,7 +717,9 @@ void TWinControl::ColorChanged() {
 }
 
 void TWinControl::VisibleChanged() {
-    if (widget_ != nullptr && Parent() != nullptr) widget_->setVisible(Visible());
+    // A widget that its parent's window did not take in would show as a window of its own.
+    if (widget_ != nullptr && Parent() != nullptr && widget_->parentWidget() != nullptr)
+        widget_->setVisible(Visible());
 }
 
 void TWinControl::EnabledChanged() {
@@ -724,7 +827,8 @@ public:
             const TControl* c = host_->Controls(i);
             if (!c->Visible()) continue;
             any = true;
-            extent = extent.expandedTo(QSize(c->Left() + c->Width(), c->Top() + c->Height()));
+            const QRect area = ClampedBounds(*c);
+            extent = extent.expandedTo(QSize(area.x() + area.width(), area.y() + area.height()));
         }
         return any ? extent : QWidget::sizeHint();
     }
@@ -744,6 +848,10 @@ private:
     // window's position belongs to the window system.
     void FollowGeometry() {
         if (host_ == nullptr) return;
+        // The geometry the host's own bounds gave: they stay as they were
+        // written, beyond what a widget can take included.
+        const QRect given = ClampedBounds(*host_);
+        if (isWindow() ? size() == given.size() : geometry() == given) return;
         QPoint pos = isWindow() ? QPoint(host_->Left(), host_->Top()) : geometry().topLeft();
         host_->TControl::SetBounds(pos.x(), pos.y(), width(), height());
     }

@@ -44,7 +44,10 @@ public:
     // Moves the control. A graphic control's old and new areas are redrawn
     // at the parent's next paint; nothing is drawn synchronously.
     virtual void SetBounds(int left, int top, int width, int height);
-    TRect BoundsRect() const { return Rect(left_, top_, left_ + width_, top_ + height_); }
+    /// Right and Bottom stop at the ends of the int range.
+    TRect BoundsRect() const {
+        return Rect(left_, top_, SaturatingAdd(left_, width_), SaturatingAdd(top_, height_));
+    }
     virtual TRect ClientRect() const { return Rect(0, 0, width_, height_); }
 
     bool Visible() const { return visible_; }
@@ -177,6 +180,11 @@ private:
     std::optional<QRect> area_;
 };
 
+// The control's bounds in its parent's client area as a QRect that Qt takes
+// and computes with safely: edges limited to a few million pixels either way
+// (beyond any window), a negative width or height empty.
+QRect ClampedBounds(const TControl& control);
+
 // A control without a window: it draws into its parent's surface.
 class TGraphicControl : public TControl {
     CL_DECLARE_CLASS()
@@ -217,6 +225,9 @@ public:
     virtual void SetTabOrder(int order);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool value);
+    /// The help topic of the control (default 0: none).
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int value) { helpContext_ = value; }
     virtual bool CanFocus() const;
     bool Focused() const;
     void SetFocus();
@@ -224,9 +235,15 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
 
-    // The image that this control and its graphic children are drawn in: the
-    // widget's size in logical pixels, at the widget's device pixel ratio.
+    // The image that this control and its graphic children are drawn in, in
+    // logical pixels at the widget's device pixel ratio. It holds SurfaceRect
+    // of the client area: all of it as long as it can be seen, and otherwise
+    // only the part inside the parents' areas and the largest window, so that
+    // an oversized control costs no more memory than one that fills the screen.
     QImage& Surface();
+    // The part of the client area the surface holds, as Surface() last made
+    // it: the surface's pixel (0, 0) is the rect's top-left.
+    QRect SurfaceRect() const { return surfaceRect_; }
     // Marks an area (client coordinates) to be redrawn at the next paint.
     void InvalidateRect(const QRect& area);
     void Invalidate() override;
@@ -258,6 +275,12 @@ protected:
     void UpdateTabOrder();
     // Where this control's child widgets go (a form's client area, say).
     virtual QWidget* ClientWidget() const { return widget_; }
+    // Whether a click gives the control the focus (default true). A plain
+    // parent (form, group box, host) says no: a click on it leaves the focus
+    // with the control that has it.
+    virtual bool TakesFocusOnClick() const { return true; }
+    // The widget's focus policy from TabStop and TakesFocusOnClick.
+    Qt::FocusPolicy FocusPolicy() const;
     // Paints the background of an area of the surface.
     virtual void PaintBackground(QPainter& painter, const QRect& area);
     virtual void ApplyFont();
@@ -271,12 +294,16 @@ private:
     void CollectTabOrder(std::vector<TWinControl*>& out) const;
     TGraphicControl* GraphicControlAt(const QPoint& point) const;
     TWinControl* TopLevel();
+    // The part of the client area that can be shown (see Surface).
+    QRect ShownClientRect() const;
 
     QPointer<QWidget> widget_;
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;
+    int helpContext_ = 0;
     QImage surface_;
+    QRect surfaceRect_;
     QRegion invalid_;
     TGraphicControl* mouseCapture_ = nullptr;
 };
@@ -340,6 +367,7 @@ public:
 
 protected:
     void ControlsChanged() override;
+    bool TakesFocusOnClick() const override { return false; }
 };
 
 }  // namespace cl

@@ -94,7 +94,7 @@ TPropInfo NotStored(TPropInfo p) {
 }  // namespace
 
 int CenteredOrigin(int screenExtent, int extent) {
-    return std::max(0, (screenExtent - extent) / 2);
+    return static_cast<int>(std::max<qint64>(0, (qint64{screenExtent} - extent) / 2));
 }
 
 // --- TForm -----------------------------------------------------------------
@@ -162,6 +162,7 @@ bool TForm::Active() const {
 
 QMargins TForm::FrameMargins() const {
     QWidget* w = Widget();
+    if (w == nullptr) return {};  // no window, no frame
     QRect outer = w->frameGeometry();
     QRect inner = w->geometry();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
@@ -169,10 +170,10 @@ QMargins TForm::FrameMargins() const {
 }
 
 int TForm::ClientWidth() const {
-    return Widget()->width();
+    return Widget() != nullptr ? Widget()->width() : std::max(Width(), 0);
 }
 int TForm::ClientHeight() const {
-    return Widget()->height();
+    return Widget() != nullptr ? Widget()->height() : std::max(Height(), 0);
 }
 
 TRect TForm::ClientRect() const {
@@ -181,27 +182,35 @@ TRect TForm::ClientRect() const {
 
 void TForm::SetClientWidth(int value) {
     QMargins m = FrameMargins();
-    SetBounds(Left(), Top(), value + m.left() + m.right(), Height());
+    SetBounds(Left(), Top(), SaturatingAdd(value, m.left() + m.right()), Height());
 }
 
 void TForm::SetClientHeight(int value) {
     QMargins m = FrameMargins();
-    SetBounds(Left(), Top(), Width(), value + m.top() + m.bottom());
+    SetBounds(Left(), Top(), Width(), SaturatingAdd(value, m.top() + m.bottom()));
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     QMargins m = FrameMargins();
-    int clientWidth = std::max(0, width - m.left() - m.right());
-    int clientHeight = std::max(0, height - m.top() - m.bottom());
-    applying_ = true;
-    Widget()->move(left, top);  // a window's position is that of its frame
-    ApplyClientSize(clientWidth, clientHeight);
-    applying_ = false;
+    // What the window gets is limited to what Qt computes with safely.
+    auto limited = [](qint64 v, qint64 low) {
+        return static_cast<int>(std::clamp<qint64>(v, low, QWIDGETSIZE_MAX));
+    };
+    int clientWidth = limited(qint64{width} - m.left() - m.right(), 0);
+    int clientHeight = limited(qint64{height} - m.top() - m.bottom(), 0);
+    if (QWidget* w = Widget()) {
+        applying_ = true;
+        // A window's position is that of its frame.
+        w->move(limited(left, -QWIDGETSIZE_MAX), limited(top, -QWIDGETSIZE_MAX));
+        ApplyClientSize(clientWidth, clientHeight);
+        applying_ = false;
+    }
     TControl::SetBounds(left, top, width, height);
 }
 
 void TForm::ApplyClientSize(int width, int height) {
     QWidget* w = Widget();
+    if (w == nullptr) return;
     if (borderStyle_ == bsSizeable) {
         w->setMinimumSize(0, 0);
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -231,6 +240,7 @@ void TForm::ApplyWindowFlags() {
             break;
     }
     QWidget* w = Widget();
+    if (w == nullptr) return;
     bool visible = w->isVisible();
     applying_ = true;
     w->setWindowFlags(flags);  // hides a visible window
@@ -252,14 +262,14 @@ void TForm::SetPosition(TPosition value) {
 void TForm::SetCaption(const std::string& value) {
     if (value == caption_) return;
     caption_ = value;
-    Widget()->setWindowTitle(QString::fromStdString(value));
+    if (QWidget* w = Widget()) w->setWindowTitle(QString::fromStdString(value));
 }
 
 void TForm::Show() {
     // A window that appears comes up on top anyway; one already shown is raised.
-    if (Widget()->isVisible()) Widget()->raise();
+    if (Widget() != nullptr && Widget()->isVisible()) Widget()->raise();
     SetVisible(true);
-    Widget()->activateWindow();
+    if (Widget() != nullptr) Widget()->activateWindow();
 }
 
 void TForm::Close() {
@@ -269,6 +279,7 @@ void TForm::Close() {
 }
 
 void TForm::VisibleChanged() {
+    if (Widget() == nullptr) return;
     Widget()->setVisible(Visible());
     // Showing can move the client area under a frame that has only now
     // become known, without a move event.
@@ -277,6 +288,7 @@ void TForm::VisibleChanged() {
 
 void TForm::PlaceOnFirstShow() {
     if (position_ != poScreenCenter) return;
+    if (Widget() == nullptr) return;
     WidgetGeometryChanged();  // the frame may be known only now
     QScreen* screen = Widget()->screen();
     if (screen == nullptr) return;
@@ -319,7 +331,7 @@ void TForm::WidgetHidden() {
 }
 
 void TForm::WidgetGeometryChanged() {
-    if (applying_) return;
+    if (applying_ || Widget() == nullptr) return;
     QRect outer = Widget()->frameGeometry();
     TControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
 }

@@ -104,6 +104,7 @@ protected:
     /// Reads the layout resource named after the form's class into this form.
     void LoadLayout();
     void VisibleChanged() override;
+    bool TakesFocusOnClick() const override { return false; }
 
 private:
     QMargins FrameMargins() const;

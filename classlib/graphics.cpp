@@ -79,22 +79,9 @@ std::string ColorToString(TColor color) {
 std::optional<TColor> StringToColor(std::string_view text) {
     for (const TColorName& entry : ColorNames)
         if (SameText(entry.name, text)) return entry.value;
-    bool negative = !text.empty() && text[0] == '-';
-    std::string_view digits = negative ? text.substr(1) : text;
-    int base = 10;
-    if (!digits.empty() && digits[0] == '$') {
-        base = 16;
-        digits.remove_prefix(1);
-    }
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (ec != std::errc() || end != digits.data() + digits.size() || value > 0xFFFFFFFFull)
-        return std::nullopt;
-    auto v = static_cast<std::int64_t>(value);
-    if (negative) v = -v;
-    if (v < INT32_MIN || v > 0xFFFFFFFFll) return std::nullopt;
-    return static_cast<TColor>(static_cast<std::uint32_t>(v));
+    std::optional<std::int64_t> value = ParseInteger(text, 32);
+    if (!value) return std::nullopt;
+    return static_cast<TColor>(*value);
 }
 
 // The palette role behind each system colour index (0..20):
@@ -146,8 +133,9 @@ void SetSystemColorTable(const std::array<TColor, kSystemColorCount>& table) {
 
 TColor ColorToRGB(TColor color) {
     if (color >= 0) return color;
+    // Compared before negating: -INT32_MIN does not exist.
+    if (color < -kSystemColorCount) return clBlack;
     int index = -color - 1;
-    if (index >= kSystemColorCount) return clBlack;
     return Source() ? Source()(index) : PaletteSystemColor(index);
 }
 
@@ -196,6 +184,8 @@ void TFont::SetName(const std::string& name) {
 }
 
 void TFont::SetHeight(int height) {
+    // Stored layouts hold the height in 16 bits.
+    height = std::clamp(height, -32768, 32767);
     if (height == height_) return;
     height_ = height;
     handle_.reset();

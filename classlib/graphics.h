@@ -30,6 +30,7 @@
 #include <QPainter>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,7 +95,8 @@ extern const std::array<TColorName, 37> ColorNames;
 
 // The identifier of the first named colour equal to `color`, else "$00BBGGRR".
 std::string ColorToString(TColor color);
-// Parses an identifier ("clRed") or a number ("$0000FF", "255"); nullopt if neither.
+// Parses an identifier ("clRed") or a number as ParseInteger reads a 32-bit
+// one ("$0000FF", "255"); nullopt if neither.
 std::optional<TColor> StringToColor(std::string_view text);
 // A system colour's current RGB value; any other value unchanged.
 TColor ColorToRGB(TColor color);
@@ -205,6 +207,13 @@ struct TRect {
     QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
 };
 inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
+// a + b, limited to the range of int: a position plus a size from a layout
+// may lie beyond it.
+inline int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT_MAX : INT_MIN;
+    return sum;
+}
 
 // Device pixels per logical pixel of the primary screen (1 without a screen).
 double ScreenPixelRatio();

@@ -30,7 +30,11 @@ bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' &&
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : text_(text) { Advance(); }
+    explicit Lexer(std::string_view text) : text_(text) {
+        // A byte order mark, as some editors write in front of UTF-8.
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+        Advance();
+    }
 
     const Token& Peek() const { return tok_; }
     Token Next() {
@@ -46,10 +50,14 @@ private:
     char Ch(std::size_t ahead = 0) const {
         return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
     }
+    // LF, CRLF and a lone CR each end a line.
+    bool AtLineEnd() const { return Ch() == '\n' || Ch() == '\r'; }
     void Step() {
-        if (Ch() == '\n') {
+        if (Ch() == '\n' || (Ch() == '\r' && Ch(1) != '\n')) {
             ++line_;
             column_ = 1;
+        } else if (Ch() == '\r') {
+            // The CR of a CRLF: the LF ends the line.
         } else if ((static_cast<unsigned char>(Ch()) & 0xC0) != 0x80) {
             ++column_;
         }
@@ -62,7 +70,7 @@ private:
             if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
                 Step();
             } else if (c == '/' && Ch(1) == '/') {
-                while (!AtEnd() && Ch() != '\n') Step();
+                while (!AtEnd() && !AtLineEnd()) Step();
             } else {
                 break;
             }
@@ -151,7 +159,7 @@ private:
             if (Ch() == '\'') {
                 Step();
                 for (;;) {
-                    if (AtEnd() || Ch() == '\n' || Ch() == '\r')
+                    if (AtEnd() || AtLineEnd())
                         throw EParserError("Unterminated string", tok_.line, tok_.column);
                     if (Ch() == '\'') {
                         if (Ch(1) == '\'') {
@@ -167,14 +175,18 @@ private:
                     Step();
                 }
             } else if (Ch() == '#') {
+                const int escapeLine = line_, escapeColumn = column_;
                 Step();
                 if (!IsDigit(Ch())) FailHere("Invalid character code");
                 std::uint32_t code = 0;
                 while (IsDigit(Ch())) {
                     code = code * 10 + static_cast<std::uint32_t>(Ch() - '0');
-                    if (code > 0x10FFFF) FailHere("Invalid character code");
+                    if (code > 0x10FFFF) break;
                     Step();
                 }
+                // Surrogates and codes beyond Unicode have no UTF-8 form.
+                if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                    throw EParserError("Invalid character code", escapeLine, escapeColumn);
                 AppendUtf8(code);
             } else {
                 // A '+' continues the string on the next line.
@@ -221,27 +233,6 @@ private:
     Token tok_;
 };
 
-std::optional<std::int64_t> ParseInteger(const std::string& text) {
-    std::string_view s = text;
-    bool negative = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (!s.empty() && s[0] == '$') {
-        base = 16;
-        s.remove_prefix(1);
-    }
-    std::uint64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-    if (ec != std::errc() || end != s.data() + s.size() || v > (1ull << 32)) return std::nullopt;
-    auto value = static_cast<std::int64_t>(v);
-    // $FFFFFFFF style hex denotes a 32-bit pattern.
-    if (base == 16 && !negative && value > INT32_MAX) value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-    return negative ? -value : value;
-}
-
 int IndexOf(const std::vector<std::string_view>& names, std::string_view name) {
     for (std::size_t i = 0; i < names.size(); ++i)
         if (SameText(names[i], name)) return static_cast<int>(i);
@@ -266,7 +257,7 @@ public:
             Token head = Expect(Tok::Ident, "'object' expected");
             if (!SameText(head.text, "object") && !SameText(head.text, "inherited"))
                 lex_.Fail(head, "'object' expected");
-            Token name = Expect(Tok::Ident, "Component name expected");
+            Token name = ObjectName();
             ExpectSymbol(":");
             Token cls = Expect(Tok::Ident, "Class name expected");
             if (existingRoot != nullptr) {
@@ -280,7 +271,9 @@ public:
                 root_ = info->Factory()(owner_);
                 createdRoot_ = true;
             }
-            SetComponentName(*root_, name);
+            if (!name.text.empty()) SetRootName(name);
+            for (int i = 0; i < root_->ComponentCount(); ++i)
+                before_.push_back(root_->Components(i));
             root_->BeginLoading();
             loaded_.push_back(root_);
             ReadBody(*root_);
@@ -305,6 +298,33 @@ private:
     }
     bool PeekIdent(const char* word) const {
         return lex_.Peek().kind == Tok::Ident && SameText(lex_.Peek().text, word);
+    }
+
+    // The name of `object Name: TClass`; empty for a component stored
+    // without one, as `object : TClass`.
+    Token ObjectName() {
+        const Token& t = lex_.Peek();
+        if (t.kind == Tok::Symbol && t.text == ":") {
+            Token unnamed = t;
+            unnamed.kind = Tok::Ident;
+            unnamed.text.clear();
+            return unnamed;
+        }
+        return Expect(Tok::Ident, "Component name expected");
+    }
+
+    // A program may create a form class more than once: when another
+    // component of the root's owner has the stored name, the root takes the
+    // first free one of Name_1, Name_2, ...
+    void SetRootName(Token name) {
+        TComponent* owner = root_->Owner();
+        auto taken = [&](const std::string& candidate) {
+            TComponent* other = owner != nullptr ? owner->FindComponent(candidate) : nullptr;
+            return other != nullptr && other != root_;
+        };
+        const std::string stored = name.text;
+        for (int n = 1; taken(name.text); ++n) name.text = stored + "_" + std::to_string(n);
+        SetComponentName(*root_, name);
     }
 
     void SetComponentName(TComponent& c, const Token& name) {
@@ -355,34 +375,40 @@ private:
         Token head = lex_.Next();  // object
         if (depth_ >= kMaxNesting)
             lex_.Fail(head, "Objects nested more than " + std::to_string(kMaxNesting) + " deep");
-        Token name = Expect(Tok::Ident, "Component name expected");
+        Token name = ObjectName();
         ExpectSymbol(":");
         Token cls = Expect(Tok::Ident, "Class name expected");
         const TClassInfo* info = FindClass(cls.text);
         if (info == nullptr || info->Factory() == nullptr)
             lex_.Fail(cls, "Class " + cls.text + " not found");
-        const TFieldInfo* field = root_->ClassType().FindField(name.text);
+        const TFieldInfo* field =
+            name.text.empty() ? nullptr : root_->ClassType().FindField(name.text);
         if (field != nullptr && !info->InheritsFrom(*field->fieldClass))
             lex_.Fail(cls, "Class " + cls.text + " does not match field " + field->name + " of type " +
                                field->fieldClass->Name());
         bool isControl = info->InheritsFrom(TControl::StaticClass());
+        const std::string label = name.text.empty() ? "of class " + cls.text : name.text;
         if (isControl && !parentNode.Is<TWinControl>())
-            lex_.Fail(cls, "Control " + name.text + " needs a windowed parent, not " +
+            lex_.Fail(cls, "Control " + label + " needs a windowed parent, not " +
                                parentNode.ClassName());
         if (!isControl && &parentNode != root_)
-            lex_.Fail(cls, "Component " + name.text + " must be a child of the root");
+            lex_.Fail(cls, "Component " + label + " must be a child of the root");
 
-        TComponent* child = nullptr;
-        try {
-            child = info->Factory()(root_);
-        } catch (const Exception& e) {
-            lex_.Fail(cls, e.Message());
-        }
-        created_.push_back(child);
-        SetComponentName(*child, name);
-        if (field != nullptr) {
-            field->assign(*root_, child);
-            assigned_.push_back(field);
+        TComponent* child = TakeExisting(name, *info, cls);
+        if (child != nullptr) {
+            if (field != nullptr) field->assign(*root_, child);
+        } else {
+            try {
+                child = info->Factory()(root_);
+            } catch (const Exception& e) {
+                lex_.Fail(cls, e.Message());
+            }
+            created_.push_back(child);
+            if (!name.text.empty()) SetComponentName(*child, name);
+            if (field != nullptr) {
+                field->assign(*root_, child);
+                assigned_.push_back(field);
+            }
         }
         child->BeginLoading();
         loaded_.push_back(child);
@@ -390,6 +416,23 @@ private:
         ++depth_;
         ReadBody(*child);
         --depth_;
+    }
+
+    // The component of the stored name that the root owned before this read,
+    // if any: a form class whose constructor reads its own layout has made
+    // its controls already, and the text read now gives them its values.
+    // Each is taken once; a second object of the name is a duplicate.
+    TComponent* TakeExisting(const Token& name, const TClassInfo& info, const Token& cls) {
+        if (name.text.empty()) return nullptr;
+        TComponent* c = root_->FindComponent(name.text);
+        auto it = std::find(before_.begin(), before_.end(), c);
+        if (c == nullptr || it == before_.end()) return nullptr;
+        if (!c->InheritsFrom(info))
+            lex_.Fail(cls, "Class " + cls.text + " does not match component " + c->Name() +
+                               " of class " + c->ClassName());
+        before_.erase(it);
+        taken_.push_back(c);
+        return c;
     }
 
     void ReadProperty(TComponent& node, std::vector<PendingEvent>& events) {
@@ -431,10 +474,9 @@ private:
         Token t = lex_.Next();
         switch (p.kind) {
             case TPropKind::Integer: {
-                if (t.kind != Tok::Integer) BadValue(t, p);
-                auto n = ParseInteger(t.text);
-                std::int64_t lo = -(std::int64_t(1) << (p.bits - 1)), hi = (std::int64_t(1) << (p.bits - 1)) - 1;
-                if (!n || *n < lo || *n > hi) BadValue(t, p);
+                std::optional<std::int64_t> n;
+                if (t.kind == Tok::Integer) n = ParseInteger(t.text, p.bits);
+                if (!n) BadValue(t, p);
                 v.ordinal = *n;
                 break;
             }
@@ -473,8 +515,9 @@ private:
                 break;
             }
             case TPropKind::Color: {
-                std::optional<TColor> c;
-                if (t.kind == Tok::Ident || t.kind == Tok::Integer) c = StringToColor(t.text);
+                std::optional<std::int64_t> c;
+                if (t.kind == Tok::Ident) c = StringToColor(t.text);
+                if (t.kind == Tok::Integer) c = ParseInteger(t.text, p.bits);
                 if (!c) BadValue(t, p);
                 v.ordinal = *c;
                 break;
@@ -523,7 +566,9 @@ private:
         if (createdRoot_) {
             delete root_;
         } else if (root_ != nullptr) {
-            root_->Loaded();  // ends the loading state
+            // Ends the loading state of what stays.
+            for (TComponent* c : taken_) c->Loaded();
+            root_->Loaded();
         }
         root_ = nullptr;
     }
@@ -534,6 +579,8 @@ private:
     bool createdRoot_ = false;
     int depth_ = 1;  // of the object being read; the root is 1
     std::vector<TComponent*> created_;
+    std::vector<TComponent*> before_;  // owned by the root before the read, not yet taken
+    std::vector<TComponent*> taken_;   // of those, the ones the text gave values
     std::vector<TComponent*> loaded_;
     std::vector<const TFieldInfo*> assigned_;
 };
@@ -579,28 +626,51 @@ void WriteFloat(std::string& out, double d) {
 
 class Writer {
 public:
-    explicit Writer(const TComponent& root) : root_(root) {}
+    explicit Writer(const TComponent& root)
+        : root_(root), written_(static_cast<std::size_t>(root.ComponentCount()), false) {}
 
+    // What the reader would not take back is refused here, so that no
+    // layout is written that cannot be read.
     std::string Write() {
         // Each node's children in the root's order, found in one pass.
         for (int i = 0; i < root_.ComponentCount(); ++i) {
             const TComponent* child = root_.Components(i);
-            children_[ParentNode(*child)].push_back(child);
+            children_[ParentNode(*child)].push_back(i);
         }
         WriteNode(root_, 0);
+        for (int i = 0; i < root_.ComponentCount(); ++i) {
+            if (written_[static_cast<std::size_t>(i)]) continue;
+            const TComponent& stray = *root_.Components(i);
+            const TWinControl* parent = static_cast<const TControl&>(stray).Parent();
+            Refuse(stray, "its parent " + Describe(*parent) + " is outside the layout");
+        }
         return out_;
     }
 
 private:
+    static std::string Describe(const TComponent& c) {
+        return c.Name().empty() ? "an unnamed " + c.ClassName() : c.Name();
+    }
+    [[noreturn]] void Refuse(const TComponent& c, const std::string& why) const {
+        throw EWriteError("Cannot write " + Describe(c) + ": " + why);
+    }
+
     void Indent(int depth) { out_.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
     void WriteNode(const TComponent& c, int depth) {
+        // The root is at level 1 for the reader.
+        if (depth >= kMaxNesting)
+            Refuse(c, "objects nested more than " + std::to_string(kMaxNesting) + " deep");
         Indent(depth);
         out_ += "object " + c.Name() + ": " + c.ClassName() + "\n";
-        WriteProperties(c, "", depth + 1);
+        WriteProperties(c, c, "", depth + 1);
         auto children = children_.find(&c);
-        if (children != children_.end())
-            for (const TComponent* child : children->second) WriteNode(*child, depth + 1);
+        if (children != children_.end()) {
+            for (int i : children->second) {
+                written_[static_cast<std::size_t>(i)] = true;
+                WriteNode(*root_.Components(i), depth + 1);
+            }
+        }
         Indent(depth);
         out_ += "end\n";
     }
@@ -614,13 +684,21 @@ private:
         return &root_;
     }
 
-    void WriteProperties(const TObject& obj, const std::string& prefix, int depth) {
+    [[noreturn]] void RefuseValue(const TComponent& c, const std::string& name,
+                                  std::int64_t value) const {
+        Refuse(c,
+               "property " + name + " holds " + std::to_string(value) + ", which it cannot store");
+    }
+
+    // `c` is the component that `obj` is or belongs to (its Font, say).
+    void WriteProperties(const TComponent& c, const TObject& obj, const std::string& prefix,
+                         int depth) {
         for (const TPropInfo* p : obj.ClassType().Properties()) {
             if (p->stored && !p->stored(obj)) continue;
             if (p->kind == TPropKind::Class) {
                 // const_cast: the accessor hands out the nested object; nothing is written.
                 TPersistent* sub = p->object(const_cast<TObject&>(obj));
-                WriteProperties(*sub, prefix + p->name + ".", depth);
+                WriteProperties(c, *sub, prefix + p->name + ".", depth);
                 continue;
             }
             if (p->kind == TPropKind::Event) {
@@ -634,6 +712,9 @@ private:
             switch (p->kind) {
                 case TPropKind::Integer:
                     if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
+                    if (v.ordinal < -(std::int64_t(1) << (p->bits - 1)) ||
+                        v.ordinal >= (std::int64_t(1) << (p->bits - 1)))
+                        RefuseValue(c, prefix + p->name, v.ordinal);
                     text = std::to_string(v.ordinal);
                     break;
                 case TPropKind::Boolean:
@@ -642,12 +723,15 @@ private:
                     break;
                 case TPropKind::Enum:
                     if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
-                    text = v.ordinal >= 0 && static_cast<std::size_t>(v.ordinal) < p->names->size()
-                               ? std::string((*p->names)[static_cast<std::size_t>(v.ordinal)])
-                               : std::to_string(v.ordinal);
+                    if (v.ordinal < 0 || static_cast<std::size_t>(v.ordinal) >= p->names->size())
+                        RefuseValue(c, prefix + p->name, v.ordinal);
+                    text = std::string((*p->names)[static_cast<std::size_t>(v.ordinal)]);
                     break;
                 case TPropKind::Set: {
                     if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
+                    if (v.ordinal < 0 ||
+                        (p->names->size() < 63 && v.ordinal >> p->names->size() != 0))
+                        RefuseValue(c, prefix + p->name, v.ordinal);
                     text = "[";
                     for (std::size_t i = 0; i < p->names->size(); ++i) {
                         if ((v.ordinal >> i) & 1) {
@@ -699,7 +783,9 @@ private:
     }
 
     const TComponent& root_;
-    std::unordered_map<const TComponent*, std::vector<const TComponent*>> children_;
+    // Each node's children, as indices among the root's components.
+    std::unordered_map<const TComponent*, std::vector<int>> children_;
+    std::vector<bool> written_;  // by index among the root's components
     std::string out_;
 };
 

@@ -285,7 +285,8 @@ TRadioButton::~TRadioButton() {
 void TRadioButton::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
-    static_cast<QRadioButton*>(Widget())->setText(QString::fromStdString(caption_));
+    if (auto* w = static_cast<QRadioButton*>(Widget()))
+        w->setText(QString::fromStdString(caption_));
 }
 
 std::vector<TRadioButton*> TRadioButton::Group(const TWinControl* parent) {
@@ -307,13 +308,14 @@ void TRadioButton::UpdateGroupFocus(const TWinControl* parent) {
         std::any_of(group.begin(), group.end(), [](const TRadioButton* b) { return b->TabStop(); });
     for (std::size_t i = 0; i < group.size(); ++i) {
         bool stop = group[i]->TabStop() || (!anyStop && i == 0);
-        group[i]->Widget()->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+        if (QWidget* w = group[i]->Widget())
+            w->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
     }
 }
 
 void TRadioButton::SetCheckedState(bool value) {
     checked_ = value;
-    static_cast<QRadioButton*>(Widget())->setChecked(value);
+    if (auto* w = static_cast<QRadioButton*>(Widget())) w->setChecked(value);
     TWinControl::SetTabStop(value);
 }
 
@@ -404,7 +406,6 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 185, 105);
     SetParentColor(true);
     SetWidget(new GroupBoxWidget(*this));
-    Widget()->setFocusPolicy(Qt::NoFocus);
 }
 
 TGroupBox::~TGroupBox() = default;
@@ -412,7 +413,7 @@ TGroupBox::~TGroupBox() = default;
 void TGroupBox::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
-    static_cast<QGroupBox*>(Widget())->setTitle(QString::fromStdString(caption_));
+    if (auto* w = static_cast<QGroupBox*>(Widget())) w->setTitle(QString::fromStdString(caption_));
 }
 
 }  // namespace cl

@@ -136,6 +136,9 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
 
+protected:
+    bool TakesFocusOnClick() const override { return false; }
+
 private:
     std::string caption_;
 };

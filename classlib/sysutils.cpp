@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,28 +100,81 @@ const std::string& DecimalSeparator() { return SeparatorStorage(); }
 
 void SetDecimalSeparator(std::string separator) { SeparatorStorage() = std::move(separator); }
 
+std::optional<std::int64_t> ParseInteger(std::string_view text, int bits) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    const bool hex = !text.empty() && text[0] == '$';
+    if (hex) text.remove_prefix(1);
+    if (text.empty() || (hex && text.size() > static_cast<std::size_t>(bits / 4)))
+        return std::nullopt;
+    std::uint64_t magnitude = 0;
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), magnitude, hex ? 16 : 10);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const std::int64_t hi = (std::int64_t(1) << (bits - 1)) - 1;
+    if (hex && !negative) {
+        // All `bits` bits as written: the top one is the sign.
+        auto v = static_cast<std::int64_t>(magnitude);
+        return v > hi ? v - (std::int64_t(1) << bits) : v;
+    }
+    if (magnitude > static_cast<std::uint64_t>(hi) + (negative ? 1 : 0)) return std::nullopt;
+    auto v = static_cast<std::int64_t>(magnitude);
+    return negative ? -v : v;
+}
+
 bool SameText(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+namespace {
+
+// The bytes of the character at the start of `text`: a whole, well-formed
+// UTF-8 sequence, or else the first byte alone.
+std::size_t CharSize(std::string_view text) {
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) return 1;
+    // The second byte's range excludes overlong forms, surrogates and
+    // anything beyond U+10FFFF.
+    std::size_t size = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 1;
+    }
+    if (text.size() < size || at(1) < low || at(1) > high) return 1;
+    for (std::size_t i = 2; i < size; ++i)
+        if (!IsContinuation(at(i))) return 1;
+    return size;
+}
+
+}  // namespace
+
 std::size_t Utf8Length(std::string_view text) {
     std::size_t n = 0;
-    for (char c : text)
-        if (!IsContinuation(static_cast<unsigned char>(c))) ++n;
+    for (std::size_t i = 0; i < text.size(); i += CharSize(text.substr(i))) ++n;
     return n;
 }
 
 std::string Utf8Left(std::string_view text, std::size_t count) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsContinuation(static_cast<unsigned char>(text[i]))) {
-            if (seen == count) return std::string(text.substr(0, i));
-            ++seen;
-        }
-    }
-    return std::string(text);
+    std::size_t i = 0;
+    for (std::size_t seen = 0; seen < count && i < text.size(); ++seen)
+        i += CharSize(text.substr(i));
+    return std::string(text.substr(0, i));
 }
 
 }  // namespace cl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +46,12 @@ public:
     using Exception::Exception;
 };
 
+// A component tree that cannot be written as a layout that reads back.
+class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A layout text with a syntax error; the message names line and column.
 class EParserError : public EReadError {
 public:
@@ -70,12 +78,21 @@ void SetDecimalSeparator(std::string separator);
 // change the process's own locale.
 std::string ReadLocaleDecimalSeparator();
 
+// The value of a number text as layouts and colour values write it: an
+// optional sign ('+' changes nothing), then decimal digits or '$' and
+// hexadecimal digits. A decimal must lie in the range of a signed integer
+// of `bits` bits (8 to 32). Hexadecimal of at most bits / 4 digits is that
+// integer's bit pattern ($FFFF is -1 at 16 bits); after a '-' it is a
+// magnitude within the range (-$10 is -16). Anything else gives nullopt.
+std::optional<std::int64_t> ParseInteger(std::string_view text, int bits);
+
 // Whether two identifiers are equal, ignoring ASCII case (as names in layouts are).
 bool SameText(std::string_view a, std::string_view b);
 
-// Unicode helpers for UTF-8 texts.
+// Unicode helpers for UTF-8 texts. A byte that is not part of a whole,
+// well-formed character counts as one character of its own.
 std::size_t Utf8Length(std::string_view text);
-// The first `count` code points of `text`; never splits a code point.
+// The first `count` characters of `text`; never splits a whole one.
 std::string Utf8Left(std::string_view text, std::size_t count);
 
 }  // namespace cl

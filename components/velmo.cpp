@@ -1,5 +1,6 @@
 #include "velmo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "accessible.h"
@@ -64,7 +65,7 @@ TVelmo::~TVelmo() = default;
 
 void TVelmo::SetLeftSpace(Integer value) {
     if (value < 0 || value == leftSpace_) return;
-    leftSpace_ = value > Width() ? I16(Width()) : value;
+    leftSpace_ = value > Width() ? I16(std::max(Width(), 0)) : value;
     Paint();
 }
 
@@ -108,19 +109,19 @@ void TVelmo::SetOverflowIndicator(std::string value) {
 }
 
 void TVelmo::SetFrameStyle(TFrameStyle value) {
-    if (value == frameStyle_) return;
+    if (value > fsEngraved || value == frameStyle_) return;
     frameStyle_ = value;
     Paint();
 }
 
 void TVelmo::SetAlignment(TAlignment value) {
-    if (value == alignment_) return;
+    if (value > taCenter || value == alignment_) return;
     alignment_ = value;
     Paint();
 }
 
 void TVelmo::SetDisplayType(TDisplay value) {
-    if (value == displayType_) return;
+    if (value > dtInt || value == displayType_) return;
     displayType_ = value;
     Paint();
 }
@@ -157,7 +158,7 @@ void TVelmo::SetColorOutText(TColor value) {
 }
 
 void TVelmo::SetColorScheme(TColorScheme value) {
-    if (value == colorScheme_) return;
+    if (value > csSytem || value == colorScheme_) return;
     colorScheme_ = value;
     if (value == csSytem) {
         frameColorShadow_ = clBtnShadow;

@@ -56,10 +56,10 @@ public:
     /// Unit text right of the box (default empty).
     const std::string& RightText() const { return rightText_; }
     void SetRightText(std::string value);
-    /// Look of the box's frame (default fsLowered).
+    /// Look of the box's frame (default fsLowered; values without a name ignored).
     TFrameStyle FrameStyle() const { return frameStyle_; }
     void SetFrameStyle(TFrameStyle value);
-    /// Placement of the value text in the box (default taCenter).
+    /// Placement of the value text in the box (default taCenter; values without a name ignored).
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
     /// Shown instead of a value that does not fit (default nine asterisks).
@@ -84,10 +84,11 @@ public:
     TColor FrameColorDark() const { return frameColorDark_; }
     TColor FrameColorShadow() const { return frameColorShadow_; }
     TColor FrameColorLight() const { return frameColorLight_; }
-    /// csBWG: gray and white; csSytem: the system's button shadow and highlight.
+    /// csBWG: gray and white; csSytem: the system's button shadow and highlight
+    /// (default csBWG; values without a name ignored).
     TColorScheme ColorScheme() const { return colorScheme_; }
     void SetColorScheme(TColorScheme value);
-    /// Notation of the value text (default dtFixP).
+    /// Notation of the value text (default dtFixP; values without a name ignored).
     TDisplay DisplayType() const { return displayType_; }
     void SetDisplayType(TDisplay value);
 

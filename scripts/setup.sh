@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth
+  libxtst-dev  # XTest: the real-window test clicks through the X server
   time     # /usr/bin/time: peak memory in the start-up benchmark
   locales  # locale sources: the locale tests compile theirs with localedef
 )

@@ -372,6 +372,20 @@ TEST_F(ColSelTest, ClosedControlShowsTheSelectedItem) {
         for (int x = f.Left; x < f.Right; ++x) ASSERT_EQ(At(shot, x, y), kWindow) << x << "," << y;
 }
 
+TEST_F(ColSelTest, FocusedWithNothingSelectedShowsAnEmptyFramedField) {
+    TColSel& sel = Show("SelColor = clRed");
+    QComboBox& q = Qt(sel);
+    QApplication::setActiveWindow(q.window());
+    q.setFocus();
+    ASSERT_TRUE(q.hasFocus());
+    sel.SetItemIndex(-1);
+    const cl::TRect f = sel.FieldRect();
+    const QImage shot = q.grab().toImage();
+    for (int y = f.Top + 1; y < f.Bottom - 1; ++y)
+        for (int x = f.Left + 1; x < f.Right - 1; ++x) ASSERT_EQ(At(shot, x, y), kWindow) << x << "," << y;
+    EXPECT_EQ(At(shot, f.Left, f.Top), kWindow ^ 0xFFFFFF);  // the focus rectangle
+}
+
 TEST_F(ColSelTest, KeepsTheFocusItsWindowGivesIt) {
     TColSel& sel = Show();
     QComboBox& q = Qt(sel);

@@ -184,6 +184,61 @@ TEST_F(ComboBoxTest, SortedListInsertsInCaseInsensitiveOrder) {
     EXPECT_EQ(combo.Text(), "b") << "the selected item stays selected";
 }
 
+// Once its widget is gone a combo box keeps list, selection and text, and
+// every call on them gives what the widget would have given.
+TEST_F(ComboBoxTest, WithoutItsWidgetTheListBehavesAsWithIt) {
+    auto script = [](cl::TCustomComboBox& c) {
+        std::string trace;
+        auto note = [&c, &trace](const char* step) {
+            trace += std::string(step) + " -> " + std::to_string(c.ItemIndex()) + " '" + c.Text() +
+                     "' [";
+            for (int i = 0; i < c.Items().Count(); ++i) trace += c.Items().Strings(i) + " ";
+            trace += "]\n";
+        };
+        for (const char* s : {"b", "D", "a"}) c.Items().Add(s);
+        note("add b D a");
+        c.SetItemIndex(1);
+        note("select 1");
+        c.SetSorted(true);
+        note("sort");
+        c.Items().Add("C");
+        note("add C");
+        c.Items().Add("A");
+        note("add A");
+        c.SetText("c");
+        note("text c");
+        c.SetText("none");
+        note("text none");
+        c.SetItemIndex(2);
+        c.SetItemIndex(9);
+        note("select 2, 9");
+        c.SetStyle(cl::csDropDown);
+        c.SetText("free");
+        note("editable, text free");
+        c.SetItemIndex(0);
+        note("select 0");
+        c.Items().Clear();
+        note("clear");
+        return trace;
+    };
+    ProbeCombo live(nullptr);
+    ProbeCombo gone(nullptr);
+    delete gone.Widget();
+    ASSERT_EQ(gone.Widget(), nullptr);
+    EXPECT_EQ(script(gone), script(live));
+
+    // A list taken over from the widget as it went.
+    ProbeCombo taken(nullptr);
+    for (const char* s : {"x", "y"}) taken.Items().Add(s);
+    taken.Items().SetAccessibleText(1, "why");
+    taken.SetItemIndex(1);
+    delete taken.Widget();
+    EXPECT_EQ(taken.Items().Count(), 2);
+    EXPECT_EQ(taken.ItemIndex(), 1);
+    EXPECT_EQ(taken.Text(), "y");
+    EXPECT_EQ(taken.Items().Add("z"), 2);
+}
+
 TEST_F(ComboBoxTest, FullListRefusesAnotherLine) {
     ProbeCombo combo(nullptr);
     QComboBox& q = Qt(combo);

@@ -19,6 +19,7 @@
 
 #include "fixtures.h"
 #include "frmvelmo.h"
+#include "layout.h"
 #include "program.h"
 
 using namespace cl;
@@ -582,6 +583,68 @@ TEST_F(FrmVelmoTest, ExitClosesTheMainFormAndEndsTheLoop) {
     EXPECT_EQ(Ran(), Names{"BButExitClick"});
     EXPECT_FALSE(f->Widget()->isVisible());
     EXPECT_TRUE(app->Terminated());
+}
+
+// --- more forms of the class ------------------------------------------------------
+
+// Further forms of the class take the stored name with _1, _2, ..., the first
+// one free; their controls keep their names, being their own.
+TEST_F(FrmVelmoTest, FurtherFormsTakeFreeNamesAndWorkBesideTheFirst) {
+    TFrmVelmo* second = nullptr;
+    app->CreateForm(second);
+    TFrmVelmo* third = nullptr;
+    app->CreateForm(third);
+    EXPECT_EQ(f->Name(), "FrmVelmo");
+    EXPECT_EQ(second->Name(), "FrmVelmo_1");
+    EXPECT_EQ(third->Name(), "FrmVelmo_2");
+    EXPECT_EQ(app->MainForm(), f);
+    EXPECT_EQ(FrmVelmo, f);
+    for (TFrmVelmo* g : {second, third}) {
+        EXPECT_EQ(g->ComponentCount(), f->ComponentCount());
+        ASSERT_NE(g->Velmo1, nullptr);
+        EXPECT_NE(g->Velmo1, f->Velmo1);
+        EXPECT_EQ(g->Velmo1->Name(), "Velmo1");
+        EXPECT_EQ(g->Velmo1->Owner(), g);
+    }
+
+    // Each form's bar drives its own readout only.
+    const double firstValue = f->Velmo1->Value();
+    second->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second->Widget()));
+    Key(second->ScrollBar1, Qt::Key_End);
+    EXPECT_EQ(second->Velmo1->Value(), 3110.5);
+    EXPECT_EQ(f->Velmo1->Value(), firstValue);
+    f->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f->Widget()));
+    Key(f->ScrollBar1, Qt::Key_Home);
+    EXPECT_EQ(f->Velmo1->Value(), -3110.5);
+    EXPECT_EQ(second->Velmo1->Value(), 3110.5);
+    EXPECT_EQ(third->Velmo1->Value(), firstValue);
+
+    // A name given up is free again.
+    delete second;
+    TFrmVelmo* fourth = nullptr;
+    app->CreateForm(fourth);
+    EXPECT_EQ(fourth->Name(), "FrmVelmo_1");
+}
+
+// The form written out reads back as another form of its class, with the
+// values that were written.
+TEST_F(FrmVelmoTest, AWrittenFormReadsBackAsAnotherOfItsClass) {
+    f->Velmo1->SetValue(42.5);
+    f->SBWidth->SetPosition(200);
+    const std::string text = WriteLayout(*f);
+    std::unique_ptr<TComponent> read(ReadComponent(text, app.get()));
+    auto* g = static_cast<TFrmVelmo*>(read.get());
+    EXPECT_EQ(g->Name(), "FrmVelmo_1");
+    EXPECT_EQ(g->ComponentCount(), f->ComponentCount());
+    ASSERT_NE(g->Velmo1, nullptr);
+    EXPECT_NE(g->Velmo1, f->Velmo1);
+    EXPECT_EQ(g->Velmo1->Value(), 42.5);
+    EXPECT_EQ(g->SBWidth->Position(), 200);
+    std::string again = WriteLayout(*g);
+    again.replace(again.find("FrmVelmo_1"), 10, "FrmVelmo");
+    EXPECT_EQ(again, text);
 }
 
 TEST(FrmVelmoResource, WithoutItsLayoutTheFormIsNotCreated) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -478,11 +480,16 @@ TEST(Colors, NamesAndSystemColours) {
     EXPECT_EQ(StringToColor("$00FF0000"), clBlue);
     EXPECT_EQ(StringToColor("-16"), clBtnFace);
     EXPECT_EQ(StringToColor("clNothing"), std::nullopt);
+    // Numbers as the layout reader takes them for any 32-bit property.
+    EXPECT_EQ(StringToColor("$FFFFFFFF"), -1);
+    EXPECT_EQ(StringToColor("4294967295"), std::nullopt);
+    EXPECT_EQ(StringToColor("$100000000"), std::nullopt);
     EXPECT_EQ(ColorNames.size(), 37u);
     EXPECT_EQ(ColorNames[16].value, clScrollBar);
     EXPECT_EQ(ColorNames[36].name, std::string("clBtnHighlight"));
     EXPECT_EQ(ColorToRGB(clRed), clRed);
     EXPECT_EQ(ColorToRGB(clBtnFace), 0x00C0C0C0);
+    EXPECT_EQ(ColorToRGB(INT32_MIN), clBlack);  // a layout may store $80000000
     EXPECT_EQ(ColorToRGB(clBtnShadow), cltest::kSystemColors[16]);
     EXPECT_EQ(ColorToRGB(-22), clBlack);  // no such system colour
 }
@@ -508,6 +515,14 @@ TEST(Fonts, HeightIsCharacterOrCellHeight) {
     EXPECT_EQ(f.Handle().pixelSize(), 13);
     f.SetName("System");
     EXPECT_EQ(f.Handle().family(), "DejaVu Sans");
+}
+
+TEST(Fonts, HeightIsLimitedToItsSixteenBitsWhenSet) {
+    TFont f;
+    for (auto [given, kept] : {std::pair{100000, 32767}, {-100000, -32768}, {-32768, -32768}}) {
+        f.SetHeight(given);
+        EXPECT_EQ(f.Height(), kept) << given;
+    }
 }
 
 TEST(Fonts, FontsOfOneFaceStayIndependent) {

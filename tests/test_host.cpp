@@ -6,11 +6,16 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <ostream>
 
+#include "buttons.h"
 #include "colsel.h"
 #include "fixtures.h"
+#include "forms.h"
+#include "layout.h"
+#include "stdctrls.h"
 #include "velmo.h"
 
 // Readable failures for Qt geometry.
@@ -145,7 +150,7 @@ TEST_F(HostTest, QtParentAndHostMayBeDestroyedInEitherOrder) {
             e.velmo->SetBounds(4, 4, 180, 28);
             e.selector->SetSelColor(cl::clRed);
             EXPECT_EQ(e.selector->SelColor(), cl::clRed);
-            EXPECT_EQ(e.selector->ItemIndex(), -1);
+            EXPECT_EQ(e.selector->Items().Strings(e.selector->ItemIndex()), "Red");
             e.host.reset();
         } else {
             e.host.reset();
@@ -159,6 +164,212 @@ TEST_F(HostTest, QtParentAndHostMayBeDestroyedInEitherOrder) {
             EXPECT_FALSE(e.window->grab().isNull());
             e.window.reset();
         }
+    }
+}
+
+// Every windowed control lives on without its window: each call works on
+// the state the control keeps. Run in order; a crash ends the table.
+TEST_F(HostTest, WindowedControlsTakeEveryCallOnceTheWindowIsGone) {
+    auto window = std::make_unique<QWidget>();
+    cl::THostControl host(nullptr, window.get());
+    auto place = [&host]<class T>(T* c, cl::TWinControl* parent, int top) {
+        c->SetParent(parent);
+        c->SetBounds(8, top, 100, 20);
+        return c;
+    };
+    auto* box = place(new cl::TGroupBox(&host), &host, 0);
+    box->SetHeight(90);
+    auto* radio = place(new cl::TRadioButton(&host), box, 20);
+    auto* other = place(new cl::TRadioButton(&host), box, 40);
+    auto* label = place(new cl::TVelmo(&host), box, 60);
+    auto* button = place(new cl::TBitBtn(&host), &host, 100);
+    auto* bar = place(new cl::TScrollBar(&host), &host, 130);
+    auto* selector = place(new cl::TColSel(&host), &host, 160);
+    selector->Loaded();
+    selector->SetSelColor(cl::clBlue);
+    other->SetChecked(true);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window.reset();
+    ASSERT_EQ(host.Widget(), nullptr);
+
+    cl::TBitmap glyph;
+    glyph.SetSize(8, 8);
+    cl::TWinControl* const survivors[] = {&host, box, radio, button, bar, selector};
+    const struct {
+        const char* call;
+        std::function<void()> run;
+    } rows[] = {
+        {"radio SetChecked",
+         [&] {
+             radio->SetChecked(true);
+             EXPECT_TRUE(radio->Checked());
+             EXPECT_FALSE(other->Checked()) << "the group still excludes";
+             EXPECT_TRUE(radio->TabStop());
+         }},
+        {"radio SetCaption",
+         [&] {
+             radio->SetCaption("&Raised");
+             EXPECT_EQ(radio->Caption(), "&Raised");
+         }},
+        {"radio SetTabStop",
+         [&] {
+             radio->SetTabStop(false);
+             EXPECT_FALSE(radio->TabStop());
+         }},
+        {"radio SetTabOrder",
+         [&] {
+             other->SetTabOrder(0);
+             EXPECT_EQ(other->TabOrder(), 0);
+         }},
+        {"delete a radio button",
+         [&] {
+             delete other;
+             EXPECT_EQ(box->ControlCount(), 2);
+         }},
+        {"group box SetCaption",
+         [&] {
+             box->SetCaption("Frame");
+             EXPECT_EQ(box->Caption(), "Frame");
+         }},
+        {"button SetCaption",
+         [&] {
+             button->SetCaption("E&xit");
+             EXPECT_EQ(button->Caption(), "E&xit");
+         }},
+        {"button SetGlyph and placement",
+         [&] {
+             button->SetGlyph(glyph);
+             EXPECT_EQ(button->GlyphRect().Width(), 8);
+             EXPECT_GT(button->CaptionRect().Left, button->GlyphRect().Right);
+         }},
+        {"scroll bar",
+         [&] {
+             bar->SetKind(cl::sbVertical);
+             bar->SetMax(10);
+             bar->SetPosition(7);
+             EXPECT_EQ(bar->Position(), 7);
+         }},
+        {"selector keeps its list",
+         [&] {
+             EXPECT_EQ(selector->Items().Count(), cl::kColorEntryCount);
+             EXPECT_EQ(selector->Text(), "Blue");
+             selector->SetSelColor(cl::clRed);
+             EXPECT_EQ(selector->Text(), "Red");
+         }},
+        {"selector Items Clear and Add",
+         [&] {
+             selector->Items().Clear();
+             EXPECT_EQ(selector->ItemIndex(), -1);
+             EXPECT_EQ(selector->Items().Add("one"), 0);
+             selector->Items().SetAccessibleText(0, "the first");
+             EXPECT_EQ(selector->Items().Strings(0), "one");
+         }},
+        {"selector refills on Loaded",
+         [&] {
+             selector->Loaded();
+             EXPECT_EQ(selector->Items().Count(), cl::kColorEntryCount);
+             EXPECT_EQ(selector->Items().Strings(selector->ItemIndex()), "Red");
+         }},
+        {"every control: bounds, state, font, colour, hint, focus, paint",
+         [&] {
+             for (cl::TWinControl* w : survivors) {
+                 SCOPED_TRACE(w->ClassName());
+                 w->SetBounds(4, 4, 120, 30);
+                 w->SetEnabled(false);
+                 w->SetVisible(false);
+                 w->SetVisible(true);
+                 w->SetTabStop(true);
+                 w->SetTabOrder(0);
+                 w->Font().SetHeight(-20);
+                 w->SetColor(cl::clAqua);
+                 w->SetHint("hint");
+                 w->SetShowHint(true);
+                 w->SetAccessibleName("name");
+                 EXPECT_FALSE(w->CanFocus());
+                 EXPECT_FALSE(w->Focused());
+                 w->SetFocus();
+                 w->Invalidate();
+                 w->Repaint();
+                 w->RenderInvalid();
+                 EXPECT_EQ(w->BoundsRect(), cl::Rect(4, 4, 124, 34));
+             }
+             label->SetValue(2.5);
+             EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "no stray windows";
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.call);
+        row.run();
+    }
+}
+
+// A form whose window was destroyed from outside keeps its settings.
+TEST_F(HostTest, AFormTakesEveryCallOnceItsWindowIsGone) {
+    cl::TForm form(nullptr);
+    form.Show();
+    delete form.Widget();
+    ASSERT_EQ(form.Widget(), nullptr);
+    form.SetCaption("Gone");
+    form.SetBorderStyle(cl::bsDialog);
+    form.SetClientWidth(300);
+    form.SetClientHeight(200);
+    form.SetBounds(10, 20, form.Width(), form.Height());
+    form.Show();
+    form.Close();
+    EXPECT_EQ(form.Caption(), "Gone");
+    EXPECT_EQ(form.ClientWidth(), 300);
+    EXPECT_EQ(form.ClientHeight(), 200);
+    EXPECT_EQ(form.Left(), 10);
+    EXPECT_FALSE(form.Active());
+}
+
+// A layout of a few hundred bytes may make a control of any size; its
+// surface holds only what can be seen of it, and what it holds is drawn.
+TEST_F(HostTest, ASurfaceHoldsOnlyWhatCanBeSeenOfAnOversizedControl) {
+    constexpr qsizetype kBudget = 64 << 20;  // bytes of surface for the whole tree
+    const struct {
+        const char* name;
+        const char* layout;
+        const char* control;  // whose surface is looked at
+        QRect held;           // what it holds; empty: only limited
+    } rows[] = {
+        {"group box beyond its host",
+         "object H: THostControl object G: TGroupBox Width = 46000 Height = 46000 object A: "
+         "TVelmo Value = 1.5 end end end",
+         "G", QRect(0, 0, 200, 100)},
+        {"group box reaching far left of its host",
+         "object H: THostControl object G: TGroupBox Left = -45000 Width = 46000 Height = 46000 "
+         "object A: TVelmo Left = 45010 Top = 10 Value = 1.5 end end end",
+         "G", QRect(45000, 0, 200, 100)},
+        {"host larger than any window",
+         "object H: THostControl Width = 46000 Height = 46000 object A: TVelmo Value = 1.5 end end",
+         "H", QRect()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<cl::TComponent> root(cl::ReadComponent(row.layout, nullptr));
+        cl::TComponent* found =
+            root->Name() == row.control ? root.get() : root->FindComponent(row.control);
+        auto& host = *static_cast<cl::TWinControl*>(found);
+        auto& label = *static_cast<cl::TVelmo*>(root->FindComponent("A"));
+        label.SetColorOutBakG(cl::clRed);
+        host.RenderInvalid();
+        const QRect held = host.SurfaceRect();
+        if (!row.held.isEmpty()) {
+            EXPECT_EQ(held, row.held);
+        }
+        EXPECT_EQ(cl::LogicalSize(host.Surface()), held.size());
+        EXPECT_LT(held.width(), 46000);
+        EXPECT_LT(held.height(), 46000);
+        qsizetype bytes = 0;
+        for (int i = 0; i < root->ComponentCount(); ++i)
+            if (auto* c = dynamic_cast<cl::TWinControl*>(root->Components(i)))
+                bytes += c->Surface().sizeInBytes();
+        bytes += static_cast<cl::TWinControl&>(*root).Surface().sizeInBytes();
+        EXPECT_LE(bytes, kBudget);
+        // The label, where the surface holds it, shows.
+        EXPECT_EQ(cltest::SurfacePixel(host, label.Left() + 1, label.Top() + 1), cl::clRed);
     }
 }
 

@@ -3,8 +3,16 @@
 #include <sstream>
 
 #include "extctrls.h"
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "buttons.h"
+#include "colsel.h"
 #include "fixtures.h"
 #include "layout.h"
+#include "stdctrls.h"
 #include "velmo.h"
 
 using namespace cl;
@@ -28,6 +36,9 @@ const MalformedCase kMalformed[] = {
      3, 18, "fsWavy"},
     {"integer out of range", "object H: THostControl\n  object A: TVelmo\n    LeftSpace = 70000\n  end\nend\n",
      3, 17, "Invalid value for property LeftSpace"},
+    {"hex wider than the property",
+     "object H: THostControl\n  object A: TVelmo\n    LeftSpace = $100000000\n  end\nend\n", 3, 17,
+     "Invalid value for property LeftSpace"},
     {"text where a number belongs", "object H: THostControl\n  object A: TVelmo\n    Value = 'x'\n  end\nend\n",
      3, 13, "Invalid value for property Value"},
     {"unknown handler", "object H: THostControl\n  object A: TVelmo\n    OnClick = Nowhere\n  end\nend\n",
@@ -43,6 +54,18 @@ const MalformedCase kMalformed[] = {
     {"duplicate name", "object H: THostControl\n  object A: TVelmo\n  end\n  object A: TVelmo\n  end\nend\n",
      4, 10, "already exists"},
     {"trailing text", "object H: THostControl\nend\nend\n", 3, 1, "End of layout expected"},
+    {"surrogate character code",
+     "object H: THostControl\n  object A: TVelmo\n    LeftText = 'a'#55296\n  end\nend\n", 3, 19,
+     "Invalid character code"},
+    {"last surrogate character code",
+     "object H: THostControl\n  object A: TVelmo\n    LeftText = #57343'a'\n  end\nend\n", 3, 16,
+     "Invalid character code"},
+    {"character code beyond Unicode",
+     "object H: THostControl\n  object A: TVelmo\n    LeftText = #1114112\n  end\nend\n", 3, 16,
+     "Invalid character code"},
+    {"help context on a graphic control",
+     "object H: THostControl\n  object A: TVelmo\n    HelpContext = 0\n  end\nend\n", 3, 5,
+     "Property HelpContext not found"},
 };
 
 TEST(Layout, MalformedLayoutsFailWithLineAndColumnAndLeaveNothingBehind) {
@@ -61,6 +84,113 @@ TEST(Layout, MalformedLayoutsFailWithLineAndColumnAndLeaveNothingBehind) {
         EXPECT_EQ(root.ComponentCount(), 0);
         EXPECT_EQ(root.ControlCount(), 0);
         EXPECT_FALSE(root.IsLoading());
+    }
+}
+
+// Integer and colour properties read numbers by one rule: decimal within the
+// property's range, or $hexadecimal of at most the property's width, taken
+// as its bit pattern. A sign may lead either.
+struct NumberCase {
+    const char* text;
+    std::optional<std::int64_t> tag;     // 32-bit integer
+    std::optional<std::int64_t> height;  // 16-bit integer
+    std::optional<std::int64_t> color;   // 32-bit colour
+};
+
+constexpr std::nullopt_t kRefused = std::nullopt;
+
+const NumberCase kNumbers[] = {
+    {"5", 5, 5, 5},
+    {"+5", 5, 5, 5},
+    {"-5", -5, -5, -5},
+    {"0", 0, 0, 0},
+    {"-0", 0, 0, 0},
+    {"+$10", 16, 16, 16},
+    {"-$10", -16, -16, -16},
+    {"$7FFF", 0x7FFF, 0x7FFF, 0x7FFF},
+    {"$8000", 0x8000, -0x8000, 0x8000},
+    {"$FFFF", 0xFFFF, -1, 0xFFFF},
+    {"$00ff", 0xFF, 0xFF, 0xFF},
+    {"$0000FFFF", 0xFFFF, kRefused, 0xFFFF},
+    {"$FFFFFFFF", -1, kRefused, -1},
+    {"+$FFFFFFFF", -1, kRefused, -1},
+    {"$80000000", INT32_MIN, kRefused, INT32_MIN},
+    {"-$80000000", INT32_MIN, kRefused, INT32_MIN},
+    {"-$FFFFFFFF", kRefused, kRefused, kRefused},
+    {"$100000000", kRefused, kRefused, kRefused},
+    {"$000000001", kRefused, kRefused, kRefused},
+    {"32767", 32767, 32767, 32767},
+    {"32768", 32768, kRefused, 32768},
+    {"-32768", -32768, -32768, -32768},
+    {"-32769", -32769, kRefused, -32769},
+    {"65535", 65535, kRefused, 65535},
+    {"2147483647", INT32_MAX, kRefused, INT32_MAX},
+    {"2147483648", kRefused, kRefused, kRefused},
+    {"4294967295", kRefused, kRefused, kRefused},
+    {"-2147483648", INT32_MIN, kRefused, INT32_MIN},
+    {"-2147483649", kRefused, kRefused, kRefused},
+    {"18446744073709551617", kRefused, kRefused, kRefused},
+};
+
+TEST(Layout, IntegerAndColourPropertiesReadNumbersByOneRule) {
+    cltest::FixedSystemColors colors;
+    struct Kind {
+        const char* property;
+        std::optional<std::int64_t> NumberCase::*expected;
+        std::int64_t (*read)(const TVelmo&);
+    };
+    const Kind kinds[] = {
+        {"Tag", &NumberCase::tag, [](const TVelmo& v) -> std::int64_t { return v.Tag(); }},
+        {"Font.Height", &NumberCase::height, [](const TVelmo& v) -> std::int64_t { return v.Font().Height(); }},
+        {"ColorLabBakG", &NumberCase::color, [](const TVelmo& v) -> std::int64_t { return v.ColorLabBakG(); }},
+    };
+    for (const NumberCase& c : kNumbers) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(k.property) + " = " + c.text);
+            const std::string text = std::string("object H: THostControl\n  object A: TVelmo\n    ") + k.property +
+                                     " = " + c.text + "\n  end\nend\n";
+            THostControl root(nullptr);
+            const std::optional<std::int64_t>& expected = c.*k.expected;
+            try {
+                ReadLayout(text, root);
+                auto* v = static_cast<TVelmo*>(root.FindComponent("A"));
+                ASSERT_NE(v, nullptr);
+                if (expected) EXPECT_EQ(k.read(*v), *expected);
+                else ADD_FAILURE() << "read as " << k.read(*v);
+            } catch (const EParserError& e) {
+                EXPECT_FALSE(expected) << e.what();
+                EXPECT_EQ(e.Line(), 3);
+                EXPECT_EQ(e.Column(), static_cast<int>(std::strlen(k.property)) + 8);
+                EXPECT_NE(std::string(e.what()).find(std::string("Invalid value for property ") +
+                                                     (std::strchr(k.property, '.') ? "Height" : k.property)),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+}
+
+// Every windowed control takes a stored HelpContext and writes it back only
+// when it is set, as Tag is.
+TEST(Layout, WindowedControlsKeepTheirHelpContext) {
+    cltest::FixedSystemColors colors;
+    // Named through their class information, which also links each class in.
+    for (const TClassInfo* cls : {&THostControl::StaticClass(), &TColSel::StaticClass(), &TScrollBar::StaticClass(),
+                                  &TRadioButton::StaticClass(), &TGroupBox::StaticClass(), &TBitBtn::StaticClass()}) {
+        for (int context : {0, 7, -1}) {
+            SCOPED_TRACE(std::string(cls->Name()) + " " + std::to_string(context));
+            THostControl root(nullptr);
+            ReadLayout("object H: THostControl\n  object A: " + std::string(cls->Name()) +
+                           "\n    HelpContext = " + std::to_string(context) + "\n  end\nend\n",
+                       root);
+            auto* a = static_cast<TWinControl*>(root.FindComponent("A"));
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->HelpContext(), context);
+            const std::string written = WriteLayout(root);
+            EXPECT_EQ(written.find("HelpContext = " + std::to_string(context)) != std::string::npos,
+                      context != 0)
+                << written;
+        }
     }
 }
 
@@ -173,11 +303,10 @@ TEST(Layout, FieldOfAnotherClassIsRefused) {
 }
 
 // Each component is written once, inside the control it sits on, in the
-// order of the root's list; one on a window the root does not own is left out.
+// order of the root's list.
 TEST(Layout, WriterNestsChildrenInTheRootsOrder) {
     THostControl root(nullptr);
     root.SetName("H");
-    THostControl elsewhere(nullptr);
     auto* b = new TBevel(&root);
     b->SetName("B");
     auto* p = new THostControl(&root);
@@ -187,9 +316,6 @@ TEST(Layout, WriterNestsChildrenInTheRootsOrder) {
     auto* c = new TBevel(&root);
     c->SetName("C");
     c->SetParent(&root);
-    auto* away = new TBevel(&root);
-    away->SetName("Away");
-    away->SetParent(&elsewhere);
     (new TComponent(&root))->SetName("T");
     auto* d = new TBevel(&root);
     d->SetName("D");
@@ -204,6 +330,263 @@ TEST(Layout, WriterNestsChildrenInTheRootsOrder) {
         "    object D: TBevel",     "  object C: TBevel",       "  object T: TComponent",
     };
     EXPECT_EQ(objects, expected);
+}
+
+// LF, CRLF and a lone CR each end one line; a byte order mark in front of
+// the text is skipped and takes no column.
+TEST(Layout, LineEndsOfEveryKindAndAByteOrderMark) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string start;
+        std::string eol;
+    } rows[] = {
+        {"LF", "", "\n"}, {"CRLF", "", "\r\n"}, {"CR", "", "\r"}, {"BOM and LF", bom, "\n"}, {"BOM and CRLF", bom, "\r\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto join = [&](std::initializer_list<const char*> lines) {
+            std::string text = r.start;
+            for (const char* line : lines) text += line + r.eol;
+            return text;
+        };
+        THostControl root(nullptr);
+        ReadLayout(join({"object H: THostControl", "  // a comment", "  object A: TVelmo", "    LeftText = 'x' +",
+                         "      'y'", "  end", "end"}),
+                   root);
+        auto* v = static_cast<TVelmo*>(root.FindComponent("A"));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->LeftText(), "xy");
+
+        const struct {
+            std::string text;
+            int line;
+            int column;
+        } errors[] = {
+            {join({"object H: THostControl", "  // a comment", "  Tag = 1", "  Width = x", "end"}), 4, 11},
+            {join({"object H: TVelmo", "end"}), 1, 11},
+        };
+        for (const auto& e : errors) {
+            THostControl other(nullptr);
+            try {
+                ReadLayout(e.text, other);
+                ADD_FAILURE() << "no error";
+            } catch (const EParserError& error) {
+                EXPECT_EQ(error.Line(), e.line) << error.what();
+                EXPECT_EQ(error.Column(), e.column) << error.what();
+            }
+        }
+    }
+}
+
+// Character codes next to the surrogates are characters; a caption of stray
+// bytes is cut to 50 of them like any other text.
+TEST(Layout, TextsKeepTheirCharactersAndTheCap) {
+    THostControl root(nullptr);
+    ReadLayout("object H: THostControl\n  object A: TVelmo\n    LeftText = #55295#57344\n    RightText = '" +
+                   std::string(200, '\x80') + "'\n  end\nend\n",
+               root);
+    auto* v = static_cast<TVelmo*>(root.FindComponent("A"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->LeftText(), "\uD7FF\uE000");
+    EXPECT_EQ(v->RightText(), std::string(50, '\x80'));
+}
+
+// A root class that builds its controls from its own layout in its
+// constructor, as a form class does.
+class TSelfBuilt : public THostControl {
+    CL_DECLARE_CLASS()
+public:
+    explicit TSelfBuilt(TComponent* owner) : THostControl(owner) {
+        ReadLayout("object Built: TSelfBuilt\n  object A: TVelmo\n    Left = 1\n  end\nend\n", *this);
+    }
+};
+
+const TClassInfo& TSelfBuilt::StaticClass() {
+    static const TClassInfo info("TSelfBuilt", &THostControl::StaticClass(), &Construct<TSelfBuilt>);
+    return info;
+}
+CL_REGISTER_CLASS(TSelfBuilt)
+
+// A stored object named like a component the root made before the read
+// gives that component its values; a second object of the name is still a
+// duplicate.
+TEST(Layout, ObjectsOfComponentsTheRootMadeItselfGiveThemTheirValues) {
+    THostControl owner(nullptr);
+    std::unique_ptr<TComponent> root(ReadComponent(
+        "object R: TSelfBuilt\n  object A: TVelmo\n    Left = 5\n  end\n  object B: TVelmo\n  end\nend\n", &owner));
+    EXPECT_EQ(root->Name(), "R");
+    ASSERT_EQ(root->ComponentCount(), 2);
+    auto* a = static_cast<TVelmo*>(root->FindComponent("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Left(), 5);
+    EXPECT_FALSE(a->IsLoading());
+    root.reset();
+
+    const struct {
+        const char* text;
+        int line;
+        int column;
+        const char* message;
+    } errors[] = {
+        {"object R: TSelfBuilt\n  object A: TScrollBar\n  end\nend\n", 2, 13, "does not match component A"},
+        {"object R: TSelfBuilt\n  object A: TVelmo\n  end\n  object A: TVelmo\n  end\nend\n", 4, 10,
+         "already exists"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.text);
+        try {
+            delete ReadComponent(e.text, &owner);
+            ADD_FAILURE() << "no error";
+        } catch (const EParserError& error) {
+            EXPECT_EQ(error.Line(), e.line);
+            EXPECT_EQ(error.Column(), e.column);
+            EXPECT_NE(std::string(error.what()).find(e.message), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(owner.ComponentCount(), 0);
+        // Into an existing root, what it made stays and leaves the loading state.
+        TSelfBuilt existing(nullptr);
+        EXPECT_THROW(ReadLayout(e.text, existing), EParserError);
+        ASSERT_EQ(existing.ComponentCount(), 1);
+        EXPECT_FALSE(existing.Components(0)->IsLoading());
+    }
+}
+
+// A control whose enumeration and set setters keep any value they are given.
+const std::vector<std::string_view> kModeNames = {"mdFirst", "mdSecond"};
+
+class TRawProbe : public TGraphicControl {
+    CL_DECLARE_CLASS()
+public:
+    using TGraphicControl::TGraphicControl;
+    std::uint8_t Mode() const { return mode_; }
+    void SetMode(std::uint8_t v) { mode_ = v; }
+    std::uint8_t Modes() const { return modes_; }
+    void SetModes(std::uint8_t v) { modes_ = v; }
+
+private:
+    std::uint8_t mode_ = 0;
+    std::uint8_t modes_ = 0;
+};
+
+const TClassInfo& TRawProbe::StaticClass() {
+    static const TClassInfo info("TRawProbe", &TGraphicControl::StaticClass(), &Construct<TRawProbe>,
+                                 {props::Enum("Mode", &TRawProbe::Mode, &TRawProbe::SetMode, kModeNames),
+                                  props::Set("Modes", &TRawProbe::Modes, &TRawProbe::SetModes, kModeNames)});
+    return info;
+}
+CL_REGISTER_CLASS(TRawProbe)
+
+// Hosts nested `levels` deep below the root.
+void Nest(THostControl& root, int levels) {
+    TWinControl* parent = &root;
+    for (int i = 0; i < levels; ++i) {
+        auto* h = new THostControl(&root);
+        h->SetName("H" + std::to_string(i));
+        h->SetParent(parent);
+        parent = h;
+    }
+}
+
+// Whatever a program builds, the writer gives a text that reads back to the
+// same tree, or refuses with an error that says why.
+TEST(Layout, WrittenTreesReadBackOrAreRefused) {
+    cltest::FixedSystemColors colors;
+    THostControl outside(nullptr);
+    const struct {
+        const char* name;
+        std::function<void(THostControl&)> build;
+        const char* refused;  // part of the error, or null for a round trip
+    } rows[] = {
+        {"unnamed components, as a program embeds them",
+         [](THostControl& root) {
+             auto* readout = new TVelmo(&root);
+             readout->SetParent(&root);
+             readout->SetBounds(8, 8, 200, 28);
+             readout->SetValue(230.0);
+             auto* selector = new TColSel(&root);
+             selector->SetParent(&root);
+             selector->SetBounds(8, 44, 200, 25);
+             selector->Loaded();
+             selector->SetSelColor(clYellow);
+         },
+         nullptr},
+        {"a Tag set beyond 32 bits", [](THostControl& root) { (new TVelmo(&root))->SetTag(1L << 40); }, nullptr},
+        {"enumerations set out of range",
+         [](THostControl& root) {
+             auto* v = new TVelmo(&root);
+             v->SetParent(&root);
+             v->SetFrameStyle(static_cast<TFrameStyle>(6));
+             v->SetAlignment(static_cast<TAlignment>(3));
+             v->SetDisplayType(static_cast<TDisplay>(200));
+             v->SetColorScheme(static_cast<TColorScheme>(2));
+         },
+         nullptr},
+        {"objects nested as deep as the reader goes", [](THostControl& root) { Nest(root, 63); }, nullptr},
+        {"objects nested deeper than the reader goes", [](THostControl& root) { Nest(root, 64); },
+         "nested more than 64 deep"},
+        {"a control of the root placed outside the tree",
+         [&outside](THostControl& root) {
+             auto* v = new TVelmo(&root);
+             v->SetName("Stray");
+             v->SetParent(&outside);
+         },
+         "Stray"},
+        {"a font height set beyond 16 bits", [](THostControl& root) { (new TVelmo(&root))->Font().SetHeight(100000); },
+         nullptr},
+        {"enumeration and set values with names",
+         [](THostControl& root) {
+             auto* p = new TRawProbe(&root);
+             p->SetMode(1);
+             p->SetModes(3);
+         },
+         nullptr},
+        {"an enumeration value without a name", [](THostControl& root) { (new TRawProbe(&root))->SetMode(2); },
+         "Mode"},
+        {"a set member without a name", [](THostControl& root) { (new TRawProbe(&root))->SetModes(4); }, "Modes"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        THostControl a(nullptr);
+        r.build(a);
+        std::string written;
+        try {
+            written = WriteLayout(a);
+        } catch (const EWriteError& e) {
+            ASSERT_NE(r.refused, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(r.refused), std::string::npos) << e.what();
+            continue;
+        }
+        EXPECT_EQ(r.refused, nullptr) << "written:\n" << written;
+        THostControl b(nullptr);
+        try {
+            ReadLayout(written, b);
+        } catch (const EReadError& e) {
+            ADD_FAILURE() << e.what() << "\n" << written;
+            continue;
+        }
+        EXPECT_EQ(WriteLayout(b), written);
+        EXPECT_EQ(b.ComponentCount(), a.ComponentCount());
+    }
+}
+
+// Out-of-range values are dealt with when set: Tag holds 32 bits, and a
+// label ignores enumeration values it has no name for.
+TEST(Layout, ValuesOutOfRangeAreLimitedOrIgnoredWhenSet) {
+    TComponent c(nullptr);
+    c.SetTag(1L << 40);
+    EXPECT_EQ(c.Tag(), INT32_MAX);
+    c.SetTag(-(1L << 40));
+    EXPECT_EQ(c.Tag(), INT32_MIN);
+    TVelmo v(nullptr);
+    v.SetFrameStyle(static_cast<TFrameStyle>(6));
+    v.SetAlignment(static_cast<TAlignment>(3));
+    v.SetDisplayType(static_cast<TDisplay>(200));
+    v.SetColorScheme(static_cast<TColorScheme>(2));
+    EXPECT_EQ(v.FrameStyle(), fsLowered);
+    EXPECT_EQ(v.Alignment(), taCenter);
+    EXPECT_EQ(v.DisplayType(), dtFixP);
+    EXPECT_EQ(v.ColorScheme(), csBWG);
 }
 
 TEST(Layout, ValuesOfEveryKindRoundTrip) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "buttons.h"
+#include "forms.h"
 #include "layout.h"
 #include "stdctrls.h"
 
@@ -205,6 +206,79 @@ TEST_F(StdCtrlsTest, ErrorInOnChangeIsReportedAndTheBarGoesOn) {
     cl::SetExceptionReporter({});
     EXPECT_EQ(reported, (std::vector<std::string>{"boom", "boom"}));
     EXPECT_EQ(bar->Position(), 2);
+}
+
+// --- focus -------------------------------------------------------------------
+
+TEST(StdCtrlsFocus, AClickOnAPlainParentLeavesTheFocusWhereItIs) {
+    cltest::FixedSystemColors colors;
+    cl::TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto make = [&form]<class T>(T* c, int left, int top, int width, int height) {
+        c->SetParent(&form);
+        c->SetBounds(left, top, width, height);
+        return c;
+    };
+    auto* bar = make(new cl::TScrollBar(&form), 10, 10, 200, 16);
+    auto* box = make(new cl::TGroupBox(&form), 10, 40, 150, 100);
+    auto* stopBox = make(new cl::TGroupBox(&form), 10, 150, 150, 100);
+    stopBox->SetTabStop(true);
+    auto* host = make(new cl::THostControl(&form), 200, 40, 150, 100);
+    auto* radio = new cl::TRadioButton(&form);
+    radio->SetParent(box);
+    radio->SetBounds(8, 20, 100, 17);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+    bar->SetFocus();
+    ASSERT_TRUE(bar->Focused());
+
+    const struct {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+    } rows[] = {
+        {"form", form.Widget(), QPoint(380, 280)},
+        {"group box", box->Widget(), QPoint(130, 80)},
+        {"group box that is a tab stop", stopBox->Widget(), QPoint(130, 80)},
+        {"host", host->Widget(), QPoint(50, 50)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTest::mouseClick(row.widget, Qt::LeftButton, {}, row.at);
+        EXPECT_TRUE(bar->Focused()) << "focus on "
+                                    << (QApplication::focusWidget() != nullptr
+                                            ? typeid(*QApplication::focusWidget()).name()
+                                            : "nothing");
+    }
+    // A control that takes the focus still takes it from a click.
+    QTest::mouseClick(radio->Widget(), Qt::LeftButton, {}, QPoint(4, 8));
+    EXPECT_TRUE(radio->Focused());
+}
+
+// --- parents -----------------------------------------------------------------
+
+TEST_F(StdCtrlsTest, AParentChainThatWouldCloseOnItselfIsRefused) {
+    // outer holds middle holds inner; each row tries to put outer below itself.
+    auto* outer = Make<cl::TGroupBox>(host_.get(), 10, 10, 300, 200);
+    auto* middle = Make<cl::TGroupBox>(outer, 10, 20, 200, 150);
+    auto* inner = Make<cl::TGroupBox>(middle, 10, 20, 100, 100);
+    const struct {
+        const char* name;
+        cl::TWinControl* newParent;
+    } rows[] = {{"itself", outer}, {"its child", middle}, {"its grandchild", inner}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_THROW(outer->SetParent(row.newParent), cl::EInvalidOperation);
+        EXPECT_EQ(outer->Parent(), host_.get());
+        EXPECT_EQ(middle->Parent(), outer);
+        EXPECT_EQ(inner->Parent(), middle);
+        EXPECT_EQ(outer->Widget()->parentWidget(), host_->Widget());
+        EXPECT_EQ(host_->ControlCount(), 1);
+    }
+    // Moving a control below a sibling of its own is no cycle.
+    auto* sibling = Make<cl::TGroupBox>(host_.get(), 10, 220, 100, 50);
+    outer->SetParent(sibling);
+    EXPECT_EQ(outer->Widget()->parentWidget(), sibling->Widget());
 }
 
 // --- radio buttons -----------------------------------------------------------

@@ -159,6 +159,13 @@ TEST_F(VelmoTest, SettersCompareLimitStoreAndPaintOnce) {
     }
 }
 
+TEST_F(VelmoTest, LeftSpaceStaysNonNegativeUnderANegativeWidth) {
+    TVelmo& v = *label;
+    v.SetWidth(-50);
+    v.SetLeftSpace(10);
+    EXPECT_EQ(v.LeftSpace(), 0);
+}
+
 TEST_F(VelmoTest, WritingTheStoredValueNeverRepaints) {
     TVelmo& v = *label;
     v.SetLeftSpace(v.LeftSpace());
@@ -545,6 +552,7 @@ TEST_F(VelmoTest, UnitTextStartsNinePixelsRightOfTheBox) {
     const TColor ink = 0x0000FF00;
     label->SetColorOutText(ink);
     label->SetColorOutBakG(kOut);
+    label->SetColorLabBakG(0x00405060);
     label->SetLeftSpace(40);
     label->SetLabelWidth(60);
     label->SetRightText("mV");
@@ -563,15 +571,20 @@ TEST_F(VelmoTest, UnitTextStartsNinePixelsRightOfTheBox) {
 }
 
 TEST_F(VelmoTest, BoxBeyondTheControlIsCutOff) {
-    label->SetColorOutBakG(kOut);
     label->SetWidth(60);
+    host.RenderInvalid();  // the host redraws where the wider label was
+    label->SetColorOutBakG(kOut);
+    label->SetColorLabBakG(0x00405060);
     label->SetLeftSpace(40);
     label->SetLabelWidth(100);
     label->SetValue(7.0);
-    // Nothing is drawn right of the control.
+    // Right of the control the host keeps its own background, all the way to
+    // where the uncut box would end (x 142).
+    const TColor around = cltest::SurfacePixel(host, kLeft + 200, kTop + 1);
+    ASSERT_NE(around, ColorToRGB(label->ColorLabBakG()));
     for (int y = 0; y < label->Height(); ++y)
-        EXPECT_EQ(cltest::SurfacePixel(host, kLeft + 60, kTop + y),
-                  cltest::SurfacePixel(host, kLeft + 61, kTop + y));
+        for (int x = 60; x < 150; ++x)
+            ASSERT_EQ(cltest::SurfacePixel(host, kLeft + x, kTop + y), around) << x << "," << y;
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <QTest>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Xlib's macros (None, Bool, Status, ...) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -120,6 +122,32 @@ protected:
         QTest::qWait(50);
     }
 
+    // A left click at (x, y) of the client area, through the X server's
+    // input as a mouse would make it.
+    void Click(int x, int y) {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, root, x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+        XFlush(display);
+        QTest::qWait(50);
+    }
+
+    // The pixels of Velmo1's value box as the window shows them.
+    std::vector<unsigned long> ValueBox() {
+        const int left = kLabelLeft + kLeftSpace, top = kLabelTop;
+        XImage* shot =
+            XGetImage(display, window, left, top, kBoxWidth, kBandHeight, AllPlanes, ZPixmap);
+        std::vector<unsigned long> pixels;
+        if (shot == nullptr) return pixels;
+        for (int y = 0; y < kBandHeight; ++y)
+            for (int x = 0; x < kBoxWidth; ++x) pixels.push_back(XGetPixel(shot, x, y) & 0xFFFFFF);
+        XDestroyImage(shot);
+        return pixels;
+    }
+
     QProcess program;
     Display* display = nullptr;
     Window root = 0;
@@ -191,6 +219,30 @@ TEST_F(XvfbDemoTest, TheDemonstrationLabelShowsItsColoursWhereTheyBelong) {
     EXPECT_EQ(count(kBlue, 0, box) + count(kBlue, boxEnd, kLabelWidth), 0);
     EXPECT_EQ(count(kYellow, box, boxEnd), 0);
     XDestroyImage(shot);
+}
+
+TEST_F(XvfbDemoTest, AClickOnTheFormOrAGroupBoxLeavesTheFocusOnTheScrollBar) {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor));
+    // End and Home move ScrollBar1, the focused control, and so the value shown.
+    const struct {
+        const char* where;
+        int x, y;
+        KeySym key;
+    } rows[] = {
+        {"the form, below the colour selectors", 150, 330, XK_End},
+        {"Frame Style, right of its buttons", 138, 150, XK_Home},
+        {"the form, left of the readout's frame", 6, 30, XK_End},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        const std::vector<unsigned long> before = ValueBox();
+        ASSERT_FALSE(before.empty());
+        Click(row.x, row.y);
+        PressKey(row.key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ValueBox() != before; }, 2000))
+            << "the key did not reach ScrollBar1";
+    }
 }
 
 TEST_F(XvfbDemoTest, TheCloseCommandEndsTheProgramWithCodeZeroAndNoOutput) {

@@ -60,11 +60,15 @@ cl::TColor ImagePixel(const QImage& image, int x, int y) {
 }
 
 cl::TColor SurfacePixel(cl::TWinControl& host, int x, int y) {
-    return ImagePixel(host.Surface(), x, y);
+    const QImage& surface = host.Surface();
+    const QPoint at = QPoint(x, y) - host.SurfaceRect().topLeft();
+    return ImagePixel(surface, at.x(), at.y());
 }
 
 bool SurfaceInkAt(cl::TWinControl& host, int x, int y, cl::TColor background) {
-    return ImageInkAt(host.Surface(), x, y, background);
+    const QImage& surface = host.Surface();
+    const QPoint at = QPoint(x, y) - host.SurfaceRect().topLeft();
+    return ImageInkAt(surface, at.x(), at.y(), background);
 }
 
 bool ImageInkAt(const QImage& image, int x, int y, cl::TColor background) {

@@ -34,7 +34,7 @@ public:
 // Shapes are never blurred, so every device pixel of a logical pixel must
 // have that colour; a mixed block fails the calling test.
 cl::TColor ImagePixel(const QImage& image, int x, int y);
-// ImagePixel of a window's surface.
+// ImagePixel of a window's surface at (x, y) of its client area.
 cl::TColor SurfacePixel(cl::TWinControl& host, int x, int y);
 // Whether any device pixel of logical pixel (x, y) differs from
 // `background`: text is drawn at device resolution, so its edges mix.
