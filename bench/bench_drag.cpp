@@ -42,7 +42,7 @@ double Percentile(std::vector<std::int64_t> samples, double fraction) {
 }
 
 void DragSweep(benchmark::State& state) {
-    cl::TFrmVelmo& form = *cl::FrmVelmo;
+    velmo::TFrmVelmo& form = *velmo::FrmVelmo;
     auto* bar = static_cast<QScrollBar*>(form.ScrollBar1->Widget());
     std::vector<std::int64_t> steps;
     std::vector<std::int64_t> paints;
@@ -84,19 +84,19 @@ BENCHMARK(DragSweep)->Name("drag/sweep")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    cl::TApplication app(argc, argv);
+    velmo::TApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
-        app.CreateForm(cl::FrmVelmo);
+        app.CreateForm(velmo::FrmVelmo);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_drag: %s\n", e.what());
         return 1;
     }
     // As at start-up: shown, activated, painted once.
-    cl::FrmVelmo->Show();
+    velmo::FrmVelmo->Show();
     QDeadlineTimer deadline(kActivationTimeoutMs);
-    while (!cl::FrmVelmo->Active() && !deadline.hasExpired())
+    while (!velmo::FrmVelmo->Active() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
     benchmark::RunSpecifiedBenchmarks();

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "valuetext.h"
+#include <velmo/valuetext.h>
 
 namespace {
 
@@ -59,16 +59,16 @@ const std::vector<double>& Values() {
 }
 
 struct Notation {
-    cl::TDisplay type;
+    velmo::TDisplay type;
     const char* name;
 };
 constexpr std::array<Notation, 6> kNotations = {{
-    {cl::dtFloat, "float"},
-    {cl::dtFixP, "fixp"},
-    {cl::dtExp, "exp"},
-    {cl::dtHex, "hex"},
-    {cl::dtZeroInt, "zeroint"},
-    {cl::dtInt, "int"},
+    {velmo::dtFloat, "float"},
+    {velmo::dtFixP, "fixp"},
+    {velmo::dtExp, "exp"},
+    {velmo::dtHex, "hex"},
+    {velmo::dtZeroInt, "zeroint"},
+    {velmo::dtInt, "int"},
 }};
 constexpr std::array<int, 2> kPrecisions = {4, 15};
 
@@ -84,31 +84,31 @@ std::int32_t Int32Of(double v) {
 
 const std::string kOverflow = "*********";
 
-std::string ValueText(double v, cl::TDisplay type, int p) {
-    return cl::FormatValueText(v, type, p, kOverflow);
+std::string ValueText(double v, velmo::TDisplay type, int p) {
+    return velmo::FormatValueText(v, type, p, kOverflow);
 }
 
-std::string SnprintfText(double v, cl::TDisplay type, int p) {
+std::string SnprintfText(double v, velmo::TDisplay type, int p) {
     char buf[64];
     int n = 0;
     switch (type) {
-        case cl::dtFloat:
+        case velmo::dtFloat:
             n = std::snprintf(buf, sizeof buf, "%.*g", Significant(p), v);
             break;
-        case cl::dtFixP:
+        case velmo::dtFixP:
             n = std::snprintf(buf, sizeof buf, "%.*f", p, v);
             break;
-        case cl::dtExp:
+        case velmo::dtExp:
             n = std::snprintf(buf, sizeof buf, "%.*e", Significant(p) - 1, v);
             break;
-        case cl::dtHex:
+        case velmo::dtHex:
             n = std::snprintf(buf, sizeof buf, "%.*X", std::min(p, 8),
                               static_cast<unsigned>(Int32Of(v)));
             break;
-        case cl::dtZeroInt:
+        case velmo::dtZeroInt:
             n = std::snprintf(buf, sizeof buf, "%.*d", p, Int32Of(v));
             break;
-        case cl::dtInt:
+        case velmo::dtInt:
             n = std::snprintf(buf, sizeof buf, "%.0f", v);
             break;
     }
@@ -128,25 +128,25 @@ char* PutPadded(char* first, std::uint32_t magnitude, int base, int digits) {
     return first + n;
 }
 
-std::string ToCharsText(double v, cl::TDisplay type, int p) {
+std::string ToCharsText(double v, velmo::TDisplay type, int p) {
     char buf[64];
     char* const last = buf + sizeof buf;
     char* end = buf;
     switch (type) {
-        case cl::dtFloat:
+        case velmo::dtFloat:
             end = std::to_chars(buf, last, v, std::chars_format::general, Significant(p)).ptr;
             break;
-        case cl::dtFixP:
+        case velmo::dtFixP:
             end = std::to_chars(buf, last, v, std::chars_format::fixed, p).ptr;
             break;
-        case cl::dtExp:
+        case velmo::dtExp:
             end =
                 std::to_chars(buf, last, v, std::chars_format::scientific, Significant(p) - 1).ptr;
             break;
-        case cl::dtHex:
+        case velmo::dtHex:
             end = PutPadded(buf, static_cast<std::uint32_t>(Int32Of(v)), 16, std::min(p, 8));
             break;
-        case cl::dtZeroInt: {
+        case velmo::dtZeroInt: {
             const std::int32_t n = Int32Of(v);
             if (n < 0) *end++ = '-';
             const auto magnitude =
@@ -154,17 +154,17 @@ std::string ToCharsText(double v, cl::TDisplay type, int p) {
             end = PutPadded(end, magnitude, 10, p);
             break;
         }
-        case cl::dtInt:
+        case velmo::dtInt:
             end = std::to_chars(buf, last, v, std::chars_format::fixed, 0).ptr;
             break;
     }
     return std::string(buf, end);
 }
 
-using Formatter = std::string (*)(double, cl::TDisplay, int);
+using Formatter = std::string (*)(double, velmo::TDisplay, int);
 
 // One iteration formats the whole set once.
-void FormatAll(benchmark::State& state, Formatter format, cl::TDisplay type, int precision) {
+void FormatAll(benchmark::State& state, Formatter format, velmo::TDisplay type, int precision) {
     const std::vector<double>& values = Values();
     for (auto _ : state) {
         for (double v : values) {

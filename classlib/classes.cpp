@@ -1,9 +1,9 @@
-#include "classes.h"
+#include <velmo/classes.h>
 
 #include <algorithm>
 #include <map>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -179,4 +179,4 @@ void TComponent::SetName(const std::string& name) {
 
 void TComponent::Loaded() { state_ &= static_cast<std::uint8_t>(~(csLoading | csReading)); }
 
-}  // namespace cl
+}  // namespace velmo

@@ -1,4 +1,4 @@
-#include "controls.h"
+#include <velmo/controls.h>
 
 #include "accessible.h"
 
@@ -12,7 +12,7 @@
 #include <climits>
 #include <utility>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -785,13 +785,13 @@ bool THostWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-}  // namespace cl
+}  // namespace velmo
 
-namespace cl {
+namespace velmo {
 const std::vector<std::string_view> kAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
-}  // namespace cl
+}  // namespace velmo
 
-namespace cl {
+namespace velmo {
 
 const TClassInfo& THostControl::StaticClass() {
     static const TClassInfo info("THostControl", &TWinControl::StaticClass(),
@@ -800,7 +800,7 @@ const TClassInfo& THostControl::StaticClass() {
                                   TControl::PropParentFont()});
     return info;
 }
-CL_REGISTER_CLASS(THostControl)
+VELMO_REGISTER_CLASS(THostControl)
 
 namespace {
 
@@ -870,4 +870,4 @@ void THostControl::ControlsChanged() {
     if (QWidget* w = Widget()) w->updateGeometry();
 }
 
-}  // namespace cl
+}  // namespace velmo

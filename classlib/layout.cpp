@@ -1,4 +1,4 @@
-#include "layout.h"
+#include <velmo/layout.h>
 
 #include <QFile>
 
@@ -7,10 +7,10 @@
 #include <cmath>
 #include <optional>
 
-#include "controls.h"
-#include "graphics.h"
+#include <velmo/controls.h>
+#include <velmo/graphics.h>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -804,4 +804,4 @@ std::string LoadLayoutResource(std::string_view displayName) {
     return std::string(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
-}  // namespace cl
+}  // namespace velmo

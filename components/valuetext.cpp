@@ -1,4 +1,4 @@
-#include "valuetext.h"
+#include <velmo/valuetext.h>
 
 #include <algorithm>
 #include <array>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sysutils.h"
+#include <velmo/sysutils.h>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -452,4 +452,4 @@ std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
     return t.Text();
 }
 
-}  // namespace cl
+}  // namespace velmo

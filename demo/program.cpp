@@ -9,7 +9,7 @@
 
 #include "frmvelmo.h"
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -79,4 +79,4 @@ int RunVelmoDemo(int& argc, char** argv) {
     return 0;
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -5,9 +5,9 @@
 #include <QGuiApplication>
 
 #include "fixtures.h"
-#include "graphics.h"
+#include <velmo/graphics.h>
 
-using namespace cl;
+using namespace velmo;
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "counting_new.h"
-#include "sysutils.h"
-#include "valuetext.h"
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 
 namespace {
 
-using cl::FormatValueText;
+using velmo::FormatValueText;
 
 struct Case {
     const char* separator;
@@ -28,11 +28,11 @@ TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
         {".", 4.9e-324},     {".", 1.7976931348623157e308},
         {"\xd9\xab", 1555.25}, {"\xd9\xab", -9.87654321e17}, {"\xd9\xab", 1e-7},
     };
-    const cl::TDisplay types[] = {cl::dtFloat, cl::dtFixP, cl::dtExp, cl::dtHex, cl::dtZeroInt, cl::dtInt};
+    const velmo::TDisplay types[] = {velmo::dtFloat, velmo::dtFixP, velmo::dtExp, velmo::dtHex, velmo::dtZeroInt, velmo::dtInt};
     const std::size_t inlineCapacity = std::string().capacity();
     for (const Case& c : cases) {
-        cl::SetDecimalSeparator(c.separator);
-        for (cl::TDisplay type : types) {
+        velmo::SetDecimalSeparator(c.separator);
+        for (velmo::TDisplay type : types) {
             for (int precision : {0, 4, 15}) {
                 for (const std::string* indicator : {&longIndicator, &shortIndicator}) {
                     const long before = cltest::AllocationCount();
@@ -45,7 +45,7 @@ TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
             }
         }
     }
-    cl::SetDecimalSeparator(".");
+    velmo::SetDecimalSeparator(".");
 }
 
 }  // namespace

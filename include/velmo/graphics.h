@@ -37,9 +37,9 @@
 #include <optional>
 #include <string>
 
-#include "classes.h"
+#include <velmo/classes.h>
 
-namespace cl {
+namespace velmo {
 
 // $00BBGGRR for an RGB colour; -1..-21 name the system colours.
 using TColor = std::int32_t;
@@ -124,7 +124,7 @@ using TFontStyles = std::uint8_t;  // bit (1 << TFontStyle)
 inline constexpr TFontStyles StyleBit(TFontStyle s) { return TFontStyles(1u << s); }
 
 class TFont : public TGraphicsObject {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     TFont();
     void Assign(const TPersistent* source) override;
@@ -158,7 +158,7 @@ enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot,
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
 
 class TPen : public TGraphicsObject {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     void Assign(const TPersistent* source) override;
     TColor Color() const { return color_; }
@@ -175,7 +175,7 @@ private:
 };
 
 class TBrush : public TGraphicsObject {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     void Assign(const TPersistent* source) override;
     TColor Color() const { return color_; }
@@ -227,7 +227,7 @@ class TBitmap;
 
 // Draws onto a device: an image of its own (TBitmap) or a window's surface.
 class TCanvas : public TPersistent {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     TCanvas();
     ~TCanvas() override;
@@ -293,7 +293,7 @@ private:
 // An off-screen image with a canvas of its own. Width and Height are logical
 // pixels; a picture made by SetSize holds PixelRatio device pixels for each.
 class TBitmap : public TPersistent {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     TBitmap();
     ~TBitmap() override;
@@ -331,4 +331,4 @@ private:
     double ratio_ = 0;  // 0: the primary screen's
 };
 
-}  // namespace cl
+}  // namespace velmo

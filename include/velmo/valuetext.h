@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace cl {
+namespace velmo {
 
 // The notation in which a numeric label writes its value.
 enum TDisplay : std::uint8_t { dtFloat, dtFixP, dtExp, dtHex, dtZeroInt, dtInt };
@@ -12,4 +12,4 @@ enum TDisplay : std::uint8_t { dtFloat, dtFixP, dtExp, dtHex, dtZeroInt, dtInt }
 std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
                             const std::string& OverflowIndicator);
 
-}  // namespace cl
+}  // namespace velmo
