@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     dialog.setWindowTitle(QStringLiteral("Bare Dialog"));
     dialog.setFixedSize(kWidth, kHeight);
     dialog.show();
-    const long long at = cl::WaitForFirstFrame(dialog, kTimeoutMs);
+    const long long at = velmo::WaitForFirstFrame(dialog, kTimeoutMs);
     if (at < 0) {
         std::fprintf(stderr, "bare_dialog: the window did not paint\n");
         return 1;

@@ -60,7 +60,7 @@ std::int64_t Step(QScrollBar* bar, int position) {
 }
 
 void DragSweep(benchmark::State& state) {
-    cl::TFrmVelmo& form = *cl::FrmVelmo;
+    velmo::TFrmVelmo& form = *velmo::FrmVelmo;
     auto* bar = static_cast<QScrollBar*>(form.ScrollBar1->Widget());
     QScrollBar* plainBar = gPlain->ValueBar();
     std::vector<std::int64_t> steps;
@@ -105,11 +105,11 @@ BENCHMARK(DragSweep)->Name("drag/sweep")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    cl::TApplication app(argc, argv);
+    velmo::TApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
-        app.CreateForm(cl::FrmVelmo);
+        app.CreateForm(velmo::FrmVelmo);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_drag: %s\n", e.what());
         return 1;
@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
     gPlain = std::make_unique<plain::Form>();
     gPlain->Dialog().show();
     ShowAndWait([] { return gPlain->Dialog().isActiveWindow(); });
-    cl::FrmVelmo->Show();
-    ShowAndWait([] { return cl::FrmVelmo->Active(); });
+    velmo::FrmVelmo->Show();
+    ShowAndWait([] { return velmo::FrmVelmo->Active(); });
     benchmark::RunSpecifiedBenchmarks();
     gPlain.reset();
     benchmark::Shutdown();

@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "controls.h"
+#include <velmo/controls.h>
 #include "plain_readout.h"
-#include "velmo.h"
+#include <velmo/velmo.h>
 
 namespace {
 
@@ -33,32 +33,32 @@ double DragValue(int position) {
 
 // The demo's main label, on a host window of the demo form's size.
 struct DemoLabel {
-    cl::THostControl host{nullptr};
-    cl::TVelmo* velmo = new cl::TVelmo(nullptr);
+    velmo::THostControl host{nullptr};
+    velmo::TVelmo* velmo = new velmo::TVelmo(nullptr);
 
     DemoLabel() {
         host.SetBounds(0, 0, 447, 384);
         velmo->SetBounds(kLeft, kTop, 265, 26);
         velmo->SetParent(&host);
-        cl::TFont font;
+        velmo::TFont font;
         font.SetName("System");
         font.SetHeight(-17);
-        font.SetStyle(cl::StyleBit(cl::fsBold));
-        font.SetColor(cl::clBlack);
+        font.SetStyle(velmo::StyleBit(velmo::fsBold));
+        font.SetColor(velmo::clBlack);
         velmo->SetFont(font);
         velmo->SetLeftSpace(100);
-        velmo->SetFrameStyle(cl::fsEmbossed);
+        velmo->SetFrameStyle(velmo::fsEmbossed);
         velmo->SetLabelWidth(120);
         velmo->SetPrecision(4);
         velmo->SetLeftText("Voltage");
         velmo->SetRightText("mV");
         velmo->SetValue(1555.25);
-        velmo->SetAlignment(cl::taCenter);
-        velmo->SetDisplayType(cl::dtFixP);
-        velmo->SetColorLabBakG(cl::clSilver);
-        velmo->SetColorLabText(cl::clBlue);
-        velmo->SetColorOutBakG(cl::clBlack);
-        velmo->SetColorOutText(cl::clYellow);
+        velmo->SetAlignment(velmo::taCenter);
+        velmo->SetDisplayType(velmo::dtFixP);
+        velmo->SetColorLabBakG(velmo::clSilver);
+        velmo->SetColorLabText(velmo::clBlue);
+        velmo->SetColorOutBakG(velmo::clBlack);
+        velmo->SetColorOutText(velmo::clYellow);
         velmo->Paint();  // settles the height
         // Shown, as a label is when it paints; the window system's redraws
         // are never let run, so that only the paint is timed.
@@ -84,7 +84,7 @@ void PaintPlain(QImage& surface, const plain::Readout& readout, double value) {
 
 QImage LabelArea(QImage& surface) {
     const double ratio = surface.devicePixelRatio();
-    const cl::TVelmo& v = *Label().velmo;
+    const velmo::TVelmo& v = *Label().velmo;
     return surface.copy(QRectF(v.Left() * ratio, v.Top() * ratio, v.Width() * ratio, v.Height() * ratio)
                             .toRect());
 }
@@ -105,7 +105,7 @@ bool PlainMatchesLabel() {
 }
 
 void PaintVelmo(benchmark::State& state) {
-    cl::TVelmo& velmo = *Label().velmo;
+    velmo::TVelmo& velmo = *Label().velmo;
     int position = 0;
     for (auto _ : state) {
         velmo.SetValue(DragValue(position));  // repaints at once
@@ -130,7 +130,7 @@ void PaintPlainReadout(benchmark::State& state) {
 }
 
 void PaintLcdNumber(benchmark::State& state) {
-    const cl::TVelmo& velmo = *Label().velmo;
+    const velmo::TVelmo& velmo = *Label().velmo;
     const QString digits = QStringLiteral("1555.2500");
     QLCDNumber lcd(int(digits.size()));
     lcd.setFixedSize(velmo.Width(), velmo.Height());

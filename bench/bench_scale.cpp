@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "controls.h"
-#include "extctrls.h"
-#include "layout.h"
+#include <velmo/controls.h>
+#include <velmo/extctrls.h>
+#include <velmo/layout.h>
 
 namespace {
 
@@ -34,8 +34,8 @@ std::string FormText(int count) {
     return text;
 }
 
-std::unique_ptr<cl::TComponent> Read(const std::string& text) {
-    return std::unique_ptr<cl::TComponent>(cl::ReadComponent(text, nullptr));
+std::unique_ptr<velmo::TComponent> Read(const std::string& text) {
+    return std::unique_ptr<velmo::TComponent>(velmo::ReadComponent(text, nullptr));
 }
 
 // The form read from the text has every control and writes back as it was read.
@@ -43,8 +43,8 @@ bool RoundTrips(const std::string& text, int count) {
     auto form = Read(text);
     if (form->ComponentCount() != count) return false;
     if (count > 0 && form->FindComponent("Bevel" + std::to_string(count - 1)) == nullptr) return false;
-    const std::string written = cl::WriteLayout(*form);
-    return cl::WriteLayout(*Read(written)) == written && Read(written)->ComponentCount() == count;
+    const std::string written = velmo::WriteLayout(*form);
+    return velmo::WriteLayout(*Read(written)) == written && Read(written)->ComponentCount() == count;
 }
 
 void ReadForm(benchmark::State& state) {
@@ -67,7 +67,7 @@ void WriteForm(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     auto form = Read(FormText(count));
     for (auto _ : state) {
-        std::string text = cl::WriteLayout(*form);
+        std::string text = velmo::WriteLayout(*form);
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -96,7 +96,7 @@ BENCHMARK(DestroyForm)->Name("scale/destroy")->Apply(Sizes);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    cl::RegisterClass(cl::TBevel::StaticClass());  // kept by the linker
+    velmo::RegisterClass(velmo::TBevel::StaticClass());  // kept by the linker
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

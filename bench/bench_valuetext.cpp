@@ -35,8 +35,8 @@
 #include <tuple>
 #include <vector>
 
-#include "sysutils.h"
-#include "valuetext.h"
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 #include "valuetext_reference.h"
 
 namespace {
@@ -129,25 +129,25 @@ std::vector<double> WideValues() {
 
 enum class Set { In, Wide };
 
-const std::vector<double>& Values(Set set, cl::TDisplay type) {
+const std::vector<double>& Values(Set set, velmo::TDisplay type) {
     static const std::vector<double> in = InRangeValues();
     static const std::vector<double> int32 = Int32Values();
     static const std::vector<double> wide = WideValues();
     if (set == Set::Wide) return wide;
-    return type == cl::dtHex || type == cl::dtZeroInt ? int32 : in;
+    return type == velmo::dtHex || type == velmo::dtZeroInt ? int32 : in;
 }
 
 struct Notation {
-    cl::TDisplay type;
+    velmo::TDisplay type;
     const char* name;
 };
 constexpr std::array<Notation, 6> kNotations = {{
-    {cl::dtFloat, "float"},
-    {cl::dtFixP, "fixp"},
-    {cl::dtExp, "exp"},
-    {cl::dtHex, "hex"},
-    {cl::dtZeroInt, "zeroint"},
-    {cl::dtInt, "int"},
+    {velmo::dtFloat, "float"},
+    {velmo::dtFixP, "fixp"},
+    {velmo::dtExp, "exp"},
+    {velmo::dtHex, "hex"},
+    {velmo::dtZeroInt, "zeroint"},
+    {velmo::dtInt, "int"},
 }};
 constexpr std::array<int, 2> kPrecisions = {4, 15};
 
@@ -171,35 +171,35 @@ struct Text {
     std::string_view view;
 };
 
-using Formatter = void (*)(Text&, double, cl::TDisplay, int);
+using Formatter = void (*)(Text&, double, velmo::TDisplay, int);
 
-void ValueText(Text& out, double v, cl::TDisplay type, int p) {
-    static cl::TValueTextBuffer buffer;
-    out.view = cl::FormatValueText(buffer, v, type, p, kOverflow);
+void ValueText(Text& out, double v, velmo::TDisplay type, int p) {
+    static velmo::TValueTextBuffer buffer;
+    out.view = velmo::FormatValueText(buffer, v, type, p, kOverflow);
 }
 
-void SnprintfText(Text& out, double v, cl::TDisplay type, int p) {
+void SnprintfText(Text& out, double v, velmo::TDisplay type, int p) {
     char* buf = out.buf;
     const std::size_t size = sizeof out.buf;
     int n = 0;
     const bool general = std::fabs(v) >= kFixedLimit;
     switch (type) {
-        case cl::dtFloat:
+        case velmo::dtFloat:
             n = std::snprintf(buf, size, "%.*G", Significant(p), v);
             break;
-        case cl::dtFixP:
+        case velmo::dtFixP:
             n = general ? std::snprintf(buf, size, "%.18G", v) : std::snprintf(buf, size, "%.*f", p, v);
             break;
-        case cl::dtExp:
+        case velmo::dtExp:
             n = std::snprintf(buf, size, "%.*E", Significant(p) - 1, v);
             break;
-        case cl::dtHex:
+        case velmo::dtHex:
             n = std::snprintf(buf, size, "%.*X", std::min(p, 8), static_cast<unsigned>(Int32Of(v)));
             break;
-        case cl::dtZeroInt:
+        case velmo::dtZeroInt:
             n = std::snprintf(buf, size, "%.*d", p, Int32Of(v));
             break;
-        case cl::dtInt:
+        case velmo::dtInt:
             n = general ? std::snprintf(buf, size, "%.18G", v) : std::snprintf(buf, size, "%.0f", v);
             break;
     }
@@ -219,26 +219,26 @@ char* PutPadded(char* first, std::uint32_t magnitude, int base, int digits) {
     return first + n;
 }
 
-void ToCharsText(Text& out, double v, cl::TDisplay type, int p) {
+void ToCharsText(Text& out, double v, velmo::TDisplay type, int p) {
     char* const buf = out.buf;
     char* const last = buf + sizeof out.buf;
     char* end = buf;
     const bool general = std::fabs(v) >= kFixedLimit;
     switch (type) {
-        case cl::dtFloat:
+        case velmo::dtFloat:
             end = std::to_chars(buf, last, v, std::chars_format::general, Significant(p)).ptr;
             break;
-        case cl::dtFixP:
+        case velmo::dtFixP:
             end = general ? std::to_chars(buf, last, v, std::chars_format::general, 18).ptr
                           : std::to_chars(buf, last, v, std::chars_format::fixed, p).ptr;
             break;
-        case cl::dtExp:
+        case velmo::dtExp:
             end = std::to_chars(buf, last, v, std::chars_format::scientific, Significant(p) - 1).ptr;
             break;
-        case cl::dtHex:
+        case velmo::dtHex:
             end = PutPadded(buf, static_cast<std::uint32_t>(Int32Of(v)), 16, std::min(p, 8));
             break;
-        case cl::dtZeroInt: {
+        case velmo::dtZeroInt: {
             const std::int32_t n = Int32Of(v);
             if (n < 0) *end++ = '-';
             const auto magnitude =
@@ -246,7 +246,7 @@ void ToCharsText(Text& out, double v, cl::TDisplay type, int p) {
             end = PutPadded(end, magnitude, 10, p);
             break;
         }
-        case cl::dtInt:
+        case velmo::dtInt:
             end = general ? std::to_chars(buf, last, v, std::chars_format::general, 18).ptr
                           : std::to_chars(buf, last, v, std::chars_format::fixed, 0).ptr;
             break;
@@ -256,8 +256,8 @@ void ToCharsText(Text& out, double v, cl::TDisplay type, int p) {
 
 // Whether the subject writes every value of the set as the reference does;
 // checked once per set, notation and precision.
-bool MatchesReference(Set set, cl::TDisplay type, int precision) {
-    static std::map<std::tuple<Set, cl::TDisplay, int>, bool> checked;
+bool MatchesReference(Set set, velmo::TDisplay type, int precision) {
+    static std::map<std::tuple<Set, velmo::TDisplay, int>, bool> checked;
     const auto key = std::make_tuple(set, type, precision);
     auto it = checked.find(key);
     if (it != checked.end()) return it->second;
@@ -266,7 +266,7 @@ bool MatchesReference(Set set, cl::TDisplay type, int precision) {
         Text text;
         ValueText(text, v, type, precision);
         const std::string expected =
-            cltest::ReferenceValueText(v, type, precision, kOverflow, cl::DecimalSeparator());
+            cltest::ReferenceValueText(v, type, precision, kOverflow, velmo::DecimalSeparator());
         if (text.view != expected) {
             std::fprintf(stderr, "bench_valuetext: %.17g in notation %d at precision %d gave %.*s, not %s\n", v,
                          int(type), precision, int(text.view.size()), text.view.data(), expected.c_str());
@@ -279,7 +279,7 @@ bool MatchesReference(Set set, cl::TDisplay type, int precision) {
 }
 
 // One iteration formats the whole set once.
-void FormatAll(benchmark::State& state, Formatter format, Set set, cl::TDisplay type, int precision) {
+void FormatAll(benchmark::State& state, Formatter format, Set set, velmo::TDisplay type, int precision) {
     if (format == &ValueText && !MatchesReference(set, type, precision)) {
         state.SkipWithError("FormatValueText differs from the reference");
         return;
@@ -305,7 +305,7 @@ void RegisterAll() {
         {"valuetext", &ValueText}, {"snprintf", &SnprintfText}, {"to_chars", &ToCharsText}};
     for (Set set : {Set::In, Set::Wide})
         for (const Notation& n : kNotations) {
-            if (set == Set::Wide && (n.type == cl::dtHex || n.type == cl::dtZeroInt)) continue;
+            if (set == Set::Wide && (n.type == velmo::dtHex || n.type == velmo::dtZeroInt)) continue;
             for (int p : kPrecisions)
                 for (const Subject& s : subjects) {
                     const std::string name = std::string(s.name) + (set == Set::In ? "/in/" : "/wide/") +

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     }
     plain::Form form;
     form.Dialog().show();
-    const long long at = cl::WaitForFirstFrame(form.Dialog(), kTimeoutMs);
+    const long long at = velmo::WaitForFirstFrame(form.Dialog(), kTimeoutMs);
     if (at < 0) {
         std::fprintf(stderr, "plain_form: the window did not paint\n");
         return 1;

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -304,4 +304,4 @@ std::string ReadableName(std::string_view identifier) {
     return out;
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "controls.h"
+#include <velmo/controls.h>
 
-namespace cl {
+namespace velmo {
 
 // Puts the class layer's interfaces ahead of Qt's own. Needs the
 // QApplication; TWinControl::SetWidget calls it, so nobody else has to.
@@ -38,4 +38,4 @@ void ReleaseAccessibleInterface(TGraphicControl& control);
 // "left_space" "left space".
 std::string ReadableName(std::string_view identifier);
 
-}  // namespace cl
+}  // namespace velmo

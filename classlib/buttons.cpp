@@ -1,4 +1,4 @@
-#include "buttons.h"
+#include <velmo/buttons.h>
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -104,7 +104,7 @@ const TClassInfo& TBitBtn::StaticClass() {
         });
     return info;
 }
-CL_REGISTER_CLASS(TBitBtn)
+VELMO_REGISTER_CLASS(TBitBtn)
 
 TBitBtn::TBitBtn(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 75, 25);
@@ -190,4 +190,4 @@ void TBitBtn::WidgetClicked() {
     }
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -1,10 +1,10 @@
-#include "classes.h"
+#include <velmo/classes.h>
 
 #include <algorithm>
 #include <iterator>
 #include <map>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -218,4 +218,4 @@ void TComponent::SetName(const std::string& name) {
 
 void TComponent::Loaded() { state_ &= static_cast<std::uint8_t>(~(csLoading | csReading)); }
 
-}  // namespace cl
+}  // namespace velmo

@@ -1,4 +1,4 @@
-#include "combobox.h"
+#include <velmo/combobox.h>
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -546,4 +546,4 @@ TPropInfo TCustomComboBox::PropOnDropDown() {
     return props::Notify("OnDropDown", &TCustomComboBox::OnDropDown);
 }
 
-}  // namespace cl
+}  // namespace velmo

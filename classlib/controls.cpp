@@ -1,4 +1,4 @@
-#include "controls.h"
+#include <velmo/controls.h>
 
 #include "accessible.h"
 
@@ -12,7 +12,7 @@
 #include <climits>
 #include <utility>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -792,13 +792,13 @@ bool THostWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-}  // namespace cl
+}  // namespace velmo
 
-namespace cl {
+namespace velmo {
 const std::vector<std::string_view> kAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
-}  // namespace cl
+}  // namespace velmo
 
-namespace cl {
+namespace velmo {
 
 const TClassInfo& THostControl::StaticClass() {
     static const TClassInfo info("THostControl", &TWinControl::StaticClass(),
@@ -807,7 +807,7 @@ const TClassInfo& THostControl::StaticClass() {
                                   TControl::PropParentFont()});
     return info;
 }
-CL_REGISTER_CLASS(THostControl)
+VELMO_REGISTER_CLASS(THostControl)
 
 namespace {
 
@@ -877,4 +877,4 @@ void THostControl::ControlsChanged() {
     if (QWidget* w = Widget()) w->updateGeometry();
 }
 
-}  // namespace cl
+}  // namespace velmo

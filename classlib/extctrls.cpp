@@ -1,6 +1,6 @@
-#include "extctrls.h"
+#include <velmo/extctrls.h>
 
-namespace cl {
+namespace velmo {
 
 const std::vector<std::string_view> kBevelShapeNames = {
     "bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"};
@@ -19,7 +19,7 @@ const TClassInfo& TBevel::StaticClass() {
         });
     return info;
 }
-CL_REGISTER_CLASS(TBevel)
+VELMO_REGISTER_CLASS(TBevel)
 
 TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) {
     SetBounds(0, 0, 50, 50);
@@ -93,4 +93,4 @@ void TBevel::Paint() {
     }
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -1,4 +1,4 @@
-#include "forms.h"
+#include <velmo/forms.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "layout.h"
+#include <velmo/layout.h>
 
-namespace cl {
+namespace velmo {
 
 const std::vector<std::string_view> kFormBorderStyleNames = {"bsNone", "bsSingle", "bsSizeable",
                                                              "bsDialog"};
@@ -125,7 +125,7 @@ const TClassInfo& TForm::StaticClass() {
         });
     return info;
 }
-CL_REGISTER_CLASS(TForm)
+VELMO_REGISTER_CLASS(TForm)
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
     SetWidget(new FormWidget(*this));
@@ -431,4 +431,4 @@ void TApplication::SetIcon(const std::string& file) {
     QApplication::setWindowIcon(QIcon(QString::fromStdString(file)));
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -1,4 +1,4 @@
-#include "graphics.h"
+#include <velmo/graphics.h>
 
 #include <QBuffer>
 #include <QGlyphRun>
@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace cl {
+namespace velmo {
 
 const std::array<TColorName, 37> ColorNames = {{
     {clBlack, "clBlack"},
@@ -1103,4 +1103,4 @@ bool TBitmap::LoadFromBytes(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-}  // namespace cl
+}  // namespace velmo

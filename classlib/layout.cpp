@@ -1,4 +1,4 @@
-#include "layout.h"
+#include <velmo/layout.h>
 
 #include <QFile>
 
@@ -8,10 +8,10 @@
 #include <optional>
 #include <unordered_map>
 
-#include "controls.h"
-#include "graphics.h"
+#include <velmo/controls.h>
+#include <velmo/graphics.h>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -813,4 +813,4 @@ std::string LoadLayoutResource(std::string_view displayName) {
     return std::string(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -1,4 +1,4 @@
-#include "stdctrls.h"
+#include <velmo/stdctrls.h>
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-namespace cl {
+namespace velmo {
 
 const std::vector<std::string_view> kScrollBarKindNames = {"sbHorizontal", "sbVertical"};
 
@@ -159,7 +159,7 @@ const TClassInfo& TScrollBar::StaticClass() {
         });
     return info;
 }
-CL_REGISTER_CLASS(TScrollBar)
+VELMO_REGISTER_CLASS(TScrollBar)
 
 TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 121, 16);
@@ -269,7 +269,7 @@ const TClassInfo& TRadioButton::StaticClass() {
         });
     return info;
 }
-CL_REGISTER_CLASS(TRadioButton)
+VELMO_REGISTER_CLASS(TRadioButton)
 
 TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 113, 17);
@@ -400,7 +400,7 @@ const TClassInfo& TGroupBox::StaticClass() {
         });
     return info;
 }
-CL_REGISTER_CLASS(TGroupBox)
+VELMO_REGISTER_CLASS(TGroupBox)
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 185, 105);
@@ -416,4 +416,4 @@ void TGroupBox::SetCaption(const std::string& caption) {
     if (auto* w = static_cast<QGroupBox*>(Widget())) w->setTitle(QString::fromStdString(caption_));
 }
 
-}  // namespace cl
+}  // namespace velmo

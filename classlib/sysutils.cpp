@@ -1,4 +1,4 @@
-#include "sysutils.h"
+#include <velmo/sysutils.h>
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace cl {
+namespace velmo {
 
 EParserError::EParserError(const std::string& message, int line, int column)
     : EReadError("Line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
@@ -177,11 +177,11 @@ std::string Utf8Left(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, i));
 }
 
-}  // namespace cl
+}  // namespace velmo
 
 #include <cstdio>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 TExceptionReporter& Reporter() {
@@ -216,4 +216,4 @@ void HandleCurrentException() {
     std::fprintf(stderr, "%s\n", ExceptionMessage(error).c_str());
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -1,10 +1,10 @@
-#include "colsel.h"
+#include <velmo/colsel.h>
 
 #include <cstdio>
 
 #include "accessible.h"
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -95,7 +95,7 @@ const TClassInfo& TColSel::StaticClass() {
         });
     return info;
 }
-CL_REGISTER_CLASS(TColSel)
+VELMO_REGISTER_CLASS(TColSel)
 
 TColSel::TColSel(TComponent* owner)
     : TCustomComboBox(owner, csOwnerDrawFixed), userColor_(ColorTable[0]) {
@@ -213,4 +213,4 @@ void TColSel::DrawItem(int Index, const TRect& Rect, TOwnerDrawState) {
     c.TextRect(r, r.Left + kTextGap, r.Top + (r.Bottom - r.Top - h) / 2, name);
 }
 
-}  // namespace cl
+}  // namespace velmo

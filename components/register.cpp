@@ -1,13 +1,13 @@
-#include "register.h"
+#include <velmo/register.h>
 
-#include "colsel.h"
-#include "velmo.h"
+#include <velmo/colsel.h>
+#include <velmo/velmo.h>
 
-namespace cl {
+namespace velmo {
 
 void RegisterComponents() {
     RegisterClass(TVelmo::StaticClass());
     RegisterClass(TColSel::StaticClass());
 }
 
-}  // namespace cl
+}  // namespace velmo

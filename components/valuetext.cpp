@@ -1,4 +1,4 @@
-#include "valuetext.h"
+#include <velmo/valuetext.h>
 
 #include <algorithm>
 #include <array>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sysutils.h"
+#include <velmo/sysutils.h>
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -638,4 +638,4 @@ std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDispla
     return {};
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -1,11 +1,11 @@
-#include "velmo.h"
+#include <velmo/velmo.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "accessible.h"
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -57,7 +57,7 @@ const TClassInfo& TVelmo::StaticClass() {
         });
     return info;
 }
-CL_REGISTER_CLASS(TVelmo)
+VELMO_REGISTER_CLASS(TVelmo)
 
 TVelmo::TVelmo(TComponent* owner) : TGraphicControl(owner) { SetBounds(Left(), Top(), 160, 28); }
 
@@ -318,4 +318,4 @@ std::string TVelmo::DefaultAccessibleName() const {
     return caption + " (" + unit + ")";
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <ctime>
 
-namespace cl {
+namespace velmo {
 
 namespace detail {
 
@@ -53,4 +53,4 @@ inline long long WaitForFirstFrame(QWidget& window, int timeoutMs) {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -1,6 +1,6 @@
 #include "frmvelmo.h"
 
-namespace cl {
+namespace velmo {
 
 TFrmVelmo* FrmVelmo = nullptr;
 
@@ -78,7 +78,7 @@ const TClassInfo& TFrmVelmo::StaticClass() {
                                  });
     return info;
 }
-CL_REGISTER_CLASS(TFrmVelmo)
+VELMO_REGISTER_CLASS(TFrmVelmo)
 
 TFrmVelmo::TFrmVelmo(TComponent* owner) : TForm(owner) {
     LoadLayout();
@@ -200,4 +200,4 @@ void TFrmVelmo::BButExitClick(TObject*) {
     Close();
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -5,17 +5,17 @@
 // geometry and precision. The controls and their settings come from the
 // form's layout; the handlers bind them to Velmo1.
 
-#include "buttons.h"
-#include "colsel.h"
-#include "extctrls.h"
-#include "forms.h"
-#include "stdctrls.h"
-#include "velmo.h"
+#include <velmo/buttons.h>
+#include <velmo/colsel.h>
+#include <velmo/extctrls.h>
+#include <velmo/forms.h>
+#include <velmo/stdctrls.h>
+#include <velmo/velmo.h>
 
-namespace cl {
+namespace velmo {
 
 class TFrmVelmo : public TForm {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     /// Builds the form from the layout resource TFRMVELMO; raises
     /// EResNotFound "Resource TFrmVelmo not found" when it is missing.
@@ -95,4 +95,4 @@ public:
 /// The program's main form; nil before it is created and after it is gone.
 extern TFrmVelmo* FrmVelmo;
 
-}  // namespace cl
+}  // namespace velmo

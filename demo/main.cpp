@@ -1,5 +1,5 @@
 #include "program.h"
 
 int main(int argc, char** argv) {
-    return cl::RunVelmoDemo(argc, argv);
+    return velmo::RunVelmoDemo(argc, argv);
 }

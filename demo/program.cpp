@@ -10,7 +10,7 @@
 #include "first_frame.h"
 #include "frmvelmo.h"
 
-namespace cl {
+namespace velmo {
 
 namespace {
 
@@ -99,4 +99,4 @@ int RunVelmoDemo(int& argc, char** argv) {
     return 0;
 }
 
-}  // namespace cl
+}  // namespace velmo

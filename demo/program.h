@@ -3,7 +3,7 @@
 // The demo program's main routine, apart from main() so that tests can run
 // it in a child process.
 
-namespace cl {
+namespace velmo {
 
 // No arguments: creates the main form and runs until it closes; 0.
 // --screenshot FILE: builds and activates the window as at start-up, writes
@@ -13,4 +13,4 @@ namespace cl {
 // error; 2. A form that cannot be built: its message on standard error; 1.
 int RunVelmoDemo(int& argc, char** argv);
 
-}  // namespace cl
+}  // namespace velmo

@@ -16,25 +16,25 @@
 #include <string>
 #include <string_view>
 
-#include "buttons.h"
-#include "colsel.h"
-#include "controls.h"
-#include "extctrls.h"
-#include "forms.h"
-#include "layout.h"
-#include "register.h"
-#include "stdctrls.h"
-#include "velmo.h"
+#include <velmo/buttons.h>
+#include <velmo/colsel.h>
+#include <velmo/controls.h>
+#include <velmo/extctrls.h>
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+#include <velmo/register.h>
+#include <velmo/stdctrls.h>
+#include <velmo/velmo.h>
 
 namespace {
 
-using namespace cl;
+using namespace velmo;
 
 // The demo form's class name, handlers and some of its typed fields, so that
 // the demo's layout reads here without the program itself (whose form loads
 // its own layout in its constructor). The handlers do nothing.
 class TFrmVelmoStandIn : public TForm {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     using TForm::TForm;
     void Handler(TObject*) {}

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "sysutils.h"
-#include "valuetext.h"
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 #include "valuetext_reference.h"
 
 namespace {
@@ -24,15 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
     double value = 0.0;
     std::memcpy(&value, bytes, sizeof value);
-    const auto type = static_cast<cl::TDisplay>(bytes[8] % 6);
+    const auto type = static_cast<velmo::TDisplay>(bytes[8] % 6);
     const int precision = bytes[9] % 16;
     const std::string separator = kSeparators[bytes[10] % 3];
 
-    cl::SetDecimalSeparator(separator);
-    const std::string got = cl::FormatValueText(value, type, precision, kOverflow);
+    velmo::SetDecimalSeparator(separator);
+    const std::string got = velmo::FormatValueText(value, type, precision, kOverflow);
     const std::string want =
         cltest::ReferenceValueText(value, type, precision, kOverflow, separator);
-    if (got != want || (got != kOverflow && cl::Utf8Length(got) > kLongestNumberText)) {
+    if (got != want || (got != kOverflow && velmo::Utf8Length(got) > kLongestNumberText)) {
         std::fprintf(
             stderr, "fuzz_valuetext: %a type %d precision %d separator '%s': got '%s', want '%s'\n",
             value, static_cast<int>(type), precision, separator.c_str(), got.c_str(), want.c_str());

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "accessible.h"
-#include "colsel.h"
-#include "stdctrls.h"
-#include "velmo.h"
+#include <velmo/colsel.h>
+#include <velmo/stdctrls.h>
+#include <velmo/velmo.h>
 
 #if __has_include("frmvelmo.h")
-#include "forms.h"
+#include <velmo/forms.h>
 #include "frmvelmo.h"
 #define VELMO_HAVE_DEMO 1
 #endif
 
-using namespace cl;
+using namespace velmo;
 
 namespace {
 

@@ -11,29 +11,29 @@
 #include <string>
 #include <vector>
 
-#include "buttons.h"
-#include "layout.h"
+#include <velmo/buttons.h>
+#include <velmo/layout.h>
 
 namespace {
 
-class TButtonRoot : public cl::THostControl {
-    CL_DECLARE_CLASS()
+class TButtonRoot : public velmo::THostControl {
+    VELMO_DECLARE_CLASS()
 public:
-    explicit TButtonRoot(cl::TComponent* owner) : THostControl(owner) {}
-    void Clicked(cl::TObject*) { ++clicks; }
+    explicit TButtonRoot(velmo::TComponent* owner) : THostControl(owner) {}
+    void Clicked(velmo::TObject*) { ++clicks; }
     int clicks = 0;
 };
 
-const cl::TClassInfo& TButtonRoot::StaticClass() {
-    static const cl::TClassInfo info("TButtonRoot", &cl::THostControl::StaticClass(),
-                                     &cl::Construct<TButtonRoot>, {},
-                                     {cl::PublishedMethod("Clicked", &TButtonRoot::Clicked)});
+const velmo::TClassInfo& TButtonRoot::StaticClass() {
+    static const velmo::TClassInfo info("TButtonRoot", &velmo::THostControl::StaticClass(),
+                                     &velmo::Construct<TButtonRoot>, {},
+                                     {velmo::PublishedMethod("Clicked", &TButtonRoot::Clicked)});
     return info;
 }
 
 }  // namespace
 
-CL_REGISTER_CLASS(TButtonRoot)
+VELMO_REGISTER_CLASS(TButtonRoot)
 
 namespace {
 
@@ -62,13 +62,13 @@ std::string HexBlock(const std::vector<std::uint8_t>& bytes) {
 class BitBtnTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host_ = std::make_unique<cl::THostControl>(nullptr);
+        host_ = std::make_unique<velmo::THostControl>(nullptr);
         host_->SetBounds(0, 0, 200, 100);
-        button_ = new cl::TBitBtn(host_.get());
+        button_ = new velmo::TBitBtn(host_.get());
         button_->SetParent(host_.get());
         button_->SetBounds(16, 16, 89, 33);
         button_->SetCaption("Exit");
-        button_->OnClick = cl::TNotifyEvent([this](cl::TObject* sender) {
+        button_->OnClick = velmo::TNotifyEvent([this](velmo::TObject* sender) {
             EXPECT_EQ(sender, button_);
             ++clicks_;
         });
@@ -78,8 +78,8 @@ protected:
         return button_->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    std::unique_ptr<cl::THostControl> host_;
-    cl::TBitBtn* button_ = nullptr;
+    std::unique_ptr<velmo::THostControl> host_;
+    velmo::TBitBtn* button_ = nullptr;
     int clicks_ = 0;
 };
 
@@ -126,7 +126,7 @@ TEST(ExitGlyph, IsA21By21SixteenColourBitmapOnSilver) {
                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(U32(file, 54 + 4 * i), vga[i]) << "palette entry " << i;
 
-    cl::TBitmap glyph;
+    velmo::TBitmap glyph;
     ASSERT_TRUE(glyph.LoadFromBytes(file));
     const QImage& image = glyph.Image();
     EXPECT_EQ(image.pixel(0, 20) & RGB_MASK, 0xC0C0C0u) << "lower-left pixel";
@@ -138,24 +138,24 @@ TEST(ExitGlyph, IsA21By21SixteenColourBitmapOnSilver) {
 }
 
 TEST_F(BitBtnTest, GlyphSitsLeftOfTheCaptionWithItsLowerLeftColourTransparent) {
-    cl::TBitmap glyph;
+    velmo::TBitmap glyph;
     ASSERT_TRUE(glyph.LoadFromBytes(GlyphFile()));
     const QImage source = glyph.Image();
-    cl::TBitmap blank;  // the same size, nothing but the transparent colour
+    velmo::TBitmap blank;  // the same size, nothing but the transparent colour
     blank.SetSize(21, 21);
-    blank.Canvas().Brush().SetColor(cl::clSilver);
-    blank.Canvas().FillRect(cl::Rect(0, 0, 21, 21));
+    blank.Canvas().Brush().SetColor(velmo::clSilver);
+    blank.Canvas().FillRect(velmo::Rect(0, 0, 21, 21));
 
     button_->SetGlyph(blank);
     const QImage face = Render();
     button_->SetGlyph(glyph);
     const QImage shown = Render();
 
-    const cl::TRect g = button_->GlyphRect();
-    const cl::TRect c = button_->CaptionRect();
+    const velmo::TRect g = button_->GlyphRect();
+    const velmo::TRect c = button_->CaptionRect();
     EXPECT_EQ(g.Width(), 21);
     EXPECT_EQ(g.Height(), 21);
-    EXPECT_EQ(g.Right + cl::TBitBtn::kGlyphSpacing, c.Left);
+    EXPECT_EQ(g.Right + velmo::TBitBtn::kGlyphSpacing, c.Left);
     EXPECT_LE(std::abs(g.Left - (button_->Width() - c.Right)), 1) << "centred as a unit";
     EXPECT_LE(std::abs(g.Top - (button_->Height() - g.Bottom)), 1);
 
@@ -200,30 +200,30 @@ TEST(BitBtnLayout, RoundTripKeepsTheGlyphFileAndBindsOnClick) {
         "\n"
         "  end\n"
         "end\n";
-    std::unique_ptr<TButtonRoot> root(static_cast<TButtonRoot*>(cl::ReadComponent(text, nullptr)));
-    auto* button = static_cast<cl::TBitBtn*>(root->FindComponent("BButExit"));
+    std::unique_ptr<TButtonRoot> root(static_cast<TButtonRoot*>(velmo::ReadComponent(text, nullptr)));
+    auto* button = static_cast<velmo::TBitBtn*>(root->FindComponent("BButExit"));
     EXPECT_EQ(button->Glyph().Width(), 21);
     EXPECT_EQ(static_cast<QPushButton*>(button->Widget())->text(), "Exit");
-    EXPECT_EQ(cl::WriteLayout(*root), text);
+    EXPECT_EQ(velmo::WriteLayout(*root), text);
     EXPECT_EQ(root->clicks, 0);
     static_cast<QPushButton*>(button->Widget())->click();
     EXPECT_EQ(root->clicks, 1);
 }
 
 TEST(BitBtnLayout, DrawnGlyphIsStoredAsABitmapFileAndBadDataIsAnError) {
-    cl::THostControl host(nullptr);
+    velmo::THostControl host(nullptr);
     host.SetName("Host");
-    auto* button = new cl::TBitBtn(&host);
+    auto* button = new velmo::TBitBtn(&host);
     button->SetName("Button");
     button->SetParent(&host);
-    cl::TBitmap drawn;
+    velmo::TBitmap drawn;
     drawn.SetSize(3, 2);
-    drawn.Canvas().Brush().SetColor(cl::clRed);
-    drawn.Canvas().FillRect(cl::Rect(1, 0, 3, 2));
+    drawn.Canvas().Brush().SetColor(velmo::clRed);
+    drawn.Canvas().FillRect(velmo::Rect(1, 0, 3, 2));
     button->SetGlyph(drawn);
 
-    std::unique_ptr<cl::TComponent> copy(cl::ReadComponent(cl::WriteLayout(host), nullptr));
-    auto* read = static_cast<cl::TBitBtn*>(copy->FindComponent("Button"));
+    std::unique_ptr<velmo::TComponent> copy(velmo::ReadComponent(velmo::WriteLayout(host), nullptr));
+    auto* read = static_cast<velmo::TBitBtn*>(copy->FindComponent("Button"));
     ASSERT_EQ(read->Glyph().Width(), 3);
     EXPECT_EQ(read->Glyph().Image(), drawn.Image());
 
@@ -234,9 +234,9 @@ TEST(BitBtnLayout, DrawnGlyphIsStoredAsABitmapFileAndBadDataIsAnError) {
         "  end\n"
         "end\n";
     try {
-        cl::ReadComponent(bad, nullptr);
+        velmo::ReadComponent(bad, nullptr);
         FAIL() << "no error";
-    } catch (const cl::EParserError& e) {
+    } catch (const velmo::EParserError& e) {
         EXPECT_EQ(e.Line(), 3);
         EXPECT_NE(e.Message().find("Bitmap image is not valid"), std::string::npos) << e.Message();
     }

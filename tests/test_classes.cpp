@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "classes.h"
-#include "graphics.h"
+#include <velmo/classes.h>
+#include <velmo/graphics.h>
 
-using namespace cl;
+using namespace velmo;
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "colsel.h"
-#include "layout.h"
+#include <velmo/colsel.h>
+#include <velmo/layout.h>
 
 namespace {
 
-using cl::TColor;
-using cl::TColSel;
+using velmo::TColor;
+using velmo::TColSel;
 
 // Button face is silver and window text black, as on a classic desktop;
 // every other system colour matches no named colour.
-constexpr std::array<TColor, cl::kSystemColorCount> kSystemColors = {{
+constexpr std::array<TColor, velmo::kSystemColorCount> kSystemColors = {{
     0x00C8C8C8, 0x00804001, 0x00A00000, 0x00A08080, 0x00F0F0F0, 0x00FFFFFE, 0x00010101,
     0x00020202, 0x00000000, 0x00FEFEFE, 0x00C4C4C4, 0x00C5C5C5, 0x00808081, 0x00A000A0,
     0x00FDFDFD, 0x00C0C0C0, 0x00707070, 0x00818181, 0x00030303, 0x00E1E1E1, 0x00E0E0E0,
@@ -34,7 +34,7 @@ constexpr int kBtnFace = 32;
 constexpr int kWindowText = 25;
 
 TColor At(const QImage& image, int x, int y) {
-    return cl::FromQColor(QColor::fromRgb(image.pixel(x, y)));
+    return velmo::FromQColor(QColor::fromRgb(image.pixel(x, y)));
 }
 
 // Counts the paint events a widget receives.
@@ -50,8 +50,8 @@ public:
 
 class ColSelTest : public ::testing::Test {
 protected:
-    void SetUp() override { cl::SetSystemColorTable(kSystemColors); }
-    void TearDown() override { cl::SetSystemColorSource({}); }
+    void SetUp() override { velmo::SetSystemColorTable(kSystemColors); }
+    void TearDown() override { velmo::SetSystemColorSource({}); }
 
     // A host window holding one selector, read as a form is read.
     TColSel& Load(const std::string& body = "SelColor = clBlack") {
@@ -61,12 +61,12 @@ protected:
             "  object Sel: TColSel\n"
             "    Left = 8\n"
             "    Top = 8\n";
-        host_.reset(cl::ReadComponent(head + "    " + body + "\n  end\nend\n", nullptr));
+        host_.reset(velmo::ReadComponent(head + "    " + body + "\n  end\nend\n", nullptr));
         return *static_cast<TColSel*>(host_->FindComponent("Sel"));
     }
     TColSel& Show(const std::string& body = "SelColor = clBlack") {
         TColSel& sel = Load(body);
-        QWidget* window = static_cast<cl::THostControl&>(*host_).Widget();
+        QWidget* window = static_cast<velmo::THostControl&>(*host_).Widget();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         QCoreApplication::processEvents();
@@ -74,7 +74,7 @@ protected:
     }
     static QComboBox& Qt(TColSel& sel) { return *qobject_cast<QComboBox*>(sel.Widget()); }
 
-    std::unique_ptr<cl::TComponent> host_;
+    std::unique_ptr<velmo::TComponent> host_;
 };
 
 TEST_F(ColSelTest, ColorEntriesFollowTheNamedColours) {
@@ -85,9 +85,9 @@ TEST_F(ColSelTest, ColorEntriesFollowTheNamedColours) {
         const char* name;
     } rows[] = {
         {0, kFirstUserColor, "user defined"},
-        {1, cl::clBlack, "Black"},
-        {9, cl::clSilver, "Silver"},
-        {16, cl::clWhite, "White"},
+        {1, velmo::clBlack, "Black"},
+        {9, velmo::clSilver, "Silver"},
+        {16, velmo::clWhite, "White"},
         {17, -1, "ScrollBar"},
         {kBtnFace, -16, "BtnFace"},
         {36, -20, "InactiveCaptionText"},
@@ -96,27 +96,27 @@ TEST_F(ColSelTest, ColorEntriesFollowTheNamedColours) {
     for (const auto& row : rows) {
         TColor color = 12345;
         std::string name = "before";
-        sel.GetColorEntry(cl::Integer(row.index), color, name);
+        sel.GetColorEntry(velmo::Integer(row.index), color, name);
         EXPECT_EQ(color, row.color) << row.index;
         EXPECT_EQ(name, row.name) << row.index;
     }
 
     std::set<std::string> names;
-    for (int i = 1; i < cl::kColorEntryCount; ++i) {
+    for (int i = 1; i < velmo::kColorEntryCount; ++i) {
         TColor color = 0;
         std::string name;
-        sel.GetColorEntry(cl::Integer(i), color, name);
-        EXPECT_EQ(color, cl::ColorNames[std::size_t(i - 1)].value) << i;
-        EXPECT_EQ("cl" + name, cl::ColorNames[std::size_t(i - 1)].name) << i;
+        sel.GetColorEntry(velmo::Integer(i), color, name);
+        EXPECT_EQ(color, velmo::ColorNames[std::size_t(i - 1)].value) << i;
+        EXPECT_EQ("cl" + name, velmo::ColorNames[std::size_t(i - 1)].name) << i;
         names.insert(name);
     }
     names.insert("user defined");
-    EXPECT_EQ(names.size(), std::size_t(cl::kColorEntryCount));
+    EXPECT_EQ(names.size(), std::size_t(velmo::kColorEntryCount));
 
     for (int index : {-1, 38, -32768, 32767}) {
         TColor color = 12345;
         std::string name = "before";
-        sel.GetColorEntry(cl::Integer(index), color, name);
+        sel.GetColorEntry(velmo::Integer(index), color, name);
         EXPECT_EQ(color, 12345) << index;
         EXPECT_EQ(name, "before") << index;
     }
@@ -126,23 +126,23 @@ TEST_F(ColSelTest, ColorEntriesFollowTheNamedColours) {
     std::string name;
     sel.GetColorEntry(0, color, name);
     EXPECT_EQ(color, kUnlisted);
-    EXPECT_EQ(cl::ColorTable[0], kFirstUserColor);
+    EXPECT_EQ(velmo::ColorTable[0], kFirstUserColor);
 }
 
 TEST_F(ColSelTest, StartsWithTheComboBoxDefaults) {
-    cl::THostControl host(nullptr);
+    velmo::THostControl host(nullptr);
     auto* sel = new TColSel(&host);
     EXPECT_EQ(sel->Parent(), &host);
-    EXPECT_EQ(sel->Style(), cl::csOwnerDrawFixed);
+    EXPECT_EQ(sel->Style(), velmo::csOwnerDrawFixed);
     EXPECT_FALSE(sel->Sorted());
     EXPECT_EQ(sel->Width(), 145);
     EXPECT_EQ(sel->Height(), 25);
-    EXPECT_EQ(sel->Color(), cl::clWindow);
+    EXPECT_EQ(sel->Color(), velmo::clWindow);
     EXPECT_TRUE(sel->TabStop());
     EXPECT_EQ(sel->DropDownCount(), 8);
     EXPECT_EQ(sel->ItemHeight(), 16);
     EXPECT_EQ(sel->ColorBarWidth(), 30);
-    EXPECT_EQ(sel->SelColor(), cl::clBlack);
+    EXPECT_EQ(sel->SelColor(), velmo::clBlack);
     EXPECT_EQ(sel->UserColor(), kFirstUserColor);
     EXPECT_EQ(sel->Items().Count(), 0) << "only loading fills the list";
 
@@ -157,10 +157,10 @@ TEST_F(ColSelTest, LoadingFillsTheListAndSelectsTheLastMatch) {
         TColor selColor;
         TColor userColor;
     } rows[] = {
-        {"clBtnFace", kBtnFace, cl::clBtnFace, kFirstUserColor},
-        {"clBlack", kWindowText, cl::clBlack, kFirstUserColor},
-        {"clRed", 10, cl::clRed, kFirstUserColor},
-        {"clSilver", kBtnFace, cl::clSilver, kFirstUserColor},
+        {"clBtnFace", kBtnFace, velmo::clBtnFace, kFirstUserColor},
+        {"clBlack", kWindowText, velmo::clBlack, kFirstUserColor},
+        {"clRed", 10, velmo::clRed, kFirstUserColor},
+        {"clSilver", kBtnFace, velmo::clSilver, kFirstUserColor},
         {"$00563412", 0, kUnlisted, kUnlisted},
     };
     for (const auto& row : rows) {
@@ -170,11 +170,11 @@ TEST_F(ColSelTest, LoadingFillsTheListAndSelectsTheLastMatch) {
         EXPECT_EQ(sel.SelColor(), row.selColor);
         EXPECT_EQ(sel.UserColor(), row.userColor);
         EXPECT_EQ(sel.ColorBarWidth(), 12);
-        ASSERT_EQ(sel.Items().Count(), cl::kColorEntryCount);
-        for (int i = 0; i < cl::kColorEntryCount; ++i) {
+        ASSERT_EQ(sel.Items().Count(), velmo::kColorEntryCount);
+        for (int i = 0; i < velmo::kColorEntryCount; ++i) {
             TColor color = 0;
             std::string name;
-            sel.GetColorEntry(cl::Integer(i), color, name);
+            sel.GetColorEntry(velmo::Integer(i), color, name);
             EXPECT_EQ(sel.Items().Strings(i), name);
         }
     }
@@ -182,7 +182,7 @@ TEST_F(ColSelTest, LoadingFillsTheListAndSelectsTheLastMatch) {
 
 TEST_F(ColSelTest, StoresItsPublishedPropertiesInOrder) {
     TColSel& sel = Load();
-    EXPECT_EQ(cl::WriteLayout(sel),
+    EXPECT_EQ(velmo::WriteLayout(sel),
               "object Sel: TColSel\n"
               "  Left = 8\n"
               "  Top = 8\n"
@@ -193,13 +193,13 @@ TEST_F(ColSelTest, StoresItsPublishedPropertiesInOrder) {
               "  TabOrder = 0\n"
               "end\n");
 
-    sel.SetColor(cl::clYellow);
+    sel.SetColor(velmo::clYellow);
     sel.SetDropDownCount(12);
     sel.SetTabStop(false);
     sel.Font().SetHeight(-14);
     sel.SetShowHint(true);
-    sel.SetSelColor(cl::clBtnFace);
-    EXPECT_EQ(cl::WriteLayout(sel),
+    sel.SetSelColor(velmo::clBtnFace);
+    EXPECT_EQ(velmo::WriteLayout(sel),
               "object Sel: TColSel\n"
               "  Left = 8\n"
               "  Top = 8\n"
@@ -225,8 +225,8 @@ TEST_F(ColSelTest, SelColorSelectsTheFirstMatchWithoutEvents) {
     TColSel& sel = Show();
     PaintCounter paints(*sel.Widget());
     int events = 0;
-    sel.OnClick = cl::TNotifyEvent([&](cl::TObject*) { ++events; });
-    sel.OnChange = cl::TNotifyEvent([&](cl::TObject*) { ++events; });
+    sel.OnClick = velmo::TNotifyEvent([&](velmo::TObject*) { ++events; });
+    sel.OnChange = velmo::TNotifyEvent([&](velmo::TObject*) { ++events; });
 
     const struct {
         TColor write;
@@ -234,11 +234,11 @@ TEST_F(ColSelTest, SelColorSelectsTheFirstMatchWithoutEvents) {
         TColor userColor;
         bool repaints;
     } rows[] = {
-        {cl::clBlack, 1, kFirstUserColor, false},
-        {cl::clBtnFace, 9, kFirstUserColor, false},
-        {cl::clWindowText, 1, kFirstUserColor, false},
+        {velmo::clBlack, 1, kFirstUserColor, false},
+        {velmo::clBtnFace, 9, kFirstUserColor, false},
+        {velmo::clWindowText, 1, kFirstUserColor, false},
         {kUnlisted, 0, kUnlisted, true},
-        {cl::clRed, 10, kUnlisted, false},
+        {velmo::clRed, 10, kUnlisted, false},
         {0x00010203, 0, 0x00010203, true},
         {0x00010203, 0, 0x00010203, true},
     };
@@ -255,7 +255,7 @@ TEST_F(ColSelTest, SelColorSelectsTheFirstMatchWithoutEvents) {
     EXPECT_EQ(events, 0);
 
     // Item 0 now shows the latest user colour.
-    QImage item = sel.PaintItem(0, cl::Rect(0, 0, 100, 16), 0);
+    QImage item = sel.PaintItem(0, velmo::Rect(0, 0, 100, 16), 0);
     EXPECT_EQ(At(item, 10, 8), 0x00010203);
 }
 
@@ -263,8 +263,8 @@ TEST_F(ColSelTest, ColorBarWidthIgnoresNonPositiveAndUnchangedWidths) {
     TColSel& sel = Show("SelColor = clRed");
     PaintCounter paints(*sel.Widget());
     const struct {
-        cl::Integer write;
-        cl::Integer read;
+        velmo::Integer write;
+        velmo::Integer read;
         bool repaints;
     } rows[] = {{0, 30, false}, {-5, 30, false}, {30, 30, false}, {40, 40, true}, {40, 40, false}};
     for (const auto& row : rows) {
@@ -277,36 +277,36 @@ TEST_F(ColSelTest, ColorBarWidthIgnoresNonPositiveAndUnchangedWidths) {
     }
 
     // The wider bar ends at x = 42; the text area starts right after it.
-    QImage item = sel.PaintItem(10, cl::Rect(0, 0, 100, 16), 0);
-    EXPECT_EQ(At(item, 42, 8), cl::clBlack);
-    EXPECT_EQ(At(item, 41, 8), cl::clRed);
+    QImage item = sel.PaintItem(10, velmo::Rect(0, 0, 100, 16), 0);
+    EXPECT_EQ(At(item, 42, 8), velmo::clBlack);
+    EXPECT_EQ(At(item, 41, 8), velmo::clRed);
     EXPECT_EQ(At(item, 43, 8), kWindow);
 }
 
 // The worked example: item rectangle (0, 0)-(100, 16), bar 30 wide.
 TEST_F(ColSelTest, DrawsBarAndNameAtTheirPlaces) {
     TColSel& sel = Load();
-    sel.SetColor(cl::clAqua);
+    sel.SetColor(velmo::clAqua);
     const struct {
         int index;
-        cl::TOwnerDrawState state;
+        velmo::TOwnerDrawState state;
         TColor bar;
         TColor textBack;
     } rows[] = {
-        {10, 0, cl::clRed, cl::clAqua},
-        {10, cl::odSelected, cl::clRed, kHighlight},
-        {kBtnFace, 0, 0x00C0C0C0, cl::clAqua},
-        {0, cl::odSelected, kFirstUserColor, kHighlight},
+        {10, 0, velmo::clRed, velmo::clAqua},
+        {10, velmo::odSelected, velmo::clRed, kHighlight},
+        {kBtnFace, 0, 0x00C0C0C0, velmo::clAqua},
+        {0, velmo::odSelected, kFirstUserColor, kHighlight},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.index * 10 + row.state);
-        QImage item = sel.PaintItem(row.index, cl::Rect(0, 0, 100, 16), row.state);
+        QImage item = sel.PaintItem(row.index, velmo::Rect(0, 0, 100, 16), row.state);
         ASSERT_EQ(item.size(), QSize(100, 16));
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 33; ++x) {
                 const bool margin = x < 3 || y < 2 || y > 13;
                 const bool outline = x == 3 || x == 32 || y == 2 || y == 13;
-                TColor expected = margin ? cl::clAqua : outline ? cl::clBlack : row.bar;
+                TColor expected = margin ? velmo::clAqua : outline ? velmo::clBlack : row.bar;
                 ASSERT_EQ(At(item, x, y), expected) << x << "," << y;
             }
         }
@@ -314,16 +314,16 @@ TEST_F(ColSelTest, DrawsBarAndNameAtTheirPlaces) {
         // The name: exactly what the canvas writes at (36, Y) on the text background.
         TColor color = 0;
         std::string name;
-        sel.GetColorEntry(cl::Integer(row.index), color, name);
-        cl::TBitmap reference;
+        sel.GetColorEntry(velmo::Integer(row.index), color, name);
+        velmo::TBitmap reference;
         reference.SetSize(100, 16);
-        cl::TCanvas& c = reference.Canvas();
+        velmo::TCanvas& c = reference.Canvas();
         c.SetFont(sel.Font());
-        if (row.state & cl::odSelected) c.Font().SetColor(cl::clHighlightText);
+        if (row.state & velmo::odSelected) c.Font().SetColor(velmo::clHighlightText);
         c.Brush().SetColor(row.textBack);
-        c.FillRect(cl::Rect(0, 0, 100, 16));
+        c.FillRect(velmo::Rect(0, 0, 100, 16));
         const int h = c.TextHeight(name);
-        c.Brush().SetStyle(cl::bsClear);
+        c.Brush().SetStyle(velmo::bsClear);
         c.TextOut(36, (16 - h) / 2, name);
         const QImage& expected = reference.Image();
         bool inked = false;
@@ -339,20 +339,20 @@ TEST_F(ColSelTest, DrawsBarAndNameAtTheirPlaces) {
     // System colours are resolved when drawn.
     auto table = kSystemColors;
     table[15] = 0x00102030;
-    cl::SetSystemColorTable(table);
-    EXPECT_EQ(At(sel.PaintItem(kBtnFace, cl::Rect(0, 0, 100, 16), 0), 10, 8), 0x00102030);
+    velmo::SetSystemColorTable(table);
+    EXPECT_EQ(At(sel.PaintItem(kBtnFace, velmo::Rect(0, 0, 100, 16), 0), 10, 8), 0x00102030);
 }
 
 TEST_F(ColSelTest, ClosedControlShowsTheSelectedItem) {
     TColSel& sel = Show("SelColor = clRed");
     QComboBox& q = Qt(sel);
     q.clearFocus();
-    const cl::TRect f = sel.FieldRect();
+    const velmo::TRect f = sel.FieldRect();
     ASSERT_EQ(f.Height(), 16);
 
     QImage shot = q.grab().toImage();
-    EXPECT_EQ(At(shot, f.Left + 10, f.Top + 8), cl::clRed);
-    EXPECT_EQ(At(shot, f.Left + 3, f.Top + 2), cl::clBlack);
+    EXPECT_EQ(At(shot, f.Left + 10, f.Top + 8), velmo::clRed);
+    EXPECT_EQ(At(shot, f.Left + 3, f.Top + 2), velmo::clBlack);
     EXPECT_EQ(At(shot, f.Left + 1, f.Top + 8), kWindow);
 
     // With the focus the field is selected: highlighted after the bar, framed.
@@ -360,7 +360,7 @@ TEST_F(ColSelTest, ClosedControlShowsTheSelectedItem) {
     q.setFocus();
     ASSERT_TRUE(q.hasFocus());
     shot = q.grab().toImage();
-    EXPECT_EQ(At(shot, f.Left + 10, f.Top + 8), cl::clRed);
+    EXPECT_EQ(At(shot, f.Left + 10, f.Top + 8), velmo::clRed);
     EXPECT_EQ(At(shot, f.Left + 1, f.Top + 8), kWindow);
     EXPECT_EQ(At(shot, f.Right - 2, f.Top + 8), kHighlight);
     EXPECT_EQ(At(shot, f.Left, f.Top), kWindow ^ 0xFFFFFF);
@@ -379,7 +379,7 @@ TEST_F(ColSelTest, FocusedWithNothingSelectedShowsAnEmptyFramedField) {
     q.setFocus();
     ASSERT_TRUE(q.hasFocus());
     sel.SetItemIndex(-1);
-    const cl::TRect f = sel.FieldRect();
+    const velmo::TRect f = sel.FieldRect();
     const QImage shot = q.grab().toImage();
     for (int y = f.Top + 1; y < f.Bottom - 1; ++y)
         for (int x = f.Left + 1; x < f.Right - 1; ++x) ASSERT_EQ(At(shot, x, y), kWindow) << x << "," << y;
@@ -411,7 +411,7 @@ protected:
 
     TColSel& Watch(TColSel& sel) {
         auto record = [this, &sel](const char* what) {
-            return cl::TNotifyEvent([this, &sel, what](cl::TObject* sender) {
+            return velmo::TNotifyEvent([this, &sel, what](velmo::TObject* sender) {
                 EXPECT_EQ(sender, &sel);
                 events.push_back({what, sel.SelColor(), sel.Text()});
             });
@@ -434,12 +434,12 @@ TEST_F(ColSelInputTest, KeyboardChoiceUpdatesSelColorBeforeTheEvents) {
         TColor selColor;
         const char* text;
     } rows[] = {
-        {{Qt::Key_Down}, kWindowText + 1, cl::clCaptionText, "CaptionText"},
-        {{Qt::Key_Up}, kWindowText - 1, cl::clMenuText, "MenuText"},
+        {{Qt::Key_Down}, kWindowText + 1, velmo::clCaptionText, "CaptionText"},
+        {{Qt::Key_Up}, kWindowText - 1, velmo::clMenuText, "MenuText"},
         {{Qt::Key_Home}, 0, kFirstUserColor, "user defined"},
         {{Qt::Key_F4, Qt::Key_Down, Qt::Key_Return},
          kWindowText + 1,
-         cl::clCaptionText,
+         velmo::clCaptionText,
          "CaptionText"},
     };
     for (const auto& row : rows) {
@@ -466,10 +466,10 @@ TEST_F(ColSelInputTest, MouseChoiceInTheOpenListKeepsSystemColours) {
     // The window gave its only control the focus; the click is to bring it.
     q.clearFocus();
     Watch(sel);
-    sel.SetSelColor(cl::clRed);
+    sel.SetSelColor(velmo::clRed);
     QTest::mouseClick(&q, Qt::LeftButton);
     ASSERT_TRUE(q.view()->isVisible());
-    EXPECT_EQ(events, (std::vector<Event>{{"enter", cl::clRed, "Red"}}));
+    EXPECT_EQ(events, (std::vector<Event>{{"enter", velmo::clRed, "Red"}}));
     events.clear();
     q.view()->scrollTo(q.model()->index(kBtnFace, 0));
 
@@ -479,7 +479,7 @@ TEST_F(ColSelInputTest, MouseChoiceInTheOpenListKeepsSystemColours) {
     EXPECT_EQ(item.height(), 16);
     const QImage list = viewport->grab().toImage();
     EXPECT_EQ(At(list, item.left() + 2, item.top() + 8), kWindow);
-    EXPECT_EQ(At(list, item.left() + 3, item.top() + 2), cl::clBlack);
+    EXPECT_EQ(At(list, item.left() + 3, item.top() + 2), velmo::clBlack);
     EXPECT_EQ(At(list, item.left() + 4, item.top() + 3), 0x00C0C0C0);
 
     // As a hand does: into the list, onto the item, click.
@@ -487,11 +487,11 @@ TEST_F(ColSelInputTest, MouseChoiceInTheOpenListKeepsSystemColours) {
     QTest::mouseClick(viewport, Qt::LeftButton, {}, item.center());
     EXPECT_FALSE(q.view()->isVisible());
     EXPECT_EQ(sel.ItemIndex(), kBtnFace);
-    EXPECT_EQ(events, Chosen(cl::clBtnFace, "BtnFace"));
+    EXPECT_EQ(events, Chosen(velmo::clBtnFace, "BtnFace"));
 
     events.clear();
     sel.SetItemIndex(3);
-    sel.SetSelColor(cl::clGreen);
+    sel.SetSelColor(velmo::clGreen);
     sel.SetSelColor(kUnlisted);
     QCoreApplication::processEvents();
     EXPECT_TRUE(events.empty());

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "combobox.h"
+#include <velmo/combobox.h>
 #include "fixtures.h"
 
 namespace {
 
-using cl::TColor;
+using velmo::TColor;
 
 constexpr TColor kWindow = 0x00FFFFFE;
 constexpr TColor kHighlight = 0x00A000A0;
@@ -24,34 +24,34 @@ TColor At(const QImage& image, int x, int y) { return cltest::ImagePixel(image, 
 
 // Records what the canvas holds when DrawItem is called, then fills the
 // item and spoils brush and font so that the next item must be prepared again.
-class ProbeCombo : public cl::TCustomComboBox {
+class ProbeCombo : public velmo::TCustomComboBox {
 public:
-    explicit ProbeCombo(cl::TComponent* owner) : TCustomComboBox(owner) {
-        SetStyle(cl::csOwnerDrawFixed);
+    explicit ProbeCombo(velmo::TComponent* owner) : TCustomComboBox(owner) {
+        SetStyle(velmo::csOwnerDrawFixed);
     }
 
     struct Seen {
         int index;
-        cl::TOwnerDrawState state;
+        velmo::TOwnerDrawState state;
         TColor brush;
-        cl::TBrushStyle brushStyle;
+        velmo::TBrushStyle brushStyle;
         TColor font;
         int fontHeight;
         TColor pen;
         int penWidth;
-        cl::TPenStyle penStyle;
+        velmo::TPenStyle penStyle;
     };
     std::vector<Seen> seen;
 
-    void DrawItem(int Index, const cl::TRect& Rect, cl::TOwnerDrawState State) override {
-        cl::TCanvas& c = Canvas();
+    void DrawItem(int Index, const velmo::TRect& Rect, velmo::TOwnerDrawState State) override {
+        velmo::TCanvas& c = Canvas();
         seen.push_back({Index, State, c.Brush().Color(), c.Brush().Style(), c.Font().Color(),
                         c.Font().Height(), c.Pen().Color(), c.Pen().Width(), c.Pen().Style()});
         c.Brush().SetColor(kItemFill);
         c.FillRect(Rect);
-        c.Brush().SetColor(cl::clLime);
-        c.Brush().SetStyle(cl::bsClear);
-        c.Font().SetColor(cl::clLime);
+        c.Brush().SetColor(velmo::clLime);
+        c.Brush().SetStyle(velmo::bsClear);
+        c.Font().SetColor(velmo::clLime);
         c.Font().SetHeight(-30);
     }
 };
@@ -59,38 +59,38 @@ public:
 class ComboBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::array<TColor, cl::kSystemColorCount> table{};
-        for (int i = 0; i < cl::kSystemColorCount; ++i)
+        std::array<TColor, velmo::kSystemColorCount> table{};
+        for (int i = 0; i < velmo::kSystemColorCount; ++i)
             table[std::size_t(i)] = 0x00101010 * (i + 1) & 0xFFFFFF;
         table[5] = kWindow;
-        table[8] = cl::clBlack;  // window text
+        table[8] = velmo::clBlack;  // window text
         table[13] = kHighlight;
         table[14] = kHighlightText;
-        cl::SetSystemColorTable(table);
+        velmo::SetSystemColorTable(table);
     }
-    void TearDown() override { cl::SetSystemColorSource({}); }
+    void TearDown() override { velmo::SetSystemColorSource({}); }
 
-    static QComboBox& Qt(cl::TCustomComboBox& c) { return *qobject_cast<QComboBox*>(c.Widget()); }
+    static QComboBox& Qt(velmo::TCustomComboBox& c) { return *qobject_cast<QComboBox*>(c.Widget()); }
 };
 
 TEST_F(ComboBoxTest, PreparesTheCanvasBeforeEachItem) {
     ProbeCombo combo(nullptr);
-    combo.Font().SetColor(cl::clMaroon);
+    combo.Font().SetColor(velmo::clMaroon);
     combo.Font().SetHeight(-12);
-    combo.SetColor(cl::clTeal);
+    combo.SetColor(velmo::clTeal);
     combo.Items().Add("one");
-    const cl::TRect r = cl::Rect(10, 20, 60, 36);
+    const velmo::TRect r = velmo::Rect(10, 20, 60, 36);
 
     struct Row {
-        cl::TOwnerDrawState state;
+        velmo::TOwnerDrawState state;
         TColor brush;
         TColor font;
     };
     const Row rows[] = {
-        {0, cl::clTeal, cl::clMaroon},
-        {cl::odSelected, cl::clHighlight, cl::clHighlightText},
-        {cl::odFocused, cl::clTeal, cl::clMaroon},
-        {cl::odSelected | cl::odFocused | cl::odComboBoxEdit, cl::clHighlight, cl::clHighlightText},
+        {0, velmo::clTeal, velmo::clMaroon},
+        {velmo::odSelected, velmo::clHighlight, velmo::clHighlightText},
+        {velmo::odFocused, velmo::clTeal, velmo::clMaroon},
+        {velmo::odSelected | velmo::odFocused | velmo::odComboBoxEdit, velmo::clHighlight, velmo::clHighlightText},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.state));
@@ -101,14 +101,14 @@ TEST_F(ComboBoxTest, PreparesTheCanvasBeforeEachItem) {
         EXPECT_EQ(s.index, 0);
         EXPECT_EQ(s.state, row.state);
         EXPECT_EQ(s.brush, row.brush);
-        EXPECT_EQ(s.brushStyle, cl::bsSolid);
+        EXPECT_EQ(s.brushStyle, velmo::bsSolid);
         EXPECT_EQ(s.font, row.font);
         EXPECT_EQ(s.fontHeight, -12);
-        EXPECT_EQ(s.pen, cl::clBlack);
+        EXPECT_EQ(s.pen, velmo::clBlack);
         EXPECT_EQ(s.penWidth, 1);
-        EXPECT_EQ(s.penStyle, cl::psSolid);
+        EXPECT_EQ(s.penStyle, velmo::psSolid);
         // The item's own coordinates map onto the returned image.
-        ASSERT_EQ(cl::LogicalSize(image), QSize(50, 16));
+        ASSERT_EQ(velmo::LogicalSize(image), QSize(50, 16));
         EXPECT_EQ(image.devicePixelRatio(), combo.Widget()->devicePixelRatioF());
         EXPECT_EQ(At(image, 1, 1), kItemFill);
     }
@@ -116,18 +116,18 @@ TEST_F(ComboBoxTest, PreparesTheCanvasBeforeEachItem) {
 
 TEST_F(ComboBoxTest, FillsForNoItemAndFramesTheFocusedOne) {
     ProbeCombo combo(nullptr);
-    const cl::TRect r = cl::Rect(0, 0, 20, 16);
+    const velmo::TRect r = velmo::Rect(0, 0, 20, 16);
     struct Row {
         int index;
-        cl::TOwnerDrawState state;
+        velmo::TOwnerDrawState state;
         TColor fill;
         bool framed;
     };
     const Row rows[] = {
         {-1, 0, kWindow, false},
-        {-1, cl::odSelected, kHighlight, false},
-        {-1, cl::odSelected | cl::odFocused, kHighlight, true},
-        {0, cl::odFocused, kItemFill, true},
+        {-1, velmo::odSelected, kHighlight, false},
+        {-1, velmo::odSelected | velmo::odFocused, kHighlight, true},
+        {0, velmo::odFocused, kItemFill, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index * 100 + row.state);
@@ -146,8 +146,8 @@ TEST_F(ComboBoxTest, FillsForNoItemAndFramesTheFocusedOne) {
 TEST_F(ComboBoxTest, ItemIndexSelectsOnlyItemsOfTheList) {
     ProbeCombo combo(nullptr);
     int events = 0;
-    combo.OnClick = cl::TNotifyEvent([&](cl::TObject*) { ++events; });
-    combo.OnChange = cl::TNotifyEvent([&](cl::TObject*) { ++events; });
+    combo.OnClick = velmo::TNotifyEvent([&](velmo::TObject*) { ++events; });
+    combo.OnChange = velmo::TNotifyEvent([&](velmo::TObject*) { ++events; });
     for (const char* s : {"a", "b", "c"}) combo.Items().Add(s);
     EXPECT_EQ(combo.ItemIndex(), -1) << "adding to an empty list selects nothing";
 
@@ -167,7 +167,7 @@ TEST_F(ComboBoxTest, ItemIndexSelectsOnlyItemsOfTheList) {
     EXPECT_EQ(combo.Items().Count(), 0);
     EXPECT_EQ(combo.ItemIndex(), -1);
     EXPECT_EQ(combo.Text(), "");
-    EXPECT_THROW(combo.Items().Strings(0), cl::EInvalidOperation);
+    EXPECT_THROW(combo.Items().Strings(0), velmo::EInvalidOperation);
 }
 
 TEST_F(ComboBoxTest, SortedListInsertsInCaseInsensitiveOrder) {
@@ -187,7 +187,7 @@ TEST_F(ComboBoxTest, SortedListInsertsInCaseInsensitiveOrder) {
 // Once its widget is gone a combo box keeps list, selection and text, and
 // every call on them gives what the widget would have given.
 TEST_F(ComboBoxTest, WithoutItsWidgetTheListBehavesAsWithIt) {
-    auto script = [](cl::TCustomComboBox& c) {
+    auto script = [](velmo::TCustomComboBox& c) {
         std::string trace;
         auto note = [&c, &trace](const char* step) {
             trace += std::string(step) + " -> " + std::to_string(c.ItemIndex()) + " '" + c.Text() +
@@ -212,7 +212,7 @@ TEST_F(ComboBoxTest, WithoutItsWidgetTheListBehavesAsWithIt) {
         c.SetItemIndex(2);
         c.SetItemIndex(9);
         note("select 2, 9");
-        c.SetStyle(cl::csDropDown);
+        c.SetStyle(velmo::csDropDown);
         c.SetText("free");
         note("editable, text free");
         c.SetItemIndex(0);
@@ -247,7 +247,7 @@ TEST_F(ComboBoxTest, FullListRefusesAnotherLine) {
     try {
         combo.Items().Add("one too many");
         FAIL() << "no exception";
-    } catch (const cl::EOutOfResources& e) {
+    } catch (const velmo::EOutOfResources& e) {
         EXPECT_EQ(e.Message(), "Unable to insert a line");
     }
     EXPECT_EQ(combo.Items().Count(), 32767);
@@ -262,7 +262,7 @@ TEST_F(ComboBoxTest, OpenListShowsDropDownCountItemsAfterOnDropDown) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&q));
     bool listShownAtDropDown = true;
     combo.OnDropDown =
-        cl::TNotifyEvent([&](cl::TObject*) { listShownAtDropDown = q.view()->isVisible(); });
+        velmo::TNotifyEvent([&](velmo::TObject*) { listShownAtDropDown = q.view()->isVisible(); });
 
     QTest::keyClick(&q, Qt::Key_F4);
     ASSERT_TRUE(q.view()->isVisible());
@@ -273,7 +273,7 @@ TEST_F(ComboBoxTest, OpenListShowsDropDownCountItemsAfterOnDropDown) {
 }
 
 TEST_F(ComboBoxTest, FieldFollowsThePaletteWhenNoTableIsInstalled) {
-    cl::SetSystemColorSource({});
+    velmo::SetSystemColorSource({});
     const QPalette saved = QApplication::palette();
     ProbeCombo combo(nullptr);
     QComboBox& q = Qt(combo);
@@ -298,7 +298,7 @@ TEST_F(ComboBoxTest, FieldFollowsThePaletteWhenNoTableIsInstalled) {
     QApplication::setPalette(palette);
     QTRY_VERIFY(paints > 0);
     QImage shot = q.grab().toImage();
-    const cl::TRect f = combo.FieldRect();
+    const velmo::TRect f = combo.FieldRect();
     EXPECT_EQ(At(shot, (f.Left + f.Right) / 2, (f.Top + f.Bottom) / 2), 0x00563412);
     QApplication::setPalette(saved);
 }

@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "buttons.h"
-#include "colsel.h"
-#include "extctrls.h"
+#include <velmo/buttons.h>
+#include <velmo/colsel.h>
+#include <velmo/extctrls.h>
 #include "fixtures.h"
-#include "forms.h"
-#include "layout.h"
-#include "stdctrls.h"
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
 
 namespace {
 
@@ -28,35 +28,35 @@ constexpr int kBoundValues[] = {INT_MIN, INT_MIN + 1, -16777216,   -1,     0,
 class ControlBoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host_ = std::make_unique<cl::THostControl>(nullptr);
+        host_ = std::make_unique<velmo::THostControl>(nullptr);
         host_->SetBounds(0, 0, 300, 200);
         host_->Widget()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host_->Widget()));
     }
 
     template <class T>
-    T* Make(cl::TWinControl* parent) {
+    T* Make(velmo::TWinControl* parent) {
         auto* c = new T(host_.get());
         c->SetParent(parent);
         return c;
     }
 
     cltest::FixedSystemColors colors_;
-    std::unique_ptr<cl::THostControl> host_;
+    std::unique_ptr<velmo::THostControl> host_;
 };
 
 TEST_F(ControlBoundsTest, AnyPositionAndSizeKeepTheirValuesAndComputeWithoutOverflow) {
-    auto* box = Make<cl::TGroupBox>(host_.get());
+    auto* box = Make<velmo::TGroupBox>(host_.get());
     box->SetBounds(150, 10, 140, 180);
-    auto* inner = Make<cl::TBevel>(box);  // gives the box a surface of its own
-    cl::TControl* const controls[] = {
-        Make<cl::TBevel>(host_.get()),       Make<cl::TScrollBar>(host_.get()),
-        Make<cl::TRadioButton>(host_.get()), Make<cl::TBitBtn>(host_.get()),
-        Make<cl::TColSel>(host_.get()),      Make<cl::TGroupBox>(host_.get()),
-        Make<cl::THostControl>(host_.get()), inner,
+    auto* inner = Make<velmo::TBevel>(box);  // gives the box a surface of its own
+    velmo::TControl* const controls[] = {
+        Make<velmo::TBevel>(host_.get()),       Make<velmo::TScrollBar>(host_.get()),
+        Make<velmo::TRadioButton>(host_.get()), Make<velmo::TBitBtn>(host_.get()),
+        Make<velmo::TColSel>(host_.get()),      Make<velmo::TGroupBox>(host_.get()),
+        Make<velmo::THostControl>(host_.get()), inner,
     };
     QWidget& window = *host_->Widget();
-    for (cl::TControl* c : controls) {
+    for (velmo::TControl* c : controls) {
         SCOPED_TRACE(c->ClassName());
         for (int left : kBoundValues)
             for (int width : kBoundValues) {
@@ -66,7 +66,7 @@ TEST_F(ControlBoundsTest, AnyPositionAndSizeKeepTheirValuesAndComputeWithoutOver
                 EXPECT_EQ(c->Top(), width);
                 EXPECT_EQ(c->Width(), width);
                 EXPECT_EQ(c->Height(), left);
-                const cl::TRect r = c->BoundsRect();
+                const velmo::TRect r = c->BoundsRect();
                 EXPECT_EQ(r.Right, static_cast<int>(std::clamp<long long>(
                                        static_cast<long long>(left) + width, INT_MIN, INT_MAX)));
                 c->Invalidate();
@@ -84,24 +84,24 @@ TEST_F(ControlBoundsTest, AnyPositionAndSizeKeepTheirValuesAndComputeWithoutOver
 }
 
 TEST_F(ControlBoundsTest, ButtonPlacesGlyphAndCaptionAtAnySize) {
-    auto* button = Make<cl::TBitBtn>(host_.get());
+    auto* button = Make<velmo::TBitBtn>(host_.get());
     button->SetCaption("Exit");
-    cl::TBitmap glyph;
+    velmo::TBitmap glyph;
     glyph.SetSize(16, 16);
     button->SetGlyph(glyph);
     for (int width : kBoundValues)
         for (int height : kBoundValues) {
             SCOPED_TRACE(testing::Message() << width << " x " << height);
             button->SetBounds(0, 0, width, height);
-            const cl::TRect g = button->GlyphRect();
-            const cl::TRect t = button->CaptionRect();
+            const velmo::TRect g = button->GlyphRect();
+            const velmo::TRect t = button->CaptionRect();
             EXPECT_EQ(g.Width(), 16);
             EXPECT_LE(g.Right, t.Left);
         }
 }
 
 TEST_F(ControlBoundsTest, FormTakesAnyBounds) {
-    cl::TForm form(nullptr);
+    velmo::TForm form(nullptr);
     for (int v : kBoundValues) {
         SCOPED_TRACE(v);
         form.SetBounds(v, v, v, v);
@@ -109,9 +109,9 @@ TEST_F(ControlBoundsTest, FormTakesAnyBounds) {
         form.SetClientHeight(v);
         EXPECT_GE(form.ClientWidth(), 0);
     }
-    EXPECT_EQ(cl::CenteredOrigin(INT_MAX, INT_MIN), INT_MAX);
-    EXPECT_EQ(cl::CenteredOrigin(INT_MIN, INT_MAX), 0);
-    EXPECT_EQ(cl::CenteredOrigin(800, 447), 176);
+    EXPECT_EQ(velmo::CenteredOrigin(INT_MAX, INT_MIN), INT_MAX);
+    EXPECT_EQ(velmo::CenteredOrigin(INT_MIN, INT_MAX), 0);
+    EXPECT_EQ(velmo::CenteredOrigin(800, 447), 176);
 }
 
 // The texts also seed the layout fuzzer (fuzz/corpus/layout/overflow_*.lay).
@@ -128,14 +128,14 @@ TEST(ControlBoundsLayout, ExtremeBoundsReadWriteAndReadBack) {
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        std::unique_ptr<cl::TComponent> root(cl::ReadComponent(text, nullptr));
-        auto& host = static_cast<cl::THostControl&>(*root);
+        std::unique_ptr<velmo::TComponent> root(velmo::ReadComponent(text, nullptr));
+        auto& host = static_cast<velmo::THostControl&>(*root);
         host.Widget()->show();
         host.Widget()->repaint();
         host.RenderInvalid();
-        const std::string written = cl::WriteLayout(*root);
-        std::unique_ptr<cl::TComponent> again(cl::ReadComponent(written, nullptr));
-        EXPECT_EQ(cl::WriteLayout(*again), written);
+        const std::string written = velmo::WriteLayout(*root);
+        std::unique_ptr<velmo::TComponent> again(velmo::ReadComponent(written, nullptr));
+        EXPECT_EQ(velmo::WriteLayout(*again), written);
     }
 }
 

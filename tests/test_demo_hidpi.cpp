@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "graphics.h"
+#include <velmo/graphics.h>
 
 namespace {
 
@@ -98,8 +98,8 @@ TEST_F(DemoAtRatio2, FrameLinesAreSharpBlocksOfTheirLogicalColours) {
                     {kBoxRight + 1, kBoxBottom - 4}, kGray);
 
     // Bevel1's lines in the system colours, the same here as in the program.
-    const auto rgb = [](cl::TColor c) { return cl::ToQColor(c).rgb() & 0xFFFFFF; };
-    const QRgb light = rgb(cl::clBtnHighlight), shadow = rgb(cl::clBtnShadow);
+    const auto rgb = [](velmo::TColor c) { return velmo::ToQColor(c).rgb() & 0xFFFFFF; };
+    const QRgb light = rgb(velmo::clBtnHighlight), shadow = rgb(velmo::clBtnShadow);
     ExpectSharpLine("bevel top", {kBevelLeft + 1, kBevelTop}, {kBevelRight - 1, kBevelTop}, light);
     ExpectSharpLine("bevel left", {kBevelLeft, kBevelTop + 1}, {kBevelLeft, kBevelBottom - 1},
                     light);

@@ -3,45 +3,45 @@
 #include <memory>
 #include <string>
 
-#include "extctrls.h"
+#include <velmo/extctrls.h>
 #include "fixtures.h"
-#include "layout.h"
+#include <velmo/layout.h>
 
 namespace {
 
-constexpr cl::TColor kFace = 0x00336699;
-constexpr cl::TColor kShadow = 0x00404040;
-constexpr cl::TColor kHighlight = 0x00F0F0F0;
+constexpr velmo::TColor kFace = 0x00336699;
+constexpr velmo::TColor kShadow = 0x00404040;
+constexpr velmo::TColor kHighlight = 0x00F0F0F0;
 
 // A 6 x 5 bevel at (1, 1) on an 8 x 7 host, the host's pixels read back as
 // "D" (clBtnShadow), "L" (clBtnHighlight) and "." (the host's clBtnFace).
 class BevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::array<cl::TColor, cl::kSystemColorCount> table{};
+        std::array<velmo::TColor, velmo::kSystemColorCount> table{};
         table.fill(0x00123456);
-        table[-cl::clBtnFace - 1] = kFace;
-        table[-cl::clBtnShadow - 1] = kShadow;
-        table[-cl::clBtnHighlight - 1] = kHighlight;
-        cl::SetSystemColorTable(table);
-        host_ = std::make_unique<cl::THostControl>(nullptr);
+        table[-velmo::clBtnFace - 1] = kFace;
+        table[-velmo::clBtnShadow - 1] = kShadow;
+        table[-velmo::clBtnHighlight - 1] = kHighlight;
+        velmo::SetSystemColorTable(table);
+        host_ = std::make_unique<velmo::THostControl>(nullptr);
         host_->SetBounds(0, 0, 8, 7);
-        bevel_ = new cl::TBevel(host_.get());
+        bevel_ = new velmo::TBevel(host_.get());
         bevel_->SetBounds(1, 1, 6, 5);
         bevel_->SetParent(host_.get());
     }
     void TearDown() override {
         host_.reset();
-        cl::SetSystemColorSource({});
+        velmo::SetSystemColorSource({});
     }
 
     std::string Pixels() {
         host_->RenderInvalid();
-        const QSize size = cl::LogicalSize(host_->Surface());
+        const QSize size = velmo::LogicalSize(host_->Surface());
         std::string out;
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {
-                cl::TColor c = cltest::SurfacePixel(*host_, x, y);
+                velmo::TColor c = cltest::SurfacePixel(*host_, x, y);
                 out += c == kShadow ? 'D' : c == kHighlight ? 'L' : c == kFace ? '.' : '?';
             }
             out += '\n';
@@ -49,18 +49,18 @@ protected:
         return out;
     }
 
-    std::unique_ptr<cl::THostControl> host_;
-    cl::TBevel* bevel_ = nullptr;
+    std::unique_ptr<velmo::THostControl> host_;
+    velmo::TBevel* bevel_ = nullptr;
 };
 
 TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
     struct Row {
-        cl::TBevelShape shape;
-        cl::TBevelStyle style;
+        velmo::TBevelShape shape;
+        velmo::TBevelStyle style;
         const char* pixels;
     };
     const Row rows[] = {
-        {cl::bsBox, cl::bsLowered,
+        {velmo::bsBox, velmo::bsLowered,
          "........\n"
          ".DDDDDL.\n"
          ".D....L.\n"
@@ -68,7 +68,7 @@ TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
          ".D....L.\n"
          ".DLLLLL.\n"
          "........\n"},
-        {cl::bsBox, cl::bsRaised,
+        {velmo::bsBox, velmo::bsRaised,
          "........\n"
          ".LLLLLD.\n"
          ".L....D.\n"
@@ -76,7 +76,7 @@ TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
          ".L....D.\n"
          ".LDDDDD.\n"
          "........\n"},
-        {cl::bsFrame, cl::bsLowered,
+        {velmo::bsFrame, velmo::bsLowered,
          "........\n"
          ".DDDDD..\n"
          ".DLLLDL.\n"
@@ -84,7 +84,7 @@ TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
          ".DDDDDL.\n"
          "..LLLLL.\n"
          "........\n"},
-        {cl::bsFrame, cl::bsRaised,
+        {velmo::bsFrame, velmo::bsRaised,
          "........\n"
          ".LLLLL..\n"
          ".LDDDLD.\n"
@@ -92,7 +92,7 @@ TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
          ".LLLLLD.\n"
          "..DDDDD.\n"
          "........\n"},
-        {cl::bsTopLine, cl::bsLowered,
+        {velmo::bsTopLine, velmo::bsLowered,
          "........\n"
          ".DDDDDD.\n"
          ".LLLLLL.\n"
@@ -100,7 +100,7 @@ TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
          "........\n"
          "........\n"
          "........\n"},
-        {cl::bsBottomLine, cl::bsRaised,
+        {velmo::bsBottomLine, velmo::bsRaised,
          "........\n"
          "........\n"
          "........\n"
@@ -108,7 +108,7 @@ TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
          ".LLLLLL.\n"
          ".DDDDDD.\n"
          "........\n"},
-        {cl::bsLeftLine, cl::bsLowered,
+        {velmo::bsLeftLine, velmo::bsLowered,
          "........\n"
          ".DL.....\n"
          ".DL.....\n"
@@ -116,7 +116,7 @@ TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
          ".DL.....\n"
          ".DL.....\n"
          "........\n"},
-        {cl::bsRightLine, cl::bsLowered,
+        {velmo::bsRightLine, velmo::bsLowered,
          "........\n"
          ".....DL.\n"
          ".....DL.\n"
@@ -124,7 +124,7 @@ TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
          ".....DL.\n"
          ".....DL.\n"
          "........\n"},
-        {cl::bsSpacer, cl::bsRaised,
+        {velmo::bsSpacer, velmo::bsRaised,
          "........\n"
          "........\n"
          "........\n"
@@ -143,11 +143,11 @@ TEST_F(BevelTest, DrawsEachShapeAndStyleOnItsPixels) {
 }
 
 TEST_F(BevelTest, FollowsTheSystemColoursWhenRedrawn) {
-    std::array<cl::TColor, cl::kSystemColorCount> table{};
-    table[-cl::clBtnFace - 1] = kFace;
-    table[-cl::clBtnShadow - 1] = kHighlight;
-    table[-cl::clBtnHighlight - 1] = kShadow;
-    cl::SetSystemColorTable(table);
+    std::array<velmo::TColor, velmo::kSystemColorCount> table{};
+    table[-velmo::clBtnFace - 1] = kFace;
+    table[-velmo::clBtnShadow - 1] = kHighlight;
+    table[-velmo::clBtnHighlight - 1] = kShadow;
+    velmo::SetSystemColorTable(table);
     host_->Invalidate();
     EXPECT_EQ(Pixels(),
               "........\n"
@@ -189,14 +189,14 @@ TEST(BevelLayout, RoundTripKeepsShapeAndStyleAndLeavesDefaultsOut) {
         "    Visible = False\n"
         "  end\n"
         "end\n";
-    std::unique_ptr<cl::TComponent> root(cl::ReadComponent(text, nullptr));
-    auto* raised = static_cast<cl::TBevel*>(root->FindComponent("Bevel1"));
-    auto* frame = static_cast<cl::TBevel*>(root->FindComponent("Bevel6"));
-    EXPECT_EQ(raised->Shape(), cl::bsBox);
-    EXPECT_EQ(raised->Style(), cl::bsRaised);
-    EXPECT_EQ(frame->Shape(), cl::bsFrame);
-    EXPECT_EQ(frame->Style(), cl::bsLowered);
-    EXPECT_EQ(cl::WriteLayout(*root), text);
+    std::unique_ptr<velmo::TComponent> root(velmo::ReadComponent(text, nullptr));
+    auto* raised = static_cast<velmo::TBevel*>(root->FindComponent("Bevel1"));
+    auto* frame = static_cast<velmo::TBevel*>(root->FindComponent("Bevel6"));
+    EXPECT_EQ(raised->Shape(), velmo::bsBox);
+    EXPECT_EQ(raised->Style(), velmo::bsRaised);
+    EXPECT_EQ(frame->Shape(), velmo::bsFrame);
+    EXPECT_EQ(frame->Style(), velmo::bsLowered);
+    EXPECT_EQ(velmo::WriteLayout(*root), text);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 
-#include "forms.h"
-#include "layout.h"
-#include "stdctrls.h"
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
 
-using namespace cl;
+using namespace velmo;
 
 namespace {
 
@@ -26,7 +26,7 @@ bool gRefWasSetInConstructor = false;
 int gDestroyed = 0;
 
 class TTestForm : public TForm {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     explicit TTestForm(TComponent* owner) : TForm(owner) {
         gRefWasSetInConstructor = gRef != nullptr && *gRef == this;

@@ -19,10 +19,10 @@
 
 #include "fixtures.h"
 #include "frmvelmo.h"
-#include "layout.h"
+#include <velmo/layout.h>
 #include "program.h"
 
-using namespace cl;
+using namespace velmo;
 
 // The layout resource, unlinked and relinked to play a program without it.
 static void UnlinkLayouts() {

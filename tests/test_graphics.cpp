@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "fixtures.h"
-#include "graphics.h"
+#include <velmo/graphics.h>
 
-using namespace cl;
+using namespace velmo;
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <memory>
 #include <ostream>
 
-#include "buttons.h"
-#include "colsel.h"
+#include <velmo/buttons.h>
+#include <velmo/colsel.h>
 #include "fixtures.h"
-#include "forms.h"
-#include "layout.h"
-#include "stdctrls.h"
-#include "velmo.h"
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
+#include <velmo/velmo.h>
 
 // Readable failures for Qt geometry.
 static void PrintTo(const QSize& s, std::ostream* os) {
@@ -29,7 +29,7 @@ static void PrintTo(const QRect& r, std::ostream* os) {
 
 namespace {
 
-using cl::TColor;
+using velmo::TColor;
 
 // An ordinary Qt window with a host in its layout (or a plain Qt child),
 // a readout and a selector on the host, as a program outside the class
@@ -40,15 +40,15 @@ struct Embedded {
     explicit Embedded(Placement placement) : window(std::make_unique<QWidget>()) {
         auto* layout = new QVBoxLayout(window.get());
         if (placement == kInLayout) {
-            host = std::make_unique<cl::THostControl>(nullptr);
+            host = std::make_unique<velmo::THostControl>(nullptr);
             layout->addWidget(host->Widget());
         } else {
-            host = std::make_unique<cl::THostControl>(nullptr, window.get());
+            host = std::make_unique<velmo::THostControl>(nullptr, window.get());
         }
-        velmo = new cl::TVelmo(host.get());
+        velmo = new velmo::TVelmo(host.get());
         velmo->SetParent(host.get());
         velmo->SetBounds(8, 8, 200, 28);
-        selector = new cl::TColSel(host.get());
+        selector = new velmo::TColSel(host.get());
         selector->SetBounds(8, 44, 145, 25);
         selector->Loaded();
     }
@@ -68,9 +68,9 @@ struct Embedded {
     }
 
     std::unique_ptr<QWidget> window;
-    std::unique_ptr<cl::THostControl> host;
-    cl::TVelmo* velmo = nullptr;
-    cl::TColSel* selector = nullptr;
+    std::unique_ptr<velmo::THostControl> host;
+    velmo::TVelmo* velmo = nullptr;
+    velmo::TColSel* selector = nullptr;
 };
 
 class HostTest : public ::testing::Test {
@@ -98,7 +98,7 @@ TEST_F(HostTest, InALayoutAsksForTheRoomOfItsVisibleControls) {
 
 TEST_F(HostTest, BoundsAndSurfaceFollowTheGeometryTheLayoutGives) {
     Embedded e(Embedded::kInLayout);
-    e.velmo->SetColorLabBakG(cl::clAqua);
+    e.velmo->SetColorLabBakG(velmo::clAqua);
     e.Show();
     QWidget& w = *e.host->Widget();
     for (QSize windowSize : {QSize(400, 200), QSize(250, 120), QSize(600, 300)}) {
@@ -111,8 +111,8 @@ TEST_F(HostTest, BoundsAndSurfaceFollowTheGeometryTheLayoutGives) {
         // The new area shows the host's colour, the readout is still drawn.
         w.repaint();
         EXPECT_EQ(cltest::SurfacePixel(*e.host, w.width() - 1, w.height() - 1),
-                  cl::ColorToRGB(cl::clBtnFace));
-        EXPECT_GT(e.CountInVelmo(cl::clAqua), 0);
+                  velmo::ColorToRGB(velmo::clBtnFace));
+        EXPECT_GT(e.CountInVelmo(velmo::clAqua), 0);
     }
 }
 
@@ -148,8 +148,8 @@ TEST_F(HostTest, QtParentAndHostMayBeDestroyedInEitherOrder) {
             EXPECT_EQ(e.host->ControlCount(), 2);
             e.velmo->SetValue(12.5);
             e.velmo->SetBounds(4, 4, 180, 28);
-            e.selector->SetSelColor(cl::clRed);
-            EXPECT_EQ(e.selector->SelColor(), cl::clRed);
+            e.selector->SetSelColor(velmo::clRed);
+            EXPECT_EQ(e.selector->SelColor(), velmo::clRed);
             EXPECT_EQ(e.selector->Items().Strings(e.selector->ItemIndex()), "Red");
             e.host.reset();
         } else {
@@ -171,31 +171,31 @@ TEST_F(HostTest, QtParentAndHostMayBeDestroyedInEitherOrder) {
 // the state the control keeps. Run in order; a crash ends the table.
 TEST_F(HostTest, WindowedControlsTakeEveryCallOnceTheWindowIsGone) {
     auto window = std::make_unique<QWidget>();
-    cl::THostControl host(nullptr, window.get());
-    auto place = [&host]<class T>(T* c, cl::TWinControl* parent, int top) {
+    velmo::THostControl host(nullptr, window.get());
+    auto place = [&host]<class T>(T* c, velmo::TWinControl* parent, int top) {
         c->SetParent(parent);
         c->SetBounds(8, top, 100, 20);
         return c;
     };
-    auto* box = place(new cl::TGroupBox(&host), &host, 0);
+    auto* box = place(new velmo::TGroupBox(&host), &host, 0);
     box->SetHeight(90);
-    auto* radio = place(new cl::TRadioButton(&host), box, 20);
-    auto* other = place(new cl::TRadioButton(&host), box, 40);
-    auto* label = place(new cl::TVelmo(&host), box, 60);
-    auto* button = place(new cl::TBitBtn(&host), &host, 100);
-    auto* bar = place(new cl::TScrollBar(&host), &host, 130);
-    auto* selector = place(new cl::TColSel(&host), &host, 160);
+    auto* radio = place(new velmo::TRadioButton(&host), box, 20);
+    auto* other = place(new velmo::TRadioButton(&host), box, 40);
+    auto* label = place(new velmo::TVelmo(&host), box, 60);
+    auto* button = place(new velmo::TBitBtn(&host), &host, 100);
+    auto* bar = place(new velmo::TScrollBar(&host), &host, 130);
+    auto* selector = place(new velmo::TColSel(&host), &host, 160);
     selector->Loaded();
-    selector->SetSelColor(cl::clBlue);
+    selector->SetSelColor(velmo::clBlue);
     other->SetChecked(true);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window.reset();
     ASSERT_EQ(host.Widget(), nullptr);
 
-    cl::TBitmap glyph;
+    velmo::TBitmap glyph;
     glyph.SetSize(8, 8);
-    cl::TWinControl* const survivors[] = {&host, box, radio, button, bar, selector};
+    velmo::TWinControl* const survivors[] = {&host, box, radio, button, bar, selector};
     const struct {
         const char* call;
         std::function<void()> run;
@@ -245,16 +245,16 @@ TEST_F(HostTest, WindowedControlsTakeEveryCallOnceTheWindowIsGone) {
          }},
         {"scroll bar",
          [&] {
-             bar->SetKind(cl::sbVertical);
+             bar->SetKind(velmo::sbVertical);
              bar->SetMax(10);
              bar->SetPosition(7);
              EXPECT_EQ(bar->Position(), 7);
          }},
         {"selector keeps its list",
          [&] {
-             EXPECT_EQ(selector->Items().Count(), cl::kColorEntryCount);
+             EXPECT_EQ(selector->Items().Count(), velmo::kColorEntryCount);
              EXPECT_EQ(selector->Text(), "Blue");
-             selector->SetSelColor(cl::clRed);
+             selector->SetSelColor(velmo::clRed);
              EXPECT_EQ(selector->Text(), "Red");
          }},
         {"selector Items Clear and Add",
@@ -268,12 +268,12 @@ TEST_F(HostTest, WindowedControlsTakeEveryCallOnceTheWindowIsGone) {
         {"selector refills on Loaded",
          [&] {
              selector->Loaded();
-             EXPECT_EQ(selector->Items().Count(), cl::kColorEntryCount);
+             EXPECT_EQ(selector->Items().Count(), velmo::kColorEntryCount);
              EXPECT_EQ(selector->Items().Strings(selector->ItemIndex()), "Red");
          }},
         {"every control: bounds, state, font, colour, hint, focus, paint",
          [&] {
-             for (cl::TWinControl* w : survivors) {
+             for (velmo::TWinControl* w : survivors) {
                  SCOPED_TRACE(w->ClassName());
                  w->SetBounds(4, 4, 120, 30);
                  w->SetEnabled(false);
@@ -282,7 +282,7 @@ TEST_F(HostTest, WindowedControlsTakeEveryCallOnceTheWindowIsGone) {
                  w->SetTabStop(true);
                  w->SetTabOrder(0);
                  w->Font().SetHeight(-20);
-                 w->SetColor(cl::clAqua);
+                 w->SetColor(velmo::clAqua);
                  w->SetHint("hint");
                  w->SetShowHint(true);
                  w->SetAccessibleName("name");
@@ -292,7 +292,7 @@ TEST_F(HostTest, WindowedControlsTakeEveryCallOnceTheWindowIsGone) {
                  w->Invalidate();
                  w->Repaint();
                  w->RenderInvalid();
-                 EXPECT_EQ(w->BoundsRect(), cl::Rect(4, 4, 124, 34));
+                 EXPECT_EQ(w->BoundsRect(), velmo::Rect(4, 4, 124, 34));
              }
              label->SetValue(2.5);
              EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "no stray windows";
@@ -306,12 +306,12 @@ TEST_F(HostTest, WindowedControlsTakeEveryCallOnceTheWindowIsGone) {
 
 // A form whose window was destroyed from outside keeps its settings.
 TEST_F(HostTest, AFormTakesEveryCallOnceItsWindowIsGone) {
-    cl::TForm form(nullptr);
+    velmo::TForm form(nullptr);
     form.Show();
     delete form.Widget();
     ASSERT_EQ(form.Widget(), nullptr);
     form.SetCaption("Gone");
-    form.SetBorderStyle(cl::bsDialog);
+    form.SetBorderStyle(velmo::bsDialog);
     form.SetClientWidth(300);
     form.SetClientHeight(200);
     form.SetBounds(10, 20, form.Width(), form.Height());
@@ -348,37 +348,37 @@ TEST_F(HostTest, ASurfaceHoldsOnlyWhatCanBeSeenOfAnOversizedControl) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        std::unique_ptr<cl::TComponent> root(cl::ReadComponent(row.layout, nullptr));
-        cl::TComponent* found =
+        std::unique_ptr<velmo::TComponent> root(velmo::ReadComponent(row.layout, nullptr));
+        velmo::TComponent* found =
             root->Name() == row.control ? root.get() : root->FindComponent(row.control);
-        auto& host = *static_cast<cl::TWinControl*>(found);
-        auto& label = *static_cast<cl::TVelmo*>(root->FindComponent("A"));
-        label.SetColorOutBakG(cl::clRed);
+        auto& host = *static_cast<velmo::TWinControl*>(found);
+        auto& label = *static_cast<velmo::TVelmo*>(root->FindComponent("A"));
+        label.SetColorOutBakG(velmo::clRed);
         host.RenderInvalid();
         const QRect held = host.SurfaceRect();
         if (!row.held.isEmpty()) {
             EXPECT_EQ(held, row.held);
         }
-        EXPECT_EQ(cl::LogicalSize(host.Surface()), held.size());
+        EXPECT_EQ(velmo::LogicalSize(host.Surface()), held.size());
         EXPECT_LT(held.width(), 46000);
         EXPECT_LT(held.height(), 46000);
         qsizetype bytes = 0;
         for (int i = 0; i < root->ComponentCount(); ++i)
-            if (auto* c = dynamic_cast<cl::TWinControl*>(root->Components(i)))
+            if (auto* c = dynamic_cast<velmo::TWinControl*>(root->Components(i)))
                 bytes += c->Surface().sizeInBytes();
-        bytes += static_cast<cl::TWinControl&>(*root).Surface().sizeInBytes();
+        bytes += static_cast<velmo::TWinControl&>(*root).Surface().sizeInBytes();
         EXPECT_LE(bytes, kBudget);
         // The label, where the surface holds it, shows.
-        EXPECT_EQ(cltest::SurfacePixel(host, label.Left() + 1, label.Top() + 1), cl::clRed);
+        EXPECT_EQ(cltest::SurfacePixel(host, label.Left() + 1, label.Top() + 1), velmo::clRed);
     }
 }
 
 TEST_F(HostTest, UserInputReachesBothKindsOfComponents) {
     Embedded e(Embedded::kInLayout);
     int clicks = 0;
-    e.velmo->OnClick = [&clicks](cl::TObject*) { ++clicks; };
-    e.selector->SetSelColor(cl::clYellow);
-    e.selector->OnChange = [&e](cl::TObject*) { e.velmo->SetColorLabBakG(e.selector->SelColor()); };
+    e.velmo->OnClick = [&clicks](velmo::TObject*) { ++clicks; };
+    e.selector->SetSelColor(velmo::clYellow);
+    e.selector->OnChange = [&e](velmo::TObject*) { e.velmo->SetColorLabBakG(e.selector->SelColor()); };
     e.Show();
 
     // Mouse positions are the host widget's own, wherever the layout put it.
@@ -393,9 +393,9 @@ TEST_F(HostTest, UserInputReachesBothKindsOfComponents) {
     ASSERT_TRUE(combo.hasFocus());
     QTest::keyClick(&combo, Qt::Key_Down);
     EXPECT_EQ(combo.currentText(), "Blue");
-    EXPECT_EQ(e.selector->SelColor(), cl::clBlue);
-    EXPECT_EQ(e.velmo->ColorLabBakG(), cl::clBlue);
-    EXPECT_GT(e.CountInVelmo(cl::clBlue), 0);
+    EXPECT_EQ(e.selector->SelColor(), velmo::clBlue);
+    EXPECT_EQ(e.velmo->ColorLabBakG(), velmo::clBlue);
+    EXPECT_GT(e.CountInVelmo(velmo::clBlue), 0);
 }
 
 }  // namespace

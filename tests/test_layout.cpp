@@ -2,20 +2,20 @@
 
 #include <sstream>
 
-#include "extctrls.h"
+#include <velmo/extctrls.h>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "buttons.h"
-#include "colsel.h"
+#include <velmo/buttons.h>
+#include <velmo/colsel.h>
 #include "fixtures.h"
-#include "layout.h"
-#include "stdctrls.h"
-#include "velmo.h"
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
+#include <velmo/velmo.h>
 
-using namespace cl;
+using namespace velmo;
 
 namespace {
 
@@ -225,7 +225,7 @@ TEST(Layout, ReadComponentFreesTheRootItCreatedOnError) {
 std::vector<std::string>* gLog = nullptr;
 
 class TProbe : public TGraphicControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     explicit TProbe(TComponent* owner) : TGraphicControl(owner) { gLog->push_back("create"); }
     int Level() const { return level_; }
@@ -248,10 +248,10 @@ const TClassInfo& TProbe::StaticClass() {
                                   TControl::PropOnClick()});
     return info;
 }
-CL_REGISTER_CLASS(TProbe)
+VELMO_REGISTER_CLASS(TProbe)
 
 class TProbeRoot : public THostControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     using THostControl::THostControl;
     void Clicked(TObject*) { gLog->push_back("clicked"); }
@@ -395,7 +395,7 @@ TEST(Layout, TextsKeepTheirCharactersAndTheCap) {
 // A root class that builds its controls from its own layout in its
 // constructor, as a form class does.
 class TSelfBuilt : public THostControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     explicit TSelfBuilt(TComponent* owner) : THostControl(owner) {
         ReadLayout("object Built: TSelfBuilt\n  object A: TVelmo\n    Left = 1\n  end\nend\n", *this);
@@ -406,7 +406,7 @@ const TClassInfo& TSelfBuilt::StaticClass() {
     static const TClassInfo info("TSelfBuilt", &THostControl::StaticClass(), &Construct<TSelfBuilt>);
     return info;
 }
-CL_REGISTER_CLASS(TSelfBuilt)
+VELMO_REGISTER_CLASS(TSelfBuilt)
 
 // A stored object named like a component the root made before the read
 // gives that component its values; a second object of the name is still a
@@ -456,7 +456,7 @@ TEST(Layout, ObjectsOfComponentsTheRootMadeItselfGiveThemTheirValues) {
 const std::vector<std::string_view> kModeNames = {"mdFirst", "mdSecond"};
 
 class TRawProbe : public TGraphicControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     using TGraphicControl::TGraphicControl;
     std::uint8_t Mode() const { return mode_; }
@@ -475,7 +475,7 @@ const TClassInfo& TRawProbe::StaticClass() {
                                   props::Set("Modes", &TRawProbe::Modes, &TRawProbe::SetModes, kModeNames)});
     return info;
 }
-CL_REGISTER_CLASS(TRawProbe)
+VELMO_REGISTER_CLASS(TRawProbe)
 
 // Hosts nested `levels` deep below the root.
 void Nest(THostControl& root, int levels) {

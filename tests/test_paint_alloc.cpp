@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "controls.h"
+#include <velmo/controls.h>
 #include "counting_new.h"
-#include "velmo.h"
+#include <velmo/velmo.h>
 
 namespace {
 
@@ -18,16 +18,16 @@ struct Texts {
 };
 
 TEST(PaintAllocation, DoesNotGrowWithTheTexts) {
-    cl::THostControl host(nullptr);
+    velmo::THostControl host(nullptr);
     host.SetBounds(0, 0, 900, 60);
-    auto* label = new cl::TVelmo(&host);
+    auto* label = new velmo::TVelmo(&host);
     label->SetParent(&host);
     label->SetBounds(0, 10, 900, 26);
     label->Font().SetName("Arial");
     label->Font().SetHeight(-13);
     label->SetLeftSpace(420);
     label->SetLabelWidth(300);
-    label->SetDisplayType(cl::dtFixP);
+    label->SetDisplayType(velmo::dtFixP);
     label->SetPrecision(15);
 
     auto allocationsOfPaint = [&](const Texts& t) {

@@ -33,7 +33,7 @@
 // and resident memory must stay flat. CI runs a short storm;
 // VELMO_SOAK_FULL=1 (scripts/soak.sh) runs 100,000 actions.
 
-using namespace cl;
+using namespace velmo;
 
 namespace {
 

@@ -12,46 +12,46 @@
 #include <string>
 #include <vector>
 
-#include "buttons.h"
-#include "forms.h"
-#include "layout.h"
-#include "stdctrls.h"
+#include <velmo/buttons.h>
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
 
 namespace {
 
 // A layout root with handlers that count what they are called for.
-class TStdRoot : public cl::THostControl {
-    CL_DECLARE_CLASS()
+class TStdRoot : public velmo::THostControl {
+    VELMO_DECLARE_CLASS()
 public:
-    explicit TStdRoot(cl::TComponent* owner) : THostControl(owner) {}
-    void Changed(cl::TObject*) { ++changes; }
-    void Clicked(cl::TObject*) { ++clicks; }
+    explicit TStdRoot(velmo::TComponent* owner) : THostControl(owner) {}
+    void Changed(velmo::TObject*) { ++changes; }
+    void Clicked(velmo::TObject*) { ++clicks; }
     int changes = 0;
     int clicks = 0;
 };
 
-const cl::TClassInfo& TStdRoot::StaticClass() {
-    static const cl::TClassInfo info("TStdRoot", &cl::THostControl::StaticClass(),
-                                     &cl::Construct<TStdRoot>, {},
-                                     {cl::PublishedMethod("Changed", &TStdRoot::Changed),
-                                      cl::PublishedMethod("Clicked", &TStdRoot::Clicked)});
+const velmo::TClassInfo& TStdRoot::StaticClass() {
+    static const velmo::TClassInfo info("TStdRoot", &velmo::THostControl::StaticClass(),
+                                     &velmo::Construct<TStdRoot>, {},
+                                     {velmo::PublishedMethod("Changed", &TStdRoot::Changed),
+                                      velmo::PublishedMethod("Clicked", &TStdRoot::Clicked)});
     return info;
 }
 
 }  // namespace
 
-CL_REGISTER_CLASS(TStdRoot)
+VELMO_REGISTER_CLASS(TStdRoot)
 
 namespace {
 
-QScrollBar* BarWidget(cl::TScrollBar* bar) {
+QScrollBar* BarWidget(velmo::TScrollBar* bar) {
     return static_cast<QScrollBar*>(bar->Widget());
 }
 
 class StdCtrlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host_ = std::make_unique<cl::THostControl>(nullptr);
+        host_ = std::make_unique<velmo::THostControl>(nullptr);
         host_->SetBounds(0, 0, 420, 300);
         host_->Widget()->show();
         host_->Widget()->activateWindow();
@@ -59,7 +59,7 @@ protected:
     }
 
     template <class T>
-    T* Make(cl::TWinControl* parent, int left, int top, int width, int height) {
+    T* Make(velmo::TWinControl* parent, int left, int top, int width, int height) {
         auto* c = new T(host_.get());
         c->SetParent(parent);
         c->SetBounds(left, top, width, height);
@@ -68,30 +68,30 @@ protected:
 
     // A bar whose small and large steps differ, with its OnChange recording
     // the position the handler reads.
-    cl::TScrollBar* MakeBar(int max, int small, int large) {
-        auto* bar = Make<cl::TScrollBar>(host_.get(), 10, 10, 281, 14);
+    velmo::TScrollBar* MakeBar(int max, int small, int large) {
+        auto* bar = Make<velmo::TScrollBar>(host_.get(), 10, 10, 281, 14);
         bar->SetMax(max);
         bar->SetSmallChange(small);
         bar->SetLargeChange(large);
-        bar->OnChange = cl::TNotifyEvent([this, bar](cl::TObject* sender) {
+        bar->OnChange = velmo::TNotifyEvent([this, bar](velmo::TObject* sender) {
             EXPECT_EQ(sender, bar);
             seen_.push_back(bar->Position());
         });
         return bar;
     }
 
-    cl::TRadioButton* MakeRadio(cl::TWinControl* parent, int top, const char* caption) {
-        auto* r = Make<cl::TRadioButton>(parent, 8, top, 100, 17);
+    velmo::TRadioButton* MakeRadio(velmo::TWinControl* parent, int top, const char* caption) {
+        auto* r = Make<velmo::TRadioButton>(parent, 8, top, 100, 17);
         r->SetCaption(caption);
-        r->OnClick = cl::TNotifyEvent([this, r](cl::TObject*) { clicked_.push_back(r); });
+        r->OnClick = velmo::TNotifyEvent([this, r](velmo::TObject*) { clicked_.push_back(r); });
         return r;
     }
 
     static QWidget* Focus() { return QApplication::focusWidget(); }
 
-    std::unique_ptr<cl::THostControl> host_;
+    std::unique_ptr<velmo::THostControl> host_;
     std::vector<int> seen_;
-    std::vector<cl::TRadioButton*> clicked_;
+    std::vector<velmo::TRadioButton*> clicked_;
 };
 
 // --- scroll bar --------------------------------------------------------------
@@ -108,7 +108,7 @@ TEST_F(StdCtrlsTest, ScrollBarKeysStepJumpAndStopAtTheEnds) {
         {Qt::Key_Home, 5, 0},      {Qt::Key_End, 5, 10},     {Qt::Key_Left, 1, 0},
         {Qt::Key_PageDown, 9, 10}, {Qt::Key_Right, 10, 10},  {Qt::Key_Home, 0, 0},
     };
-    cl::TScrollBar* bar = MakeBar(10, 2, 3);
+    velmo::TScrollBar* bar = MakeBar(10, 2, 3);
     bar->SetFocus();
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message()
@@ -132,7 +132,7 @@ TEST_F(StdCtrlsTest, ScrollBarArrowButtonsAndTrackClicks) {
         {QStyle::SC_ScrollBarAddPage, 5, 8}, {QStyle::SC_ScrollBarSubPage, 5, 2},
         {QStyle::SC_ScrollBarSubLine, 0, 0}, {QStyle::SC_ScrollBarAddLine, 10, 10},
     };
-    cl::TScrollBar* bar = MakeBar(10, 2, 3);
+    velmo::TScrollBar* bar = MakeBar(10, 2, 3);
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "part " << r.part << " from " << r.from);
         bar->SetPosition(r.from);
@@ -146,7 +146,7 @@ TEST_F(StdCtrlsTest, ScrollBarArrowButtonsAndTrackClicks) {
 }
 
 TEST_F(StdCtrlsTest, ScrollBarThumbDragReportsEveryNewPosition) {
-    cl::TScrollBar* bar = MakeBar(1000, 1, 1);
+    velmo::TScrollBar* bar = MakeBar(1000, 1, 1);
     bar->SetPosition(100);
     QWidget* w = bar->Widget();
     QPoint at = cltest::ScrollBarPart(BarWidget(bar), QStyle::SC_ScrollBarSlider).center();
@@ -177,7 +177,7 @@ TEST_F(StdCtrlsTest, ScrollBarWritesFromCodeAreLimitedAndSilent) {
         {"Min", 40, 40, 40, 40},       {"Max", 20, 20, 20, 20},        {"Max", 300, 20, 300, 20},
         {"Position", -5, 20, 300, 20}, {"Min", -10, -10, 300, 20},
     };
-    cl::TScrollBar* bar = MakeBar(100, 1, 1);
+    velmo::TScrollBar* bar = MakeBar(100, 1, 1);
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.write << " := " << r.value);
         std::string what = r.write;
@@ -196,14 +196,14 @@ TEST_F(StdCtrlsTest, ScrollBarWritesFromCodeAreLimitedAndSilent) {
 
 TEST_F(StdCtrlsTest, ErrorInOnChangeIsReportedAndTheBarGoesOn) {
     std::vector<std::string> reported;
-    cl::SetExceptionReporter(
-        [&](std::exception_ptr e) { reported.push_back(cl::ExceptionMessage(e)); });
-    cl::TScrollBar* bar = MakeBar(10, 1, 1);
-    bar->OnChange = cl::TNotifyEvent([](cl::TObject*) { throw cl::EInvalidOperation("boom"); });
+    velmo::SetExceptionReporter(
+        [&](std::exception_ptr e) { reported.push_back(velmo::ExceptionMessage(e)); });
+    velmo::TScrollBar* bar = MakeBar(10, 1, 1);
+    bar->OnChange = velmo::TNotifyEvent([](velmo::TObject*) { throw velmo::EInvalidOperation("boom"); });
     bar->SetFocus();
     QTest::keyClick(bar->Widget(), Qt::Key_Right);
     QTest::keyClick(bar->Widget(), Qt::Key_Right);
-    cl::SetExceptionReporter({});
+    velmo::SetExceptionReporter({});
     EXPECT_EQ(reported, (std::vector<std::string>{"boom", "boom"}));
     EXPECT_EQ(bar->Position(), 2);
 }
@@ -212,19 +212,19 @@ TEST_F(StdCtrlsTest, ErrorInOnChangeIsReportedAndTheBarGoesOn) {
 
 TEST(StdCtrlsFocus, AClickOnAPlainParentLeavesTheFocusWhereItIs) {
     cltest::FixedSystemColors colors;
-    cl::TForm form(nullptr);
+    velmo::TForm form(nullptr);
     form.SetBounds(0, 0, 400, 300);
     auto make = [&form]<class T>(T* c, int left, int top, int width, int height) {
         c->SetParent(&form);
         c->SetBounds(left, top, width, height);
         return c;
     };
-    auto* bar = make(new cl::TScrollBar(&form), 10, 10, 200, 16);
-    auto* box = make(new cl::TGroupBox(&form), 10, 40, 150, 100);
-    auto* stopBox = make(new cl::TGroupBox(&form), 10, 150, 150, 100);
+    auto* bar = make(new velmo::TScrollBar(&form), 10, 10, 200, 16);
+    auto* box = make(new velmo::TGroupBox(&form), 10, 40, 150, 100);
+    auto* stopBox = make(new velmo::TGroupBox(&form), 10, 150, 150, 100);
     stopBox->SetTabStop(true);
-    auto* host = make(new cl::THostControl(&form), 200, 40, 150, 100);
-    auto* radio = new cl::TRadioButton(&form);
+    auto* host = make(new velmo::THostControl(&form), 200, 40, 150, 100);
+    auto* radio = new velmo::TRadioButton(&form);
     radio->SetParent(box);
     radio->SetBounds(8, 20, 100, 17);
     form.Show();
@@ -259,16 +259,16 @@ TEST(StdCtrlsFocus, AClickOnAPlainParentLeavesTheFocusWhereItIs) {
 
 TEST_F(StdCtrlsTest, AParentChainThatWouldCloseOnItselfIsRefused) {
     // outer holds middle holds inner; each row tries to put outer below itself.
-    auto* outer = Make<cl::TGroupBox>(host_.get(), 10, 10, 300, 200);
-    auto* middle = Make<cl::TGroupBox>(outer, 10, 20, 200, 150);
-    auto* inner = Make<cl::TGroupBox>(middle, 10, 20, 100, 100);
+    auto* outer = Make<velmo::TGroupBox>(host_.get(), 10, 10, 300, 200);
+    auto* middle = Make<velmo::TGroupBox>(outer, 10, 20, 200, 150);
+    auto* inner = Make<velmo::TGroupBox>(middle, 10, 20, 100, 100);
     const struct {
         const char* name;
-        cl::TWinControl* newParent;
+        velmo::TWinControl* newParent;
     } rows[] = {{"itself", outer}, {"its child", middle}, {"its grandchild", inner}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_THROW(outer->SetParent(row.newParent), cl::EInvalidOperation);
+        EXPECT_THROW(outer->SetParent(row.newParent), velmo::EInvalidOperation);
         EXPECT_EQ(outer->Parent(), host_.get());
         EXPECT_EQ(middle->Parent(), outer);
         EXPECT_EQ(inner->Parent(), middle);
@@ -276,7 +276,7 @@ TEST_F(StdCtrlsTest, AParentChainThatWouldCloseOnItselfIsRefused) {
         EXPECT_EQ(host_->ControlCount(), 1);
     }
     // Moving a control below a sibling of its own is no cycle.
-    auto* sibling = Make<cl::TGroupBox>(host_.get(), 10, 220, 100, 50);
+    auto* sibling = Make<velmo::TGroupBox>(host_.get(), 10, 220, 100, 50);
     outer->SetParent(sibling);
     EXPECT_EQ(outer->Widget()->parentWidget(), sibling->Widget());
 }
@@ -287,7 +287,7 @@ class RadioTest : public StdCtrlsTest {
 protected:
     void SetUp() override {
         StdCtrlsTest::SetUp();
-        box_ = Make<cl::TGroupBox>(host_.get(), 10, 40, 150, 100);
+        box_ = Make<velmo::TGroupBox>(host_.get(), 10, 40, 150, 100);
         box_->SetCaption("Group");
         a_ = MakeRadio(box_, 20, "A");
         b_ = MakeRadio(box_, 40, "B");
@@ -297,9 +297,9 @@ protected:
     }
 
     // "S" for a Tab stop, "c" for click focus only; upper case when checked.
-    static std::string State(const std::vector<cl::TRadioButton*>& group) {
+    static std::string State(const std::vector<velmo::TRadioButton*>& group) {
         std::string s;
-        for (cl::TRadioButton* r : group) {
+        for (velmo::TRadioButton* r : group) {
             bool stop = r->Widget()->focusPolicy() == Qt::StrongFocus;
             EXPECT_EQ(static_cast<QRadioButton*>(r->Widget())->isChecked(), r->Checked());
             char ch = stop ? 's' : 'c';
@@ -310,15 +310,15 @@ protected:
     std::string BoxState() const { return State({a_, b_, c_}); }
     std::string HostState() const { return State({d_, e_}); }
 
-    cl::TGroupBox* box_ = nullptr;
-    cl::TRadioButton *a_ = nullptr, *b_ = nullptr, *c_ = nullptr, *d_ = nullptr, *e_ = nullptr;
+    velmo::TGroupBox* box_ = nullptr;
+    velmo::TRadioButton *a_ = nullptr, *b_ = nullptr, *c_ = nullptr, *d_ = nullptr, *e_ = nullptr;
 };
 
 TEST_F(RadioTest, CheckingFromCodeExcludesWithinTheParentOnlyAndMovesTheTabStop) {
     EXPECT_EQ(BoxState(), "scc") << "nothing checked: the first button is the stop";
     EXPECT_EQ(HostState(), "sc");
     struct Row {
-        cl::TRadioButton* button;
+        velmo::TRadioButton* button;
         bool checked;
         const char* box;
         const char* host;
@@ -357,13 +357,13 @@ TEST_F(RadioTest, ClickAndSpaceCheckAndFireOnlyForANewlyCheckedButton) {
     EXPECT_EQ(BoxState(), "cSc");
 
     QTest::mouseClick(a_->Widget(), Qt::LeftButton, {}, QPoint(90, 8));  // right of the text
-    EXPECT_EQ(clicked_, std::vector<cl::TRadioButton*>{a_});
+    EXPECT_EQ(clicked_, std::vector<velmo::TRadioButton*>{a_});
     EXPECT_EQ(BoxState(), "Scc");
 
     c_->SetFocus();
     QTest::keyClick(c_->Widget(), Qt::Key_Space);
     QTest::keyClick(c_->Widget(), Qt::Key_Space);
-    EXPECT_EQ(clicked_, (std::vector<cl::TRadioButton*>{a_, c_}));
+    EXPECT_EQ(clicked_, (std::vector<velmo::TRadioButton*>{a_, c_}));
     EXPECT_EQ(BoxState(), "ccS");
 }
 
@@ -374,19 +374,19 @@ TEST_F(RadioTest, ArrowKeysMoveAndCheckWithinTheGroupInTabOrder) {
     b_->SetFocus();
     struct Row {
         Qt::Key key;
-        cl::TRadioButton* to;
+        velmo::TRadioButton* to;
     };
     const Row rows[] = {
         {Qt::Key_Down, c_}, {Qt::Key_Right, a_}, {Qt::Key_Up, c_}, {Qt::Key_Left, b_}};
     for (const Row& r : rows) {
-        cl::TRadioButton* target = r.to;
+        velmo::TRadioButton* target = r.to;
         SCOPED_TRACE(testing::Message()
                      << "key " << std::hex << r.key << " to " << target->Caption());
         clicked_.clear();
         QTest::keyClick(Focus(), r.key);
         EXPECT_EQ(Focus(), target->Widget());
         EXPECT_TRUE(target->Checked());
-        EXPECT_EQ(clicked_, std::vector<cl::TRadioButton*>{target});
+        EXPECT_EQ(clicked_, std::vector<velmo::TRadioButton*>{target});
     }
     EXPECT_TRUE(d_->Checked() == false && e_->Checked() == false) << "the other group stays";
 
@@ -394,14 +394,14 @@ TEST_F(RadioTest, ArrowKeysMoveAndCheckWithinTheGroupInTabOrder) {
     clicked_.clear();
     QTest::keyClick(Focus(), Qt::Key_Left);
     EXPECT_EQ(Focus(), c_->Widget());
-    EXPECT_EQ(clicked_, std::vector<cl::TRadioButton*>{c_});
+    EXPECT_EQ(clicked_, std::vector<velmo::TRadioButton*>{c_});
 }
 
 TEST_F(RadioTest, TabVisitsEachGroupOnceAtItsCheckedButton) {
     // Tab order on the host: bar, box, button, d/e (a group on the host), bar2.
-    auto* bar = Make<cl::TScrollBar>(host_.get(), 200, 10, 100, 14);
-    auto* btn = Make<cl::TBitBtn>(host_.get(), 200, 40, 75, 25);
-    auto* bar2 = Make<cl::TScrollBar>(host_.get(), 200, 80, 100, 14);
+    auto* bar = Make<velmo::TScrollBar>(host_.get(), 200, 10, 100, 14);
+    auto* btn = Make<velmo::TBitBtn>(host_.get(), 200, 40, 75, 25);
+    auto* bar2 = Make<velmo::TScrollBar>(host_.get(), 200, 80, 100, 14);
     bar->SetTabOrder(0);
     box_->SetTabOrder(1);
     btn->SetTabOrder(2);
@@ -509,17 +509,17 @@ TEST(StdCtrlsLayout, RoundTripBindsEventsAfterValuesAndRunsNoHandler) {
         "    TabStop = False\n"
         "  end\n"
         "end\n";
-    std::unique_ptr<TStdRoot> root(static_cast<TStdRoot*>(cl::ReadComponent(text, nullptr)));
-    EXPECT_EQ(cl::WriteLayout(*root), text);
+    std::unique_ptr<TStdRoot> root(static_cast<TStdRoot*>(velmo::ReadComponent(text, nullptr)));
+    EXPECT_EQ(velmo::WriteLayout(*root), text);
     EXPECT_EQ(root->changes + root->clicks, 0);
 
     auto find = [&](const char* name) {
-        return static_cast<cl::TWinControl*>(root->FindComponent(name));
+        return static_cast<velmo::TWinControl*>(root->FindComponent(name));
     };
-    auto* bar = static_cast<cl::TScrollBar*>(find("Bar"));
-    auto* one = static_cast<cl::TRadioButton*>(find("RBOne"));
-    auto* two = static_cast<cl::TRadioButton*>(find("RBTwo"));
-    auto* vertical = static_cast<cl::TScrollBar*>(find("Vertical"));
+    auto* bar = static_cast<velmo::TScrollBar*>(find("Bar"));
+    auto* one = static_cast<velmo::TRadioButton*>(find("RBOne"));
+    auto* two = static_cast<velmo::TRadioButton*>(find("RBTwo"));
+    auto* vertical = static_cast<velmo::TScrollBar*>(find("Vertical"));
     EXPECT_EQ(BarWidget(bar)->value(), 750);
     EXPECT_EQ(BarWidget(vertical)->orientation(), Qt::Vertical);
     EXPECT_EQ(BarWidget(vertical)->minimum(), -5);
@@ -540,14 +540,14 @@ TEST(StdCtrlsLayout, RoundTripBindsEventsAfterValuesAndRunsNoHandler) {
 }
 
 TEST(StdCtrlsLayout, ControlsTakeTheirParentsFont) {
-    cl::THostControl host(nullptr);
+    velmo::THostControl host(nullptr);
     host.Font().SetName("Arial");
     host.Font().SetHeight(-13);
-    auto* box = new cl::TGroupBox(&host);
+    auto* box = new velmo::TGroupBox(&host);
     box->SetParent(&host);
-    auto* radio = new cl::TRadioButton(&host);
+    auto* radio = new velmo::TRadioButton(&host);
     radio->SetParent(box);
-    box->Font().SetStyle(cl::StyleBit(cl::fsBold));
+    box->Font().SetStyle(velmo::StyleBit(velmo::fsBold));
     EXPECT_TRUE(radio->ParentFont());
     EXPECT_FALSE(box->ParentFont());
     EXPECT_EQ(radio->Widget()->font().pixelSize(), 13);

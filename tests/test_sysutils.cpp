@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "sysutils.h"
-#include "valuetext.h"
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 
 // The decimal separator is read once when the program starts, so each locale
 // is tried in a child process: this test program again, running only the
@@ -24,10 +24,10 @@ namespace {
 constexpr const char* kChildTest = "LocaleChild.DISABLED_PrintStartUpTexts";
 
 TEST(LocaleChild, DISABLED_PrintStartUpTexts) {
-    std::printf("separator=%s\n", cl::DecimalSeparator().c_str());
-    std::printf("fixp=%s\n", cl::FormatValueText(1555.25, cl::dtFixP, 4, "#").c_str());
-    std::printf("float=%s\n", cl::FormatValueText(1555.25, cl::dtFloat, 6, "#").c_str());
-    std::printf("exp=%s\n", cl::FormatValueText(1555.25, cl::dtExp, 4, "#").c_str());
+    std::printf("separator=%s\n", velmo::DecimalSeparator().c_str());
+    std::printf("fixp=%s\n", velmo::FormatValueText(1555.25, velmo::dtFixP, 4, "#").c_str());
+    std::printf("float=%s\n", velmo::FormatValueText(1555.25, velmo::dtFloat, 6, "#").c_str());
+    std::printf("exp=%s\n", velmo::FormatValueText(1555.25, velmo::dtExp, 4, "#").c_str());
 }
 
 struct ChildResult {

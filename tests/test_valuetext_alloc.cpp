@@ -7,12 +7,12 @@
 #include <string>
 
 #include "counting_new.h"
-#include "sysutils.h"
-#include "valuetext.h"
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 
 namespace {
 
-using cl::FormatValueText;
+using velmo::FormatValueText;
 
 struct Case {
     const char* separator;
@@ -28,11 +28,11 @@ TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
         {".", 4.9e-324},     {".", 1.7976931348623157e308},
         {"\xd9\xab", 1555.25}, {"\xd9\xab", -9.87654321e17}, {"\xd9\xab", 1e-7},
     };
-    const cl::TDisplay types[] = {cl::dtFloat, cl::dtFixP, cl::dtExp, cl::dtHex, cl::dtZeroInt, cl::dtInt};
+    const velmo::TDisplay types[] = {velmo::dtFloat, velmo::dtFixP, velmo::dtExp, velmo::dtHex, velmo::dtZeroInt, velmo::dtInt};
     const std::size_t inlineCapacity = std::string().capacity();
     for (const Case& c : cases) {
-        cl::SetDecimalSeparator(c.separator);
-        for (cl::TDisplay type : types) {
+        velmo::SetDecimalSeparator(c.separator);
+        for (velmo::TDisplay type : types) {
             for (int precision : {0, 4, 15}) {
                 for (const std::string* indicator : {&longIndicator, &shortIndicator}) {
                     const long before = cltest::AllocationCount();
@@ -45,7 +45,7 @@ TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
             }
         }
     }
-    cl::SetDecimalSeparator(".");
+    velmo::SetDecimalSeparator(".");
 }
 
 TEST(ValueTextAllocation, ABufferTakesEveryTextWithoutTheHeap) {
@@ -53,14 +53,14 @@ TEST(ValueTextAllocation, ABufferTakesEveryTextWithoutTheHeap) {
     const char* const separators[] = {".", "\xd9\xab", "a separator of thirty-two bytes!"};
     const double values[] = {0.0,  -3110.5, 1555.25, -123456789012345.5, -9.87654321e17, 1e-20,
                              4.9e-324, -1.7976931348623157e308, 1e300, 3e40, -2.5e-39, 1e18};
-    const cl::TDisplay types[] = {cl::dtFloat, cl::dtFixP, cl::dtExp, cl::dtHex, cl::dtZeroInt, cl::dtInt};
+    const velmo::TDisplay types[] = {velmo::dtFloat, velmo::dtFixP, velmo::dtExp, velmo::dtHex, velmo::dtZeroInt, velmo::dtInt};
     for (const char* separator : separators) {
-        cl::SetDecimalSeparator(separator);
+        velmo::SetDecimalSeparator(separator);
         const bool longSeparator = std::string(separator).size() > 4;
-        cl::TValueTextBuffer buffer;
+        velmo::TValueTextBuffer buffer;
         buffer.longText.reserve(128);  // a long separator's text goes there, in room made once
         for (double value : values) {
-            for (cl::TDisplay type : types) {
+            for (velmo::TDisplay type : types) {
                 for (int precision : {0, 4, 15}) {
                     const std::string expected = FormatValueText(value, type, precision, indicator);
                     const long before = cltest::AllocationCount();
@@ -78,7 +78,7 @@ TEST(ValueTextAllocation, ABufferTakesEveryTextWithoutTheHeap) {
             }
         }
     }
-    cl::SetDecimalSeparator(".");
+    velmo::SetDecimalSeparator(".");
 }
 
 }  // namespace

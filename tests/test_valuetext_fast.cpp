@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sysutils.h"
-#include "valuetext.h"
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 #include "valuetext_reference.h"
 
 // FormatValueText against the exact reference, byte for byte, on the values
@@ -26,17 +26,17 @@ const std::string kOverflow = "###";
 // reference; the first difference is reported.
 void ExpectSameTexts(double v) {
     struct Case {
-        cl::TDisplay type;
+        velmo::TDisplay type;
         std::vector<int> precisions;
     };
     static const std::vector<int> kAll = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    static const Case kCases[] = {{cl::dtFloat, kAll},        {cl::dtExp, kAll},
-                                  {cl::dtFixP, kAll},         {cl::dtInt, {0}},
-                                  {cl::dtHex, {0, 3, 8, 15}}, {cl::dtZeroInt, {0, 3, 8, 15}}};
+    static const Case kCases[] = {{velmo::dtFloat, kAll},        {velmo::dtExp, kAll},
+                                  {velmo::dtFixP, kAll},         {velmo::dtInt, {0}},
+                                  {velmo::dtHex, {0, 3, 8, 15}}, {velmo::dtZeroInt, {0, 3, 8, 15}}};
     for (const Case& c : kCases) {
         for (int p : c.precisions) {
-            const std::string expected = cltest::ReferenceValueText(v, c.type, p, kOverflow, cl::DecimalSeparator());
-            const std::string actual = cl::FormatValueText(v, c.type, p, kOverflow);
+            const std::string expected = cltest::ReferenceValueText(v, c.type, p, kOverflow, velmo::DecimalSeparator());
+            const std::string actual = velmo::FormatValueText(v, c.type, p, kOverflow);
             if (actual != expected) {
                 char bits[32];
                 std::snprintf(bits, sizeof bits, "%a", v);
@@ -70,8 +70,8 @@ void ExpectSameAround(double v, int steps) {
 
 class ValueTextFastTest : public ::testing::Test {
 protected:
-    void SetUp() override { cl::SetDecimalSeparator("."); }
-    void TearDown() override { cl::SetDecimalSeparator("."); }
+    void SetUp() override { velmo::SetDecimalSeparator("."); }
+    void TearDown() override { velmo::SetDecimalSeparator("."); }
 };
 
 TEST_F(ValueTextFastTest, SpecialValues) {
@@ -144,7 +144,7 @@ TEST_F(ValueTextFastTest, RandomValues) {
 }
 
 TEST_F(ValueTextFastTest, SeparatorOfSeveralBytes) {
-    cl::SetDecimalSeparator("\xD9\xAB");
+    velmo::SetDecimalSeparator("\xD9\xAB");
     for (double v : {1555.25, -0.00012, 1e20, 123456.0, 0.0}) ExpectSameTexts(v);
 }
 

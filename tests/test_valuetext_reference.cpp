@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "sysutils.h"
-#include "valuetext.h"
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 #include "valuetext_reference.h"
 
 // FormatValueText against the plain reference in tests/support. CI compares
@@ -28,8 +28,8 @@ using cltest::ReferenceValueText;
 const std::string kOverflow = "###";
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr cl::TDisplay kTypes[] = {cl::dtFloat, cl::dtFixP,    cl::dtExp,
-                                   cl::dtHex,   cl::dtZeroInt, cl::dtInt};
+constexpr velmo::TDisplay kTypes[] = {velmo::dtFloat, velmo::dtFixP,    velmo::dtExp,
+                                   velmo::dtHex,   velmo::dtZeroInt, velmo::dtInt};
 const std::vector<std::string> kSeparators = {".", ","};
 // A separator of several bytes still counts as one character.
 const std::vector<std::string> kAllSeparators = {".", ",", "\u066B"};
@@ -37,7 +37,7 @@ constexpr std::size_t kLongestNumberText = 35;
 
 class ValueTextReferenceTest : public ::testing::Test {
 protected:
-    void TearDown() override { cl::SetDecimalSeparator("."); }
+    void TearDown() override { velmo::SetDecimalSeparator("."); }
 };
 
 TEST_F(ValueTextReferenceTest, ExactExpansionHasEveryDigit) {
@@ -64,34 +64,34 @@ TEST_F(ValueTextReferenceTest, ExactExpansionHasEveryDigit) {
 TEST_F(ValueTextReferenceTest, ReferenceFollowsTheRules) {
     struct Row {
         double value;
-        cl::TDisplay type;
+        velmo::TDisplay type;
         int precision;
         const char* separator;
         const char* text;
     };
     const Row rows[] = {
-        {1555.25, cl::dtFloat, 4, ".", "1555"},
-        {1555.25, cl::dtFixP, 4, ",", "1555,2500"},
-        {1555.25, cl::dtExp, 4, ",", "1,555E+003"},
-        {1555.25, cl::dtHex, 4, ".", "0613"},
-        {-1555.25, cl::dtZeroInt, 6, ".", "-001555"},
-        {1555.25, cl::dtInt, 4, ".", "1555"},
-        {0.125, cl::dtFixP, 2, ".", "0.13"},
-        {-0.001, cl::dtFixP, 2, ".", "0.00"},
-        {99.996, cl::dtFixP, 2, ".", "100.00"},
-        {1e18, cl::dtFixP, 2, ".", "1E18"},
-        {0.00001, cl::dtExp, 3, ".", "1.00E-005"},
-        {0.00001234, cl::dtFloat, 4, ".", "1.234E-5"},
-        {0.0, cl::dtExp, 0, ".", "0.0E+000"},
-        {-3110.5, cl::dtHex, 4, ".", "F3DA"},
-        {-2147483647.5, cl::dtZeroInt, 0, ".", "-2147483648"},
-        {2147483647.4, cl::dtZeroInt, 2, ".", "###"},
-        {-kInf, cl::dtExp, 2, ".", "INF"},
+        {1555.25, velmo::dtFloat, 4, ".", "1555"},
+        {1555.25, velmo::dtFixP, 4, ",", "1555,2500"},
+        {1555.25, velmo::dtExp, 4, ",", "1,555E+003"},
+        {1555.25, velmo::dtHex, 4, ".", "0613"},
+        {-1555.25, velmo::dtZeroInt, 6, ".", "-001555"},
+        {1555.25, velmo::dtInt, 4, ".", "1555"},
+        {0.125, velmo::dtFixP, 2, ".", "0.13"},
+        {-0.001, velmo::dtFixP, 2, ".", "0.00"},
+        {99.996, velmo::dtFixP, 2, ".", "100.00"},
+        {1e18, velmo::dtFixP, 2, ".", "1E18"},
+        {0.00001, velmo::dtExp, 3, ".", "1.00E-005"},
+        {0.00001234, velmo::dtFloat, 4, ".", "1.234E-5"},
+        {0.0, velmo::dtExp, 0, ".", "0.0E+000"},
+        {-3110.5, velmo::dtHex, 4, ".", "F3DA"},
+        {-2147483647.5, velmo::dtZeroInt, 0, ".", "-2147483648"},
+        {2147483647.4, velmo::dtZeroInt, 2, ".", "###"},
+        {-kInf, velmo::dtExp, 2, ".", "INF"},
         // Its 18 digits are 100000000000000.062: a tie at the 19th goes to even.
-        {100000000000000.0625, cl::dtFixP, 15, ".", "100000000000000.062000000000000"},
+        {100000000000000.0625, velmo::dtFixP, 15, ".", "100000000000000.062000000000000"},
         // 1.0585 is 1.05849999999999999964... below the tie, but its 18 digits
         // round up to 1.05850000000000000, and that string decides.
-        {1.0585, cl::dtFixP, 3, ".", "1.059"},
+        {1.0585, velmo::dtFixP, 3, ".", "1.059"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -206,7 +206,7 @@ private:
 };
 
 std::size_t CharacterCount(const std::string& s) {
-    return cl::Utf8Length(s);
+    return velmo::Utf8Length(s);
 }
 
 struct Comparison {
@@ -219,10 +219,10 @@ struct Comparison {
     void Check(double v, const std::vector<std::string>& separators = kSeparators) {
         ++values;
         for (const std::string& sep : separators) {
-            cl::SetDecimalSeparator(sep);
-            for (cl::TDisplay type : kTypes) {
+            velmo::SetDecimalSeparator(sep);
+            for (velmo::TDisplay type : kTypes) {
                 for (int precision = 0; precision <= 15; ++precision) {
-                    const std::string got = cl::FormatValueText(v, type, precision, kOverflow);
+                    const std::string got = velmo::FormatValueText(v, type, precision, kOverflow);
                     const std::string want = ReferenceValueText(v, type, precision, kOverflow, sep);
                     ++texts;
                     if (got != want) {
@@ -236,7 +236,7 @@ struct Comparison {
         }
     }
 
-    static std::string Describe(double v, cl::TDisplay type, int precision, const std::string& sep,
+    static std::string Describe(double v, velmo::TDisplay type, int precision, const std::string& sep,
                                 const std::string& got, const std::string& want) {
         char value[64];
         std::snprintf(value, sizeof value, "%a (%.17g)", v, v);

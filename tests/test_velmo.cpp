@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "fixtures.h"
-#include "layout.h"
-#include "velmo.h"
+#include <velmo/layout.h>
+#include <velmo/velmo.h>
 
-using namespace cl;
+using namespace velmo;
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "colsel.h"
-#include "controls.h"
-#include "velmo.h"
+#include <velmo/colsel.h>
+#include <velmo/controls.h>
+#include <velmo/velmo.h>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -29,25 +29,25 @@ int main(int argc, char** argv) {
     layout->addWidget(new QLabel("The colour of the value box:"));
 
     // The host is the components' windowed parent; the layout places its widget.
-    cl::THostControl host(nullptr);
+    velmo::THostControl host(nullptr);
     layout->addWidget(host.Widget());
 
     // Both components are owned by the host and go with it. The selector
     // takes its owner as parent; the readout is given it.
-    auto* readout = new cl::TVelmo(&host);
+    auto* readout = new velmo::TVelmo(&host);
     readout->SetParent(&host);
     readout->SetBounds(8, 8, 200, 28);
     readout->SetLeftText("U:");
     readout->SetRightText("V");
     readout->SetValue(230.0);
 
-    auto* selector = new cl::TColSel(&host);
+    auto* selector = new velmo::TColSel(&host);
     selector->SetBounds(8, 44, 200, 25);
     // Built in code, the selector fills its list here, as a layout reader would.
     selector->Loaded();
-    selector->SetSelColor(cl::clYellow);
+    selector->SetSelColor(velmo::clYellow);
     readout->SetColorLabBakG(selector->SelColor());
-    selector->OnChange = [readout, selector](cl::TObject*) {
+    selector->OnChange = [readout, selector](velmo::TObject*) {
         readout->SetColorLabBakG(selector->SelColor());
     };
 

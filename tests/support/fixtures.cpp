@@ -6,7 +6,7 @@
 
 namespace cltest {
 
-const std::array<cl::TColor, cl::kSystemColorCount> kSystemColors = {{
+const std::array<velmo::TColor, velmo::kSystemColorCount> kSystemColors = {{
     0x00C8C8C8,  // ScrollBar
     0x00804000,  // Background
     0x00800001,  // ActiveCaption
@@ -40,15 +40,15 @@ QRect DeviceBlock(const QImage& image, int x, int y) {
     return QRect(QPoint(first(x), first(y)), QPoint(first(x + 1) - 1, first(y + 1) - 1));
 }
 
-cl::TColor DevicePixel(const QImage& image, int x, int y) {
-    return cl::FromQColor(QColor::fromRgb(image.pixel(x, y)));
+velmo::TColor DevicePixel(const QImage& image, int x, int y) {
+    return velmo::FromQColor(QColor::fromRgb(image.pixel(x, y)));
 }
 
 }  // namespace
 
-cl::TColor ImagePixel(const QImage& image, int x, int y) {
+velmo::TColor ImagePixel(const QImage& image, int x, int y) {
     const QRect block = DeviceBlock(image, x, y);
-    const cl::TColor color = DevicePixel(image, block.left(), block.top());
+    const velmo::TColor color = DevicePixel(image, block.left(), block.top());
     for (int dy = block.top(); dy <= block.bottom(); ++dy)
         for (int dx = block.left(); dx <= block.right(); ++dx)
             if (DevicePixel(image, dx, dy) != color) {
@@ -59,19 +59,19 @@ cl::TColor ImagePixel(const QImage& image, int x, int y) {
     return color;
 }
 
-cl::TColor SurfacePixel(cl::TWinControl& host, int x, int y) {
+velmo::TColor SurfacePixel(velmo::TWinControl& host, int x, int y) {
     const QImage& surface = host.Surface();
     const QPoint at = QPoint(x, y) - host.SurfaceRect().topLeft();
     return ImagePixel(surface, at.x(), at.y());
 }
 
-bool SurfaceInkAt(cl::TWinControl& host, int x, int y, cl::TColor background) {
+bool SurfaceInkAt(velmo::TWinControl& host, int x, int y, velmo::TColor background) {
     const QImage& surface = host.Surface();
     const QPoint at = QPoint(x, y) - host.SurfaceRect().topLeft();
     return ImageInkAt(surface, at.x(), at.y(), background);
 }
 
-bool ImageInkAt(const QImage& image, int x, int y, cl::TColor background) {
+bool ImageInkAt(const QImage& image, int x, int y, velmo::TColor background) {
     const QRect block = DeviceBlock(image, x, y);
     for (int dy = block.top(); dy <= block.bottom(); ++dy)
         for (int dx = block.left(); dx <= block.right(); ++dx)
@@ -80,7 +80,7 @@ bool ImageInkAt(const QImage& image, int x, int y, cl::TColor background) {
 }
 
 QImage DeviceCopy(const QImage& image, const QRect& logical) {
-    return image.copy(cl::DeviceRect(logical, image.devicePixelRatio()));
+    return image.copy(velmo::DeviceRect(logical, image.devicePixelRatio()));
 }
 
 QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {

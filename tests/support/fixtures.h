@@ -12,20 +12,20 @@
 
 #include <array>
 
-#include "controls.h"
-#include "graphics.h"
+#include <velmo/controls.h>
+#include <velmo/graphics.h>
 
 namespace cltest {
 
 // Distinct values, so that a test sees which system colour was used. Button
 // face is silver and window text black, as on a classic desktop.
-extern const std::array<cl::TColor, cl::kSystemColorCount> kSystemColors;
+extern const std::array<velmo::TColor, velmo::kSystemColorCount> kSystemColors;
 
 // Installs kSystemColors for its lifetime.
 class FixedSystemColors {
 public:
-    FixedSystemColors() { cl::SetSystemColorTable(kSystemColors); }
-    ~FixedSystemColors() { cl::SetSystemColorSource({}); }
+    FixedSystemColors() { velmo::SetSystemColorTable(kSystemColors); }
+    ~FixedSystemColors() { velmo::SetSystemColorSource({}); }
     FixedSystemColors(const FixedSystemColors&) = delete;
     FixedSystemColors& operator=(const FixedSystemColors&) = delete;
 };
@@ -33,13 +33,13 @@ public:
 // The colour of logical pixel (x, y) of an image at any device pixel ratio.
 // Shapes are never blurred, so every device pixel of a logical pixel must
 // have that colour; a mixed block fails the calling test.
-cl::TColor ImagePixel(const QImage& image, int x, int y);
+velmo::TColor ImagePixel(const QImage& image, int x, int y);
 // ImagePixel of a window's surface at (x, y) of its client area.
-cl::TColor SurfacePixel(cl::TWinControl& host, int x, int y);
+velmo::TColor SurfacePixel(velmo::TWinControl& host, int x, int y);
 // Whether any device pixel of logical pixel (x, y) differs from
 // `background`: text is drawn at device resolution, so its edges mix.
-bool ImageInkAt(const QImage& image, int x, int y, cl::TColor background);
-bool SurfaceInkAt(cl::TWinControl& host, int x, int y, cl::TColor background);
+bool ImageInkAt(const QImage& image, int x, int y, velmo::TColor background);
+bool SurfaceInkAt(velmo::TWinControl& host, int x, int y, velmo::TColor background);
 // The device pixels of a logical area of an image.
 QImage DeviceCopy(const QImage& image, const QRect& logical);
 

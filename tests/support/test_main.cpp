@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "register.h"
+#include <velmo/register.h>
 
 // Every test executable gets a real QApplication (offscreen in CI), so that
 // widgets, fonts and palettes behave as in the program.
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", dir);
     }
     QApplication app(argc, argv);
-    cl::RegisterComponents();
+    velmo::RegisterComponents();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

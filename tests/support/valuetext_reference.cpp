@@ -277,14 +277,14 @@ ExactDecimal ExactDecimalOf(double v) {
     return CachedExpansion(v).exact;
 }
 
-std::string ReferenceValueText(double value, cl::TDisplay type, int precision,
+std::string ReferenceValueText(double value, velmo::TDisplay type, int precision,
                                const std::string& overflowIndicator, const std::string& separator) {
     const int p = std::max(precision, 2);
     switch (type) {
-        case cl::dtHex:
+        case velmo::dtHex:
             if (OutsideInt32(value)) return overflowIndicator;
             return HexText(RoundHalfEven(value), std::min(precision, 8));
-        case cl::dtZeroInt: {
+        case velmo::dtZeroInt: {
             if (OutsideInt32(value)) return overflowIndicator;
             const std::int64_t n = RoundHalfEven(value);
             return (n < 0 ? "-" : "") +
@@ -297,11 +297,11 @@ std::string ReferenceValueText(double value, cl::TDisplay type, int precision,
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return "INF";
     switch (type) {
-        case cl::dtFloat:
+        case velmo::dtFloat:
             return General(MakeDecimalForm(value, p, kNoDecimalLimit), p, separator);
-        case cl::dtFixP:
+        case velmo::dtFixP:
             return Fixed(MakeDecimalForm(value, kSignificant, precision), precision, separator);
-        case cl::dtExp:
+        case velmo::dtExp:
             return Exponent(MakeDecimalForm(value, p, kNoDecimalLimit), p, separator);
         default:  // dtInt
             return Fixed(MakeDecimalForm(value, kSignificant, 0), 0, separator);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "valuetext.h"
+#include <velmo/valuetext.h>
 
 namespace cltest {
 
@@ -21,7 +21,7 @@ ExactDecimal ExactDecimalOf(double v);
 
 // The text of `value` in `type` with `precision` (0 to 15), the decimal
 // separator given explicitly.
-std::string ReferenceValueText(double value, cl::TDisplay type, int precision,
+std::string ReferenceValueText(double value, velmo::TDisplay type, int precision,
                                const std::string& overflowIndicator, const std::string& separator);
 
 }  // namespace cltest

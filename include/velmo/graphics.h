@@ -38,9 +38,9 @@
 #include <string>
 #include <string_view>
 
-#include "classes.h"
+#include <velmo/classes.h>
 
-namespace cl {
+namespace velmo {
 
 // $00BBGGRR for an RGB colour; -1..-21 name the system colours.
 using TColor = std::int32_t;
@@ -125,7 +125,7 @@ using TFontStyles = std::uint8_t;  // bit (1 << TFontStyle)
 inline constexpr TFontStyles StyleBit(TFontStyle s) { return TFontStyles(1u << s); }
 
 class TFont : public TGraphicsObject {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     TFont();
     void Assign(const TPersistent* source) override;
@@ -159,7 +159,7 @@ enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot,
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
 
 class TPen : public TGraphicsObject {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     void Assign(const TPersistent* source) override;
     TColor Color() const { return color_; }
@@ -176,7 +176,7 @@ private:
 };
 
 class TBrush : public TGraphicsObject {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     void Assign(const TPersistent* source) override;
     TColor Color() const { return color_; }
@@ -228,7 +228,7 @@ class TBitmap;
 
 // Draws onto a device: an image of its own (TBitmap) or a window's surface.
 class TCanvas : public TPersistent {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     TCanvas();
     ~TCanvas() override;
@@ -302,7 +302,7 @@ private:
 // An off-screen image with a canvas of its own. Width and Height are logical
 // pixels; a picture made by SetSize holds PixelRatio device pixels for each.
 class TBitmap : public TPersistent {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     TBitmap();
     ~TBitmap() override;
@@ -343,4 +343,4 @@ private:
     double ratio_ = 0;  // 0: the primary screen's
 };
 
-}  // namespace cl
+}  // namespace velmo

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include <velmo/controls.h>
 
-namespace cl {
+namespace velmo {
 
 enum TComboBoxStyle : std::uint8_t {
     csDropDown,           // editable field with a drop-down list
@@ -58,7 +58,7 @@ private:
 };
 
 class TCustomComboBox : public TWinControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     /// Bounds 145 x 25, Color clWindow, TabStop True, style csDropDown,
     /// DropDownCount 8, item height 16, unsorted, empty.
@@ -161,4 +161,4 @@ private:
     int itemHeight_ = 16;
 };
 
-}  // namespace cl
+}  // namespace velmo

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "classes.h"
-#include "graphics.h"
+#include <velmo/classes.h>
+#include <velmo/graphics.h>
 
-namespace cl {
+namespace velmo {
 
 class TWinControl;
 class TControlCanvas;
@@ -28,7 +28,7 @@ enum TAccessibleRole : std::uint8_t {
 };
 
 class TControl : public TComponent {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
@@ -187,7 +187,7 @@ QRect ClampedBounds(const TControl& control);
 
 // A control without a window: it draws into its parent's surface.
 class TGraphicControl : public TControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     explicit TGraphicControl(TComponent* owner);
     ~TGraphicControl() override;
@@ -206,7 +206,7 @@ private:
 // A control with a QWidget. Derived classes create their widget in their
 // constructor and hand it over with SetWidget.
 class TWinControl : public TControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
@@ -338,14 +338,14 @@ private:
 // mouse for graphic children) from a QWidget subclass to its control.
 bool DispatchCommonEvent(TWinControl& control, QEvent& event);
 
-}  // namespace cl
+}  // namespace velmo
 
-namespace cl {
+namespace velmo {
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 extern const std::vector<std::string_view> kAlignmentNames;
-}  // namespace cl
+}  // namespace velmo
 
-namespace cl {
+namespace velmo {
 
 // A windowed parent for components inside any Qt program: a plain widget
 // whose surface hosts graphic controls and whose children are windowed
@@ -360,7 +360,7 @@ namespace cl {
 // that created it; the Qt parent owns only the widget. Either may go first:
 // once the widget is gone, the host and its controls live on without windows.
 class THostControl : public TWinControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     explicit THostControl(TComponent* owner, QWidget* qtParent = nullptr);
     ~THostControl() override;
@@ -370,4 +370,4 @@ protected:
     bool TakesFocusOnClick() const override { return false; }
 };
 
-}  // namespace cl
+}  // namespace velmo

@@ -12,9 +12,9 @@
 #include <array>
 #include <string>
 
-#include "combobox.h"
+#include <velmo/combobox.h>
 
-namespace cl {
+namespace velmo {
 
 inline constexpr int kColorEntryCount = 38;
 
@@ -22,7 +22,7 @@ inline constexpr int kColorEntryCount = 38;
 extern const std::array<TColor, kColorEntryCount> ColorTable;
 
 class TColSel : public TCustomComboBox {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     /// An owner-drawn, unsorted drop-down list, empty until Loaded; placed in
     /// `owner` when that is a windowed control.
@@ -65,4 +65,4 @@ private:
     TColor userColor_;
 };
 
-}  // namespace cl
+}  // namespace velmo

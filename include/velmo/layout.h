@@ -24,9 +24,9 @@
 #include <string>
 #include <string_view>
 
-#include "classes.h"
+#include <velmo/classes.h>
 
-namespace cl {
+namespace velmo {
 
 // Reads a layout into an existing root whose class is the layout's root
 // class. The root takes the stored name, or when another component of its
@@ -54,4 +54,4 @@ std::string WriteLayout(const TComponent& root);
 // `displayName` when it is missing.
 std::string LoadLayoutResource(std::string_view displayName);
 
-}  // namespace cl
+}  // namespace velmo

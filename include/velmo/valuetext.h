@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cl {
+namespace velmo {
 
 // The notation in which a numeric label writes its value.
 enum TDisplay : std::uint8_t { dtFloat, dtFixP, dtExp, dtHex, dtZeroInt, dtInt };
@@ -24,4 +24,4 @@ struct TValueTextBuffer {
 std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,
                                  int Precision, std::string_view OverflowIndicator);
 
-}  // namespace cl
+}  // namespace velmo

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "controls.h"
-#include "valuetext.h"
+#include <velmo/controls.h>
+#include <velmo/valuetext.h>
 
-namespace cl {
+namespace velmo {
 
 enum TFrameStyle : std::uint8_t { fsNone, fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved };
 enum TColorScheme : std::uint8_t { csBWG, csSytem };
@@ -18,7 +18,7 @@ enum TColorScheme : std::uint8_t { csBWG, csSytem };
 inline constexpr std::size_t kLabelStrMax = 50;
 
 class TVelmo : public TGraphicControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     // Bounds 160 x 28 and the defaults below; paints nothing.
     explicit TVelmo(TComponent* owner);
@@ -124,4 +124,4 @@ private:
     TDisplay displayType_ = dtFixP;
 };
 
-}  // namespace cl
+}  // namespace velmo

@@ -6,10 +6,10 @@
 #include <QMetaObject>
 #include <string>
 
-#include "controls.h"
-#include "graphics.h"
+#include <velmo/controls.h>
+#include <velmo/graphics.h>
 
-namespace cl {
+namespace velmo {
 
 // A push button over QPushButton that shows a glyph left of its caption,
 // the two centred together with kGlyphSpacing pixels between them. The
@@ -19,7 +19,7 @@ namespace cl {
 // OnClick fires when the button is pressed and released by the mouse, or
 // by Space or Return while it has the focus.
 class TBitBtn : public TWinControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     static constexpr int kGlyphSpacing = 4;
 
@@ -62,4 +62,4 @@ private:
     QMetaObject::Connection clickConnection_;
 };
 
-}  // namespace cl
+}  // namespace velmo

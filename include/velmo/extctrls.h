@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "controls.h"
+#include <velmo/controls.h>
 
-namespace cl {
+namespace velmo {
 
 enum TBevelShape : std::uint8_t {
     bsBox,
@@ -40,7 +40,7 @@ extern const std::vector<std::string_view> kBevelStyleNames;
 //   bsRightLine  column w - 2 first, column w - 1 second.
 //   bsSpacer     nothing.
 class TBevel : public TGraphicControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     /// 50 x 50, bsBox, bsLowered.
     explicit TBevel(TComponent* owner);
@@ -60,4 +60,4 @@ private:
     TBevelStyle style_ = bsLowered;
 };
 
-}  // namespace cl
+}  // namespace velmo

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sysutils.h"
+#include <velmo/sysutils.h>
 
-namespace cl {
+namespace velmo {
 
 class TObject;
 class TPersistent;
@@ -165,10 +165,10 @@ void RegisterClass(const TClassInfo& info);
 const TClassInfo* FindClass(std::string_view name);
 
 // Declares the run-time class of a class derived from TObject.
-#define CL_DECLARE_CLASS()                                  \
+#define VELMO_DECLARE_CLASS()                                  \
 public:                                                      \
-    static const ::cl::TClassInfo& StaticClass();            \
-    const ::cl::TClassInfo& ClassType() const override {     \
+    static const ::velmo::TClassInfo& StaticClass();            \
+    const ::velmo::TClassInfo& ClassType() const override {     \
         return StaticClass();                                \
     }                                                        \
                                                              \
@@ -195,7 +195,7 @@ public:
 
 // An object that can be copied into another through Assign/AssignTo.
 class TPersistent : public TObject {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     // Copies `source` into this object. Classes handle sources they know and
     // pass the rest to the base, which asks the source's AssignTo.
@@ -214,7 +214,7 @@ enum TOperation : std::uint8_t { opInsert, opRemove };
 
 // A persistent object with an owner. The owner destroys what it owns.
 class TComponent : public TPersistent {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
@@ -451,19 +451,19 @@ TFieldInfo PublishedField(std::string name, T* C::*field) {
     return f;
 }
 
-}  // namespace cl
+}  // namespace velmo
 
-namespace cl {
+namespace velmo {
 // The virtual constructor of a registered component class.
 template <class T>
 TComponent* Construct(TComponent* owner) {
     return new T(owner);
 }
-}  // namespace cl
+}  // namespace velmo
 
 // Registers a class with the layout reader; one line in the class's .cpp.
-#define CL_REGISTER_CLASS(T)                                         \
+#define VELMO_REGISTER_CLASS(T)                                         \
     namespace {                                                      \
     [[maybe_unused]] const bool kRegistered##T =                     \
-        (::cl::RegisterClass(T::StaticClass()), true);               \
+        (::velmo::RegisterClass(T::StaticClass()), true);               \
     }

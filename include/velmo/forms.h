@@ -12,11 +12,11 @@
 #include <string>
 #include <type_traits>
 
-#include "controls.h"
+#include <velmo/controls.h>
 
 class QApplication;
 
-namespace cl {
+namespace velmo {
 
 enum TFormBorderStyle : std::uint8_t {
     bsNone,      // no frame, no title; fixed size
@@ -46,7 +46,7 @@ int CenteredOrigin(int screenExtent, int extent);
 // a layout stores. A derived form class reads its layout in its constructor
 // with LoadLayout().
 class TForm : public TWinControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     /// An empty, invisible, sizeable form with Color clBtnFace.
     explicit TForm(TComponent* owner);
@@ -129,7 +129,7 @@ private:
 // The application: owner of the forms, the message loop and the reporter of
 // errors that escape event handlers.
 class TApplication : public TComponent {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     /// Uses the running QApplication, or creates one from the arguments
     /// (Qt takes its own options out of them). Sets the global Application
@@ -200,4 +200,4 @@ void TApplication::CreateForm(T*& ref) {
     FormCreated(ref);
 }
 
-}  // namespace cl
+}  // namespace velmo

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include <velmo/controls.h>
 
-namespace cl {
+namespace velmo {
 
 enum TScrollBarKind : std::uint8_t { sbHorizontal, sbVertical };
 extern const std::vector<std::string_view> kScrollBarKindNames;
@@ -24,7 +24,7 @@ extern const std::vector<std::string_view> kScrollBarKindNames;
 // Max or Position from code, and so from a layout, changes the position
 // without an event: no handler runs while a form is being built.
 class TScrollBar : public TWinControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     /// Horizontal, 121 x 16, Min 0, Max 100, Position 0, both changes 1, a tab stop.
     explicit TScrollBar(TComponent* owner);
@@ -87,7 +87,7 @@ private:
 // date whenever Checked or TabStop is written, a button joins or leaves the
 // group, and at the end of loading.
 class TRadioButton : public TWinControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     /// 113 x 17, unchecked, no caption.
     explicit TRadioButton(TComponent* owner);
@@ -126,7 +126,7 @@ private:
 // a group of radio buttons. It is not a tab stop and takes no focus itself;
 // its colour follows its parent's.
 class TGroupBox : public TWinControl {
-    CL_DECLARE_CLASS()
+    VELMO_DECLARE_CLASS()
 public:
     /// 185 x 105, no caption.
     explicit TGroupBox(TComponent* owner);
@@ -143,4 +143,4 @@ private:
     std::string caption_;
 };
 
-}  // namespace cl
+}  // namespace velmo

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cl {
+namespace velmo {
 
 // Root of the class layer's exception family. Every error the layer raises
 // derives from it, so a message dispatch can catch them in one place.
@@ -95,12 +95,12 @@ std::size_t Utf8Length(std::string_view text);
 // The first `count` characters of `text`; never splits a whole one.
 std::string Utf8Left(std::string_view text, std::size_t count);
 
-}  // namespace cl
+}  // namespace velmo
 
 #include <exception>
 #include <functional>
 
-namespace cl {
+namespace velmo {
 
 // Reports an error that escaped an event handler; the message dispatch calls
 // it from its catch block so that the loop can go on. The application object
@@ -112,4 +112,4 @@ void HandleCurrentException();
 // The text of an exception: the message of any std::exception, else a generic one.
 std::string ExceptionMessage(std::exception_ptr error);
 
-}  // namespace cl
+}  // namespace velmo
