@@ -104,7 +104,6 @@ const TClassInfo& TBitBtn::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TBitBtn)
 
 TBitBtn::TBitBtn(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 75, 25);

@@ -1,5 +1,7 @@
 #include <velmo/classes.h>
 
+#include "builtin.h"
+
 #include <algorithm>
 #include <map>
 
@@ -7,8 +9,16 @@ namespace velmo {
 
 namespace {
 
-std::map<std::string, const TClassInfo*, std::less<>>& Registry() {
-    static std::map<std::string, const TClassInfo*, std::less<>> registry;
+using ClassMap = std::map<std::string, const TClassInfo*, std::less<>>;
+
+// The class layer's own classes enter on first use, before any other.
+ClassMap& Registry() {
+    static ClassMap registry;
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        RegisterClassLayer();
+    }
     return registry;
 }
 

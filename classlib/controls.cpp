@@ -800,7 +800,6 @@ const TClassInfo& THostControl::StaticClass() {
                                   TControl::PropParentFont()});
     return info;
 }
-VELMO_REGISTER_CLASS(THostControl)
 
 namespace {
 

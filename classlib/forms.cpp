@@ -125,7 +125,6 @@ const TClassInfo& TForm::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TForm)
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
     SetWidget(new FormWidget(*this));

@@ -159,7 +159,6 @@ const TClassInfo& TScrollBar::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TScrollBar)
 
 TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 121, 16);
@@ -269,7 +268,6 @@ const TClassInfo& TRadioButton::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TRadioButton)
 
 TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 113, 17);
@@ -400,7 +398,6 @@ const TClassInfo& TGroupBox::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TGroupBox)
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 185, 105);

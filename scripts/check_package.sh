@@ -68,9 +68,9 @@ fi
 headers="$work/headers"
 mkdir -p "$headers"
 sources=()
-for h in "$prefix"/include/velmo/*/*.h; do
+for h in "$prefix"/include/velmo/*.h; do
   name=$(basename "$h" .h)
-  printf '#include "%s.h"\n' "$name" >"$headers/$name.cpp"
+  printf '#include <velmo/%s.h>\n' "$name" >"$headers/$name.cpp"
   sources+=("$name.cpp")
 done
 [[ ${#sources[@]} -gt 0 ]] || fail "no headers installed"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Buttons: the push button with a glyph.
 
 #include <QImage>
@@ -18,7 +20,7 @@ namespace velmo {
 //
 // OnClick fires when the button is pressed and released by the mouse, or
 // by Space or Return while it has the focus.
-class TBitBtn : public TWinControl {
+class VELMO_EXPORT TBitBtn : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     static constexpr int kGlyphSpacing = 4;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Controls: the common base, graphic controls without a window of their own,
 // and windowed controls over QWidget.
 
@@ -27,7 +29,7 @@ enum TAccessibleRole : std::uint8_t {
     arStaticText,  // text the user reads but does not edit
 };
 
-class TControl : public TComponent {
+class VELMO_EXPORT TControl : public TComponent {
     VELMO_DECLARE_CLASS()
 public:
     explicit TControl(TComponent* owner);
@@ -165,7 +167,7 @@ private:
 
 // The canvas of a control: for a graphic control its parent's surface at
 // its bounds, for a windowed one its own surface.
-class TControlCanvas : public TCanvas {
+class VELMO_EXPORT TControlCanvas : public TCanvas {
 public:
     explicit TControlCanvas(TControl& control) : control_(control) {}
     // While the parent redraws an area, drawing is limited to it.
@@ -183,10 +185,10 @@ private:
 // The control's bounds in its parent's client area as a QRect that Qt takes
 // and computes with safely: edges limited to a few million pixels either way
 // (beyond any window), a negative width or height empty.
-QRect ClampedBounds(const TControl& control);
+VELMO_EXPORT QRect ClampedBounds(const TControl& control);
 
 // A control without a window: it draws into its parent's surface.
-class TGraphicControl : public TControl {
+class VELMO_EXPORT TGraphicControl : public TControl {
     VELMO_DECLARE_CLASS()
 public:
     explicit TGraphicControl(TComponent* owner);
@@ -205,7 +207,7 @@ private:
 
 // A control with a QWidget. Derived classes create their widget in their
 // constructor and hand it over with SetWidget.
-class TWinControl : public TControl {
+class VELMO_EXPORT TWinControl : public TControl {
     VELMO_DECLARE_CLASS()
 public:
     explicit TWinControl(TComponent* owner);
@@ -310,7 +312,7 @@ private:
 
 // A widget that shows its control's graphic children; to assistive
 // technology they are its children.
-class TGraphicHost {
+class VELMO_EXPORT TGraphicHost {
 public:
     virtual TWinControl& HostControl() const = 0;
 
@@ -319,7 +321,7 @@ protected:
 };
 
 // A plain QWidget that hosts graphic controls: its client area is its surface.
-class THostWidget : public QWidget, public TGraphicHost {
+class VELMO_EXPORT THostWidget : public QWidget, public TGraphicHost {
 public:
     THostWidget(TWinControl& control, QWidget* parent = nullptr);
     TWinControl& Control() const { return control_; }
@@ -336,13 +338,13 @@ private:
 
 // Forwards the events every windowed control handles the same way (focus,
 // mouse for graphic children) from a QWidget subclass to its control.
-bool DispatchCommonEvent(TWinControl& control, QEvent& event);
+VELMO_EXPORT bool DispatchCommonEvent(TWinControl& control, QEvent& event);
 
 }  // namespace velmo
 
 namespace velmo {
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
-extern const std::vector<std::string_view> kAlignmentNames;
+extern VELMO_EXPORT const std::vector<std::string_view> kAlignmentNames;
 }  // namespace velmo
 
 namespace velmo {
@@ -359,7 +361,7 @@ namespace velmo {
 // The host is owned as any component is, by its owner or else by the code
 // that created it; the Qt parent owns only the widget. Either may go first:
 // once the widget is gone, the host and its controls live on without windows.
-class THostControl : public TWinControl {
+class VELMO_EXPORT THostControl : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     explicit THostControl(TComponent* owner, QWidget* qtParent = nullptr);

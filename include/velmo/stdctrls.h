@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Standard windowed controls: scroll bar, radio button and group box.
 
 #include <QMetaObject>
@@ -11,7 +13,7 @@
 namespace velmo {
 
 enum TScrollBarKind : std::uint8_t { sbHorizontal, sbVertical };
-extern const std::vector<std::string_view> kScrollBarKindNames;
+extern VELMO_EXPORT const std::vector<std::string_view> kScrollBarKindNames;
 
 // A scroll bar over QScrollBar.
 //
@@ -23,7 +25,7 @@ extern const std::vector<std::string_view> kScrollBarKindNames;
 // is (at either end, or releasing the thumb) fires nothing. Writing Min,
 // Max or Position from code, and so from a layout, changes the position
 // without an event: no handler runs while a form is being built.
-class TScrollBar : public TWinControl {
+class VELMO_EXPORT TScrollBar : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     /// Horizontal, 121 x 16, Min 0, Max 100, Position 0, both changes 1, a tab stop.
@@ -86,7 +88,7 @@ private:
 // group's first in tab order. The group's focus policies are brought up to
 // date whenever Checked or TabStop is written, a button joins or leaves the
 // group, and at the end of loading.
-class TRadioButton : public TWinControl {
+class VELMO_EXPORT TRadioButton : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     /// 113 x 17, unchecked, no caption.
@@ -125,7 +127,7 @@ private:
 // A group box over QGroupBox: a framed, titled windowed parent, typically for
 // a group of radio buttons. It is not a tab stop and takes no focus itself;
 // its colour follows its parent's.
-class TGroupBox : public TWinControl {
+class VELMO_EXPORT TGroupBox : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     /// 185 x 105, no caption.
