@@ -1,26 +1,10 @@
 #include <velmo/classes.h>
 
-#include "builtin.h"
-
 #include <algorithm>
-#include <map>
 
 namespace velmo {
 
 namespace {
-
-using ClassMap = std::map<std::string, const TClassInfo*, std::less<>>;
-
-// The class layer's own classes enter on first use, before any other.
-ClassMap& Registry() {
-    static ClassMap registry;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        RegisterClassLayer();
-    }
-    return registry;
-}
 
 bool IsIdentifier(std::string_view s) {
     if (s.empty()) return false;
@@ -85,14 +69,6 @@ const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
         for (const TFieldInfo& f : c->fields_)
             if (SameText(f.name, name)) return &f;
     return nullptr;
-}
-
-void RegisterClass(const TClassInfo& info) { Registry()[info.Name()] = &info; }
-
-const TClassInfo* FindClass(std::string_view name) {
-    auto& r = Registry();
-    auto it = r.find(name);
-    return it == r.end() ? nullptr : it->second;
 }
 
 // --- TObject / TPersistent -------------------------------------------------
