@@ -13,6 +13,7 @@
 
 #include <velmo/controls.h>
 #include <velmo/velmo.h>
+#include "widgetbridge.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ DemoLabel& Label() {
 void PaintVelmo(benchmark::State& state) {
     velmo::TVelmo& velmo = *Label().velmo;
     for (auto _ : state) velmo.Paint();
-    benchmark::DoNotOptimize(Label().host.Surface().constBits());
+    benchmark::DoNotOptimize(velmo::TWidgetBridge::Surface(Label().host).constBits());
 }
 
 void PaintLcdNumber(benchmark::State& state) {

@@ -27,6 +27,7 @@ for kind in static shared; do
     -DBUILD_SHARED_LIBS=$shared -DVELMO_BUILD_TESTS=OFF -DVELMO_BUILD_BENCH=OFF -DVELMO_BUILD_DEMO=OFF
   quiet "$cmake" --build "$build" -j"$jobs"
   quiet "$cmake" --install "$build" --prefix "$prefix"
+  "$root/scripts/check_headers.sh" "$prefix/include"
   libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
   if [[ $kind == shared ]]; then
     for lib in classlib components; do

@@ -5,7 +5,6 @@
 // Buttons: the push button with a glyph.
 
 #include <QImage>
-#include <QMetaObject>
 #include <string>
 
 #include <velmo/controls.h>
@@ -47,9 +46,6 @@ public:
     /// Where the caption's text starts (x) and the text's extent.
     TRect CaptionRect();
 
-    // Called by the widget.
-    void WidgetClicked();
-
 private:
     struct Placement {
         TRect glyph;
@@ -61,7 +57,6 @@ private:
     TBitmap glyph_;
     QImage transparent_;
     qint64 transparentKey_ = 0;
-    QMetaObject::Connection clickConnection_;
 };
 
 }  // namespace velmo

@@ -130,6 +130,7 @@ protected:
 
 private:
     friend class TComboBoxStrings;
+    friend class TWidgetBridge;
     class ComboWidget;
     class ItemCanvas;
     class ItemDelegate;
@@ -137,10 +138,6 @@ private:
     // Null once the widget is gone.
     ComboWidget* Combo() const;
     void ApplyStyle();
-    // The user's choice reported by the widget.
-    void WidgetUserChoice();
-    // PaintItem for a device of `ratio` device pixels per logical pixel.
-    QImage PaintItemAt(int index, const TRect& rect, TOwnerDrawState state, double ratio);
     // The widget is being destroyed by its Qt parent: keep what it held.
     void WidgetGone(const ComboWidget& widget);
     bool Editable() const { return style_ == csDropDown || style_ == csSimple; }

@@ -96,12 +96,6 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
     TRect ClientRect() const override;
 
-    // Called by the window.
-    void WidgetActivated();
-    void WidgetShown();
-    void WidgetHidden();
-    void WidgetGeometryChanged();
-
 protected:
     /// Reads the layout resource named after the form's class into this form.
     void LoadLayout();
@@ -109,7 +103,7 @@ protected:
     bool TakesFocusOnClick() const override { return false; }
 
 private:
-    QMargins FrameMargins() const;
+    friend class TWidgetBridge;
     void ApplyClientSize(int width, int height);
     void ApplyWindowFlags();
     void PlaceOnFirstShow();

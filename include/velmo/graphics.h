@@ -29,7 +29,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 
 #include <array>
 #include <climits>
@@ -40,6 +39,8 @@
 #include <string>
 
 #include <velmo/classes.h>
+
+class QPainter;
 
 namespace velmo {
 

@@ -4,7 +4,6 @@
 
 // Standard windowed controls: scroll bar, radio button and group box.
 
-#include <QMetaObject>
 #include <string>
 #include <vector>
 
@@ -53,13 +52,11 @@ public:
 
     TNotifyEvent OnChange;
 
-    // Called by the widget when the user moved it.
-    void WidgetValueChanged(int value);
-
 protected:
     virtual void Change();
 
 private:
+    friend class TWidgetBridge;
     void Sync();
 
     TScrollBarKind kind_ = sbHorizontal;
@@ -69,7 +66,6 @@ private:
     int smallChange_ = 1;
     int largeChange_ = 1;
     bool syncing_ = false;
-    QMetaObject::Connection valueConnection_;
 };
 
 // A radio button over QRadioButton. The radio buttons of one parent control
@@ -112,11 +108,8 @@ public:
     // The radio buttons whose parent is `parent`, in tab order.
     static std::vector<TRadioButton*> Group(const TWinControl* parent);
 
-    // Called by the widget: a click or Space, and an arrow key (-1 or +1).
-    void WidgetClicked();
-    void WidgetArrow(int step);
-
 private:
+    friend class TWidgetBridge;
     void SetCheckedState(bool value);
     static void UpdateGroupFocus(const TWinControl* parent);
 
