@@ -195,7 +195,7 @@ QSize ColSelWidget::minimumSizeHint() const {
 
 void ColSelWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    host_->Widget()->setGeometry(rect());
+    if (QWidget* host = host_->Widget()) host->setGeometry(rect());
     selector_->SetBounds(0, 0, width(), height());
 }
 

@@ -380,7 +380,7 @@ void VelmoWidget::FollowWidth() {
 
 void VelmoWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    host_->Widget()->setGeometry(rect());
+    if (QWidget* host = host_->Widget()) host->setGeometry(rect());
     FollowWidth();
     readout_->Fit();
 }

@@ -13,7 +13,7 @@
 // write goes to the selector's own setter, with the same limits; the signal
 // fires once for each real change made here or by a person, and never for a
 // write that changes nothing. Writes made through Component() go around
-// the signals.
+// the signals until the widget next reports a change.
 //
 // Colours are QColor values: what a colour shows now, a system colour as
 // the palette gives it. Writing selColor selects the first named entry with

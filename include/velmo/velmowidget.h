@@ -70,8 +70,10 @@ class VELMO_EXPORT VelmoWidget : public QWidget {
                    parentShowHintChanged)
 
 public:
-    // The readout's enumerations, with the same names and values.
-    enum FrameStyle {
+    // The readout's enumerations, with the same names and values. Any int
+    // is a value of each, so that a write without a name is the setter's
+    // to ignore.
+    enum FrameStyle : int {
         fsNone = velmo::fsNone,
         fsSimple = velmo::fsSimple,
         fsLowered = velmo::fsLowered,
@@ -80,13 +82,13 @@ public:
         fsEngraved = velmo::fsEngraved,
     };
     Q_ENUM(FrameStyle)
-    enum Alignment {
+    enum Alignment : int {
         taLeftJustify = velmo::taLeftJustify,
         taRightJustify = velmo::taRightJustify,
         taCenter = velmo::taCenter,
     };
     Q_ENUM(Alignment)
-    enum DisplayType {
+    enum DisplayType : int {
         dtFloat = velmo::dtFloat,
         dtFixP = velmo::dtFixP,
         dtExp = velmo::dtExp,
@@ -95,7 +97,7 @@ public:
         dtInt = velmo::dtInt,
     };
     Q_ENUM(DisplayType)
-    enum ColorScheme {
+    enum ColorScheme : int {
         csBWG = velmo::csBWG,
         csSytem = velmo::csSytem,
     };
