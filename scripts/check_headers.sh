@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the public headers (default: the source tree's include/): every
 # header they include is public too or comes from elsewhere, and no Qt widget
-# or painter header reaches a user through them.
+# or painter header reaches a user through them. The Qt widgets over the
+# components (velmowidget.h, colselwidget.h) include <QWidget>, and only that.
 #   scripts/check_headers.sh [INCLUDE_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +18,8 @@ for h in "$dir"/velmo/*.h; do
     elif [[ $target == velmo/* && ! -f "$dir/$target" ]]; then
       echo "$name: includes <$target>, which is not a public header" >&2
       status=1
+    elif [[ $target == QWidget && $name =~ ^velmo/(velmowidget|colselwidget)\.h$ ]]; then
+      :
     elif [[ $target =~ ^(QtWidgets/|QtGui/QPainter|QPainter|QWidget|QApplication|QStyle|QLayout|QtWidgets$) ]]; then
       echo "$name: includes the Qt widget or painter header <$target>" >&2
       status=1
