@@ -5,12 +5,12 @@
 #include <string>
 #include <tuple>
 
-#include "widgetbridge.h"
+#include "qtconvert.h"
 
 namespace velmo {
 
-using bridge::ShownColor;
-using bridge::ToInteger;
+using qtconvert::ShownColor;
+using qtconvert::ToInteger;
 
 namespace {
 
@@ -86,7 +86,7 @@ private:
 ColSelWidget::ColSelWidget(QWidget* parent)
     : QWidget(parent), host_(std::make_unique<THostControl>(nullptr, this)) {
     selector_ = new Selector(*this, *host_);
-    bridge::TakeQtFont(host_->Font(), font());
+    qtconvert::TakeQtFont(host_->Font(), font());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Focus given to the widget goes to the combo box; Tab reaches the combo box itself.
     setFocusProxy(selector_->Widget());
@@ -134,7 +134,7 @@ bool ColSelWidget::tabStop() const {
 }
 
 void ColSelWidget::setSelColor(const QColor& color) {
-    if (auto c = bridge::NewColor(color, selector_->SelColor())) selector_->SetSelColor(*c);
+    if (auto c = qtconvert::NewColor(color, selector_->SelColor())) selector_->SetSelColor(*c);
     selector_->Sync();
 }
 
@@ -149,7 +149,7 @@ void ColSelWidget::setDropDownCount(int value) {
 }
 
 void ColSelWidget::setBackgroundColor(const QColor& color) {
-    if (auto c = bridge::NewColor(color, selector_->Color())) selector_->SetColor(*c);
+    if (auto c = qtconvert::NewColor(color, selector_->Color())) selector_->SetColor(*c);
     selector_->Sync();
 }
 
@@ -204,7 +204,7 @@ void ColSelWidget::changeEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::FontChange:
             // The host carries the widget's font; a selector with ParentFont follows it.
-            bridge::TakeQtFont(host_->Font(), font());
+            qtconvert::TakeQtFont(host_->Font(), font());
             selector_->Sync();
             break;
         case QEvent::EnabledChange:

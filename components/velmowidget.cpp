@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <tuple>
 
-#include "widgetbridge.h"
+#include "qtconvert.h"
 
 namespace velmo {
 
-using bridge::ShownColor;
-using bridge::ToEnum;
-using bridge::ToInteger;
-using bridge::ToQString;
+using qtconvert::ShownColor;
+using qtconvert::ToEnum;
+using qtconvert::ToInteger;
+using qtconvert::ToQString;
 
 namespace {
 
@@ -176,7 +176,7 @@ private:
 VelmoWidget::VelmoWidget(QWidget* parent)
     : QWidget(parent), host_(std::make_unique<THostControl>(nullptr, this)) {
     readout_ = new Readout(*this, *host_);
-    bridge::TakeQtFont(host_->Font(), font());
+    qtconvert::TakeQtFont(host_->Font(), font());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     resize(readout_->Width(), readout_->NaturalHeight());
     host_->Widget()->setGeometry(rect());
@@ -326,22 +326,22 @@ void VelmoWidget::setOverflowIndicator(const QString& text) {
 }
 
 void VelmoWidget::setColorLabBakG(const QColor& color) {
-    if (auto c = bridge::NewColor(color, readout_->ColorLabBakG())) readout_->SetColorLabBakG(*c);
+    if (auto c = qtconvert::NewColor(color, readout_->ColorLabBakG())) readout_->SetColorLabBakG(*c);
     readout_->Sync();
 }
 
 void VelmoWidget::setColorLabText(const QColor& color) {
-    if (auto c = bridge::NewColor(color, readout_->ColorLabText())) readout_->SetColorLabText(*c);
+    if (auto c = qtconvert::NewColor(color, readout_->ColorLabText())) readout_->SetColorLabText(*c);
     readout_->Sync();
 }
 
 void VelmoWidget::setColorOutBakG(const QColor& color) {
-    if (auto c = bridge::NewColor(color, readout_->ColorOutBakG())) readout_->SetColorOutBakG(*c);
+    if (auto c = qtconvert::NewColor(color, readout_->ColorOutBakG())) readout_->SetColorOutBakG(*c);
     readout_->Sync();
 }
 
 void VelmoWidget::setColorOutText(const QColor& color) {
-    if (auto c = bridge::NewColor(color, readout_->ColorOutText())) readout_->SetColorOutText(*c);
+    if (auto c = qtconvert::NewColor(color, readout_->ColorOutText())) readout_->SetColorOutText(*c);
     readout_->Sync();
 }
 
@@ -390,7 +390,7 @@ void VelmoWidget::changeEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::FontChange:
             // The host carries the widget's font; a readout with ParentFont follows it.
-            bridge::TakeQtFont(host_->Font(), font());
+            qtconvert::TakeQtFont(host_->Font(), font());
             readout_->Fit();
             break;
         case QEvent::EnabledChange:

@@ -14,7 +14,7 @@
 
 #include <velmo/graphics.h>
 
-namespace velmo::bridge {
+namespace velmo::qtconvert {
 
 // What a colour shows now: a system colour as the palette gives it.
 inline QColor ShownColor(TColor color) {
@@ -68,4 +68,4 @@ inline void TakeQtFont(TFont& base, const QFont& font) {
     if (!(taken == base)) base.Assign(&taken);
 }
 
-}  // namespace velmo::bridge
+}  // namespace velmo::qtconvert
