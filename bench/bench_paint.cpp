@@ -18,8 +18,10 @@
 #include <vector>
 
 #include <velmo/controls.h>
-#include "plain_readout.h"
 #include <velmo/velmo.h>
+
+#include "plain_readout.h"
+#include "widgetbridge.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ QImage LabelArea(QImage& surface) {
 
 // Whether the peer draws the label's picture, pixel for pixel, at a few values.
 bool PlainMatchesLabel() {
-    QImage& surface = Label().host.Surface();
+    QImage& surface = velmo::TWidgetBridge::Surface(Label().host);
     const plain::Readout readout = plain::Readout::Demo();
     if (readout.Height() != Label().velmo->Height()) return false;
     for (int position : {0, 250, 500, 751, 1000}) {
@@ -111,7 +113,7 @@ void PaintVelmo(benchmark::State& state) {
         velmo.SetValue(DragValue(position));  // repaints at once
         position = position == 1000 ? 0 : position + 1;
     }
-    benchmark::DoNotOptimize(Label().host.Surface().constBits());
+    benchmark::DoNotOptimize(velmo::TWidgetBridge::Surface(Label().host).constBits());
 }
 
 void PaintPlainReadout(benchmark::State& state) {
@@ -119,7 +121,7 @@ void PaintPlainReadout(benchmark::State& state) {
         state.SkipWithError("the plain drawing differs from the label's pixels");
         return;
     }
-    QImage& surface = Label().host.Surface();
+    QImage& surface = velmo::TWidgetBridge::Surface(Label().host);
     const plain::Readout readout = plain::Readout::Demo();
     int position = 0;
     for (auto _ : state) {

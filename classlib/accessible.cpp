@@ -1,5 +1,7 @@
 #include "accessible.h"
 
+#include "widgetbridge.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 #include <velmo/buttons.h>
 
+#include "widgetbridge.h"
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -26,7 +28,13 @@ QString ShownText(const QString& caption) {
 
 class BitBtnWidget : public QPushButton {
 public:
-    explicit BitBtnWidget(TBitBtn& control) : control_(control) {}
+    explicit BitBtnWidget(TBitBtn& control) : control_(control) {
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (reportClicks_) TWidgetBridge::Clicked(control_);
+        });
+    }
+    // The control is going away: clicks from here on are the widget's own.
+    void StopReporting() { reportClicks_ = false; }
 
 protected:
     bool event(QEvent* event) override {
@@ -82,6 +90,7 @@ protected:
 
 private:
     TBitBtn& control_;
+    bool reportClicks_ = true;
 };
 
 }  // namespace
@@ -104,18 +113,16 @@ const TClassInfo& TBitBtn::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TBitBtn)
 
 TBitBtn::TBitBtn(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 75, 25);
-    auto* w = new BitBtnWidget(*this);
-    SetWidget(w);
+    SetWidget(new BitBtnWidget(*this));
     SetTabStop(true);
-    clickConnection_ = QObject::connect(w, &QAbstractButton::clicked, [this] { WidgetClicked(); });
 }
 
 TBitBtn::~TBitBtn() {
-    QObject::disconnect(clickConnection_);
+    // The widget outlives this part of the object.
+    if (auto* w = static_cast<BitBtnWidget*>(Widget())) w->StopReporting();
 }
 
 void TBitBtn::SetCaption(const std::string& caption) {
@@ -182,9 +189,9 @@ TRect TBitBtn::CaptionRect() {
     return Place().caption;
 }
 
-void TBitBtn::WidgetClicked() {
+void TWidgetBridge::Clicked(TBitBtn& button) {
     try {
-        Click();
+        button.Click();
     } catch (...) {
         HandleCurrentException();
     }

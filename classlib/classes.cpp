@@ -8,11 +8,6 @@ namespace velmo {
 
 namespace {
 
-std::map<std::string, const TClassInfo*, std::less<>>& Registry() {
-    static std::map<std::string, const TClassInfo*, std::less<>> registry;
-    return registry;
-}
-
 // The key of a name in an owner's index: names compare ignoring ASCII case.
 std::string NameKey(std::string_view name) {
     std::string key(name);
@@ -84,14 +79,6 @@ const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
         for (const TFieldInfo& f : c->fields_)
             if (SameText(f.name, name)) return &f;
     return nullptr;
-}
-
-void RegisterClass(const TClassInfo& info) { Registry()[info.Name()] = &info; }
-
-const TClassInfo* FindClass(std::string_view name) {
-    auto& r = Registry();
-    auto it = r.find(name);
-    return it == r.end() ? nullptr : it->second;
 }
 
 // --- TObject / TPersistent -------------------------------------------------

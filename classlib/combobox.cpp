@@ -1,5 +1,7 @@
 #include <velmo/combobox.h>
 
+#include "widgetbridge.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -72,8 +74,8 @@ public:
         if (option.state & QStyle::State_HasFocus) state |= odFocused;
         if (!(option.state & QStyle::State_Enabled)) state |= odDisabled | odGrayed;
         try {
-            QImage image = control_->PaintItemAt(index.row(), FromQRect(option.rect), state,
-                                                 painter->device()->devicePixelRatio());
+            QImage image = TWidgetBridge::PaintItem(*control_, index.row(), FromQRect(option.rect),
+                                                    state, painter->device()->devicePixelRatio());
             painter->drawImage(option.rect.topLeft(), image);
         } catch (...) {
             HandleCurrentException();
@@ -102,7 +104,7 @@ public:
                 [this](int) { userChangePending_ = true; });
         connect(this, &QComboBox::activated, this, [this](int) {
             bool changed = std::exchange(userChangePending_, false);
-            if (changed && control_ != nullptr) control_->WidgetUserChoice();
+            if (changed && control_ != nullptr) TWidgetBridge::UserChoice(*control_);
         });
     }
 
@@ -199,8 +201,8 @@ protected:
         if (!isEnabled()) state |= odDisabled | odGrayed;
         QRect field = ItemField(control_->ItemHeight());
         try {
-            QImage image = control_->PaintItemAt(currentIndex(), FromQRect(field), state,
-                                                 painter.device()->devicePixelRatio());
+            QImage image = TWidgetBridge::PaintItem(*control_, currentIndex(), FromQRect(field),
+                                                    state, painter.device()->devicePixelRatio());
             painter.drawImage(field.topLeft(), image);
         } catch (...) {
             HandleCurrentException();
@@ -468,37 +470,38 @@ void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState) {
 QImage TCustomComboBox::PaintItem(int index, const TRect& rect, TOwnerDrawState state) {
     QWidget* w = Widget();
     const double ratio = w != nullptr ? w->devicePixelRatioF() : ScreenPixelRatio();
-    return PaintItemAt(index, rect, state, ratio);
+    return TWidgetBridge::PaintItem(*this, index, rect, state, ratio);
 }
 
-QImage TCustomComboBox::PaintItemAt(int index, const TRect& rect, TOwnerDrawState state,
-                                    double ratio) {
+QImage TWidgetBridge::PaintItem(TCustomComboBox& combo, int index, const TRect& rect,
+                                TOwnerDrawState state, double ratio) {
     const QSize size(std::max(rect.Width(), 0), std::max(rect.Height(), 0));
     QImage image(DeviceSize(size, ratio), QImage::Format_RGB32);
     if (image.isNull()) return image;
     image.setDevicePixelRatio(ratio);
     // What the window system's erase leaves before an item is drawn.
-    image.fill(ToQColor(Color()));
-    TCanvas& c = *canvas_;
-    canvas_->Attach(image, rect);
+    image.fill(ToQColor(combo.Color()));
+    TCustomComboBox::ItemCanvas& canvas = *combo.canvas_;
+    TCanvas& c = canvas;
+    canvas.Attach(image, rect);
     try {
-        c.SetFont(Font());
+        c.SetFont(combo.Font());
         c.Brush().SetStyle(bsSolid);
-        c.Brush().SetColor(Color());
+        c.Brush().SetColor(combo.Color());
         if ((state & odSelected) != 0) {
             c.Brush().SetColor(clHighlight);
             c.Font().SetColor(clHighlightText);
         }
         if (index >= 0)
-            DrawItem(index, rect, state);
+            combo.DrawItem(index, rect, state);
         else
             c.FillRect(rect);
         if ((state & odFocused) != 0) c.DrawFocusRect(rect);
     } catch (...) {
-        canvas_->Detach();
+        canvas.Detach();
         throw;
     }
-    canvas_->Detach();
+    canvas.Detach();
     return image;
 }
 
@@ -525,10 +528,10 @@ void TCustomComboBox::DropDown() {
     OnDropDown(this);
 }
 
-void TCustomComboBox::WidgetUserChoice() {
+void TWidgetBridge::UserChoice(TCustomComboBox& combo) {
     try {
-        Click();
-        Change();
+        combo.Click();
+        combo.Change();
     } catch (...) {
         HandleCurrentException();
     }

@@ -1,10 +1,13 @@
 #include <velmo/controls.h>
 
 #include "accessible.h"
+#include "widgetbridge.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QToolTip>
 
@@ -75,6 +78,51 @@ QRect ClampedBounds(const TControl& control) {
     return ClampedArea(control.Left(), control.Top(), control.Width(), control.Height());
 }
 
+namespace {
+
+// Paints the background of an area of a windowed control's surface.
+void PaintBackground(const TWinControl& control, QPainter& painter, const QRect& area) {
+    painter.fillRect(area, ToQColor(control.Color()));
+}
+
+// The topmost visible and enabled graphic child at `point` (client coordinates).
+TGraphicControl* GraphicControlAt(const TWinControl& control, const QPoint& point) {
+    for (int i = control.ControlCount() - 1; i >= 0; --i) {
+        TControl* c = control.Controls(i);
+        if (c->Is<TWinControl>() || !c->Visible() || !c->Enabled()) continue;
+        if (ClampedBounds(*c).contains(point)) return static_cast<TGraphicControl*>(c);
+    }
+    return nullptr;
+}
+
+// The part of the client area that can be shown (see TWidgetBridge::Surface).
+QRect ShownClientRect(const TWinControl& control) {
+    const QWidget* w = control.Widget();
+    if (w == nullptr)
+        return AreaOf(control.ClientRect()) & QRect(QPoint(0, 0), SurfaceLimit(nullptr));
+    // Qt draws a widget only inside its parents, and a window whole.
+    QRect shown = w->rect();
+    QPoint offset(0, 0);  // of this widget in the coordinates of `w`
+    for (; !w->isWindow() && w->parentWidget() != nullptr; w = w->parentWidget()) {
+        offset += w->pos();
+        shown &= QRect(-offset, w->parentWidget()->size());
+        if (shown.isEmpty()) return {};
+    }
+    const QSize window = w->size();
+    if (window.width() <= kMinSurfaceLimit && window.height() <= kMinSurfaceLimit) return shown;
+    return shown & QRect(-offset, SurfaceLimit(w));
+}
+
+}  // namespace
+
+struct TWinControl::WidgetState {
+    QPointer<QWidget> widget;
+    QImage surface;
+    QRect surfaceRect;
+    QRegion invalid;
+    TGraphicControl* mouseCapture = nullptr;
+};
+
 // --- TControl --------------------------------------------------------------
 
 const TClassInfo& TControl::StaticClass() {
@@ -112,8 +160,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::BoundsChanged(const TRect& old) {
     if (parent_ != nullptr && visible_ && !Is<TWinControl>()) {
-        parent_->InvalidateRect(AreaOf(old));
-        parent_->InvalidateRect(ClampedBounds(*this));
+        TWidgetBridge::InvalidateRect(*parent_, AreaOf(old));
+        TWidgetBridge::InvalidateRect(*parent_, ClampedBounds(*this));
     }
 }
 
@@ -125,7 +173,7 @@ void TControl::SetVisible(bool visible) {
 }
 
 void TControl::VisibleChanged() {
-    if (parent_ != nullptr) parent_->InvalidateRect(ClampedBounds(*this));
+    if (parent_ != nullptr) TWidgetBridge::InvalidateRect(*parent_, ClampedBounds(*this));
 }
 
 void TControl::SetEnabled(bool enabled) {
@@ -151,7 +199,7 @@ void TControl::SetParent(TWinControl* parent) {
         ParentFontChanged();
         ParentColorChanged();
         ParentShowHintChanged();
-        if (visible_) parent_->InvalidateRect(ClampedBounds(*this));
+        if (visible_) TWidgetBridge::InvalidateRect(*parent_, ClampedBounds(*this));
     }
 }
 
@@ -214,7 +262,8 @@ void TControl::ParentShowHintChanged() {
 }
 
 void TControl::Invalidate() {
-    if (parent_ != nullptr && visible_) parent_->InvalidateRect(ClampedBounds(*this));
+    if (parent_ != nullptr && visible_)
+        TWidgetBridge::InvalidateRect(*parent_, ClampedBounds(*this));
 }
 
 void TControl::SetHint(const std::string& hint) {
@@ -293,12 +342,13 @@ TCanvas::Target TControlCanvas::Acquire() {
     if (host == nullptr)
         throw EInvalidOperation(
             FormatMessage("Control '%s' has no parent window", {control_.Name()}));
-    QImage& surface = host->Surface();
+    QImage& surface = TWidgetBridge::Surface(*host);
     // The control's place in the host's client area, and what of the client
     // area can be drawn on: the surface's part, and the area being redrawn.
     const qint64 left = host == &control_ ? 0 : control_.Left();
     const qint64 top = host == &control_ ? 0 : control_.Top();
-    QRect open = host->SurfaceRect();
+    const QRect held = TWidgetBridge::SurfaceRect(*host);
+    QRect open = held;
     if (area_) open &= *area_;
     // In the control's own coordinates, computed wide: it may lie far out.
     const qint64 x0 = std::max<qint64>(open.left() - left, 0);
@@ -307,8 +357,7 @@ TCanvas::Target TControlCanvas::Acquire() {
     const qint64 y1 = std::min<qint64>(open.top() + qint64{open.height()} - top, control_.Height());
     // Nothing of it shows: an empty clip at an origin that nothing overflows.
     if (open.isEmpty() || x0 >= x1 || y0 >= y1) return Target{&surface, QPoint(0, 0), QRect()};
-    const QPoint origin(ClampToInt(left - host->SurfaceRect().left()),
-                        ClampToInt(top - host->SurfaceRect().top()));
+    const QPoint origin(ClampToInt(left - held.left()), ClampToInt(top - held.top()));
     return Target{&surface, origin,
                   QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                         static_cast<int>(y1 - y0))};
@@ -318,7 +367,7 @@ void TControlCanvas::Flushed(const QRect& imageArea) {
     TWinControl* host = control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_)
                                                    : control_.Parent();
     if (host != nullptr && host->Widget() != nullptr && !area_)
-        host->Widget()->update(imageArea.translated(host->SurfaceRect().topLeft()));
+        host->Widget()->update(imageArea.translated(TWidgetBridge::SurfaceRect(*host).topLeft()));
 }
 
 // --- TGraphicControl -------------------------------------------------------
@@ -365,22 +414,25 @@ const TClassInfo& TWinControl::StaticClass() {
     return info;
 }
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+TWinControl::TWinControl(TComponent* owner)
+    : TControl(owner), state_(std::make_unique<WidgetState>()) {}
 
 TWinControl::~TWinControl() {
     SetState(csDestroying);
     // Child controls go with their parent, as their widgets do.
     while (!controls_.empty()) delete controls_.back();
     if (Parent() != nullptr) SetParent(nullptr);
-    delete widget_.data();
+    delete state_->widget.data();
 }
+
+QWidget* TWinControl::Widget() const { return state_->widget; }
 
 void TWinControl::SetWidget(QWidget* widget) {
     InstallAccessibility();
-    widget_ = widget;
-    widget_->setAttribute(Qt::WA_DeleteOnClose, false);
-    widget_->setGeometry(ClampedBounds(*this));
-    widget_->setFocusPolicy(FocusPolicy());
+    state_->widget = widget;
+    widget->setAttribute(Qt::WA_DeleteOnClose, false);
+    widget->setGeometry(ClampedBounds(*this));
+    widget->setFocusPolicy(TWidgetBridge::FocusPolicy(*this));
     ApplyFont();
 }
 
@@ -389,10 +441,10 @@ void TWinControl::InsertControl(TControl* control) {
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
         tabList_.push_back(w);
-        if (w->widget_ != nullptr && ClientWidget() != nullptr) {
-            w->widget_->setParent(ClientWidget());
-            w->widget_->setGeometry(ClampedBounds(*w));
-            w->widget_->setVisible(w->Visible());
+        if (w->Widget() != nullptr && Widget() != nullptr) {
+            w->Widget()->setParent(Widget());
+            w->Widget()->setGeometry(ClampedBounds(*w));
+            w->Widget()->setVisible(w->Visible());
         }
         UpdateTabOrder();
     }
@@ -400,7 +452,7 @@ void TWinControl::InsertControl(TControl* control) {
 }
 
 void TWinControl::RemoveControl(TControl* control) {
-    if (mouseCapture_ == control) mouseCapture_ = nullptr;
+    if (state_->mouseCapture == control) state_->mouseCapture = nullptr;
     // From the back: a parent destroys its newest child first.
     auto it = std::find(controls_.rbegin(), controls_.rend(), control);
     if (it == controls_.rend()) return;
@@ -408,12 +460,12 @@ void TWinControl::RemoveControl(TControl* control) {
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
         tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
-        if (w->widget_ != nullptr) {
-            w->widget_->hide();
-            w->widget_->setParent(nullptr);
+        if (w->Widget() != nullptr) {
+            w->Widget()->hide();
+            w->Widget()->setParent(nullptr);
         }
     } else if (control->Visible() && !IsDestroying()) {
-        InvalidateRect(ClampedBounds(*control));
+        TWidgetBridge::InvalidateRect(*this, ClampedBounds(*control));
     }
     if (!IsDestroying()) ControlsChanged();
 }
@@ -421,16 +473,16 @@ void TWinControl::RemoveControl(TControl* control) {
 void TWinControl::SetParent(TWinControl* parent) {
     if (parent == Parent()) return;
     TControl::SetParent(parent);
-    if (parent == nullptr && widget_ != nullptr && !IsDestroying()) {
-        widget_->hide();
-        widget_->setParent(nullptr);
+    if (parent == nullptr && Widget() != nullptr && !IsDestroying()) {
+        Widget()->hide();
+        Widget()->setParent(nullptr);
     }
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     if (left == Left() && top == Top() && width == Width() && height == Height()) return;
     TControl::SetBounds(left, top, width, height);
-    if (widget_ != nullptr) widget_->setGeometry(ClampedBounds(*this));
+    if (QWidget* w = Widget()) w->setGeometry(ClampedBounds(*this));
 }
 
 int TWinControl::TabOrder() const {
@@ -455,27 +507,22 @@ void TWinControl::SetTabOrder(int order) {
 void TWinControl::SetTabStop(bool value) {
     if (value == tabStop_) return;
     tabStop_ = value;
-    if (widget_ != nullptr) widget_->setFocusPolicy(FocusPolicy());
-}
-
-Qt::FocusPolicy TWinControl::FocusPolicy() const {
-    if (TakesFocusOnClick()) return tabStop_ ? Qt::StrongFocus : Qt::ClickFocus;
-    return tabStop_ ? Qt::TabFocus : Qt::NoFocus;
+    if (QWidget* w = Widget()) w->setFocusPolicy(TWidgetBridge::FocusPolicy(*this));
 }
 
 bool TWinControl::CanFocus() const {
     for (const TWinControl* c = this; c != nullptr; c = c->Parent())
         if (!c->Visible() || !c->Enabled()) return false;
-    return widget_ != nullptr;
+    return Widget() != nullptr;
 }
 
-bool TWinControl::Focused() const { return widget_ != nullptr && widget_->hasFocus(); }
+bool TWinControl::Focused() const { return Widget() != nullptr && Widget()->hasFocus(); }
 
 void TWinControl::SetFocus() {
-    if (widget_ == nullptr) return;
+    if (Widget() == nullptr) return;
     if (!CanFocus())
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
-    widget_->setFocus(Qt::OtherFocusReason);
+    Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 TWinControl* TWinControl::TopLevel() {
@@ -486,7 +533,7 @@ TWinControl* TWinControl::TopLevel() {
 
 void TWinControl::CollectTabOrder(std::vector<TWinControl*>& out) const {
     for (TWinControl* c : tabList_) {
-        if (c->widget_ != nullptr) out.push_back(c);
+        if (c->Widget() != nullptr) out.push_back(c);
         c->CollectTabOrder(out);
     }
 }
@@ -504,84 +551,79 @@ void TWinControl::UpdateTabOrder() {
     std::vector<TWinControl*> chain;
     TopLevel()->CollectTabOrder(chain);
     for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1]->widget_, chain[i]->widget_);
+        QWidget::setTabOrder(chain[i - 1]->Widget(), chain[i]->Widget());
 }
 
-QRect TWinControl::ShownClientRect() const {
-    if (widget_ == nullptr)
-        return AreaOf(ClientRect()) & QRect(QPoint(0, 0), SurfaceLimit(nullptr));
-    // Qt draws a widget only inside its parents, and a window whole.
-    const QWidget* w = widget_;
-    QRect shown = w->rect();
-    QPoint offset(0, 0);  // of this widget in the coordinates of `w`
-    for (; !w->isWindow() && w->parentWidget() != nullptr; w = w->parentWidget()) {
-        offset += w->pos();
-        shown &= QRect(-offset, w->parentWidget()->size());
-        if (shown.isEmpty()) return {};
-    }
-    const QSize window = w->size();
-    if (window.width() <= kMinSurfaceLimit && window.height() <= kMinSurfaceLimit) return shown;
-    return shown & QRect(-offset, SurfaceLimit(w));
+// --- the surface and the widget's events ---------------------------------
+
+Qt::FocusPolicy TWidgetBridge::FocusPolicy(const TWinControl& control) {
+    if (control.TakesFocusOnClick()) return control.tabStop_ ? Qt::StrongFocus : Qt::ClickFocus;
+    return control.tabStop_ ? Qt::TabFocus : Qt::NoFocus;
 }
 
-QImage& TWinControl::Surface() {
-    QRect area = ShownClientRect();
+QImage& TWidgetBridge::Surface(TWinControl& control) {
+    TWinControl::WidgetState& s = *control.state_;
+    QRect area = ShownClientRect(control);
     if (area.isEmpty()) area = QRect(0, 0, 1, 1);
     // At the ratio of the screen the widget is on now: it changes when the
     // window moves to a screen of another density.
-    const double ratio = widget_ != nullptr ? widget_->devicePixelRatioF() : ScreenPixelRatio();
-    if (area != surfaceRect_ || surface_.isNull() || surface_.devicePixelRatio() != ratio) {
+    const double ratio = s.widget != nullptr ? s.widget->devicePixelRatioF() : ScreenPixelRatio();
+    if (area != s.surfaceRect || s.surface.isNull() || s.surface.devicePixelRatio() != ratio) {
         QImage fresh(DeviceSize(area.size(), ratio), QImage::Format_RGB32);
         fresh.setDevicePixelRatio(ratio);
         QPainter p(&fresh);
         p.translate(-area.topLeft());
-        PaintBackground(p, area);
+        PaintBackground(control, p, area);
         p.end();
-        surface_ = std::move(fresh);
-        surfaceRect_ = area;
-        invalid_ = QRegion(area);
+        s.surface = std::move(fresh);
+        s.surfaceRect = area;
+        s.invalid = QRegion(area);
     }
-    return surface_;
+    return s.surface;
 }
 
-void TWinControl::PaintBackground(QPainter& painter, const QRect& area) {
-    painter.fillRect(area, ToQColor(Color()));
+QRect TWidgetBridge::SurfaceRect(const TWinControl& control) {
+    return control.state_->surfaceRect;
 }
 
-void TWinControl::InvalidateRect(const QRect& area) {
+void TWidgetBridge::InvalidateRect(TWinControl& control, const QRect& area) {
     if (area.isEmpty()) return;
-    invalid_ += area;
-    if (widget_ != nullptr) widget_->update(area);
+    TWinControl::WidgetState& s = *control.state_;
+    s.invalid += area;
+    if (s.widget != nullptr) s.widget->update(area);
 }
 
 void TWinControl::Invalidate() {
-    if (widget_ != nullptr) {
-        invalid_ += widget_->rect();
-        widget_->update();
+    if (QWidget* w = Widget()) {
+        state_->invalid += w->rect();
+        w->update();
     }
 }
 
 void TWinControl::Repaint() {
     Invalidate();
-    if (widget_ != nullptr) widget_->repaint();
+    if (QWidget* w = Widget()) w->repaint();
 }
 
-void TWinControl::RenderInvalid() {
-    QImage& surface = Surface();
+void TWidgetBridge::RenderInvalid(TWinControl& control) {
+    QImage& surface = Surface(control);
+    TWinControl::WidgetState& s = *control.state_;
     // Painting a control may change its height and invalidate more; take
     // what is invalid now and leave the rest for the next paint.
-    QRegion todo = invalid_ & QRegion(surfaceRect_);
-    invalid_ = QRegion();
+    QRegion todo = s.invalid & QRegion(s.surfaceRect);
+    s.invalid = QRegion();
     if (todo.isEmpty()) return;
     {
         QPainter p(&surface);
-        p.translate(-surfaceRect_.topLeft());
-        for (const QRect& r : todo) PaintBackground(p, r);
+        p.translate(-s.surfaceRect.topLeft());
+        for (const QRect& r : todo) PaintBackground(control, p, r);
     }
-    std::vector<TControl*> snapshot = controls_;
+    std::vector<TControl*> snapshot = control.controls_;
     for (TControl* c : snapshot) {
         if (c->Is<TWinControl>() || !c->Visible()) continue;
-        if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;
+        if (std::find(control.controls_.begin(), control.controls_.end(), c) ==
+            control.controls_.end())
+            continue;
         auto* g = static_cast<TGraphicControl*>(c);
         QRect bounds = ClampedBounds(*g);
         for (const QRect& r : todo) {
@@ -603,17 +645,19 @@ void TWinControl::RenderInvalid() {
     }
 }
 
-void TWinControl::WidgetPaint(QWidget& widget, const QRegion& region, bool surfaceIsBackground) {
-    RenderInvalid();
+void TWidgetBridge::Paint(TWinControl& control, QWidget& widget, const QRegion& region,
+                          bool surfaceIsBackground) {
+    RenderInvalid(control);
+    const TWinControl::WidgetState& s = *control.state_;
     QPainter p(&widget);
     // The source is in the surface's device pixels; at the widget's own ratio
     // they are copied one to one.
-    const double ratio = surface_.devicePixelRatio();
-    const QRect held = surfaceRect_;
+    const double ratio = s.surface.devicePixelRatio();
+    const QRect held = s.surfaceRect;
     auto blit = [&](const QRect& area) {
         const QRect part = area & held;
         if (part.isEmpty()) return;
-        p.drawImage(QRectF(part), surface_,
+        p.drawImage(QRectF(part), s.surface,
                     QRectF((part.x() - held.x()) * ratio, (part.y() - held.y()) * ratio,
                            part.width() * ratio, part.height() * ratio));
     };
@@ -623,11 +667,12 @@ void TWinControl::WidgetPaint(QWidget& widget, const QRegion& region, bool surfa
             // Beyond what the surface holds a window larger than the limit
             // shows only its background.
             if (!held.contains(r))
-                for (const QRect& rest : QRegion(r) - QRegion(held)) PaintBackground(p, rest);
+                for (const QRect& rest : QRegion(r) - QRegion(held))
+                    PaintBackground(control, p, rest);
         }
         return;
     }
-    for (TControl* c : controls_) {
+    for (TControl* c : control.controls_) {
         if (c->Is<TWinControl>() || !c->Visible()) continue;
         for (const QRect& r : region) {
             QRect area = r & ClampedBounds(*c);
@@ -636,21 +681,13 @@ void TWinControl::WidgetPaint(QWidget& widget, const QRegion& region, bool surfa
     }
 }
 
-void TWinControl::WidgetResized() { Surface(); }
+void TWidgetBridge::Resized(TWinControl& control) { Surface(control); }
 
-TGraphicControl* TWinControl::GraphicControlAt(const QPoint& point) const {
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        TControl* c = *it;
-        if (c->Is<TWinControl>() || !c->Visible() || !c->Enabled()) continue;
-        if (ClampedBounds(*c).contains(point)) return static_cast<TGraphicControl*>(c);
-    }
-    return nullptr;
-}
-
-bool TWinControl::WidgetMouse(QEvent& event) {
+bool TWidgetBridge::Mouse(TWinControl& control, QEvent& event) {
+    TGraphicControl*& capture = control.state_->mouseCapture;
     auto* me = static_cast<QMouseEvent*>(&event);
     QPoint pos = me->position().toPoint();
-    TGraphicControl* target = mouseCapture_ != nullptr ? mouseCapture_ : GraphicControlAt(pos);
+    TGraphicControl* target = capture != nullptr ? capture : GraphicControlAt(control, pos);
     if (target == nullptr) return false;
     int x = ClampToInt(qint64{pos.x()} - target->Left());
     int y = ClampToInt(qint64{pos.y()} - target->Top());
@@ -658,7 +695,7 @@ bool TWinControl::WidgetMouse(QEvent& event) {
     try {
         switch (event.type()) {
             case QEvent::MouseButtonPress:
-                mouseCapture_ = target;
+                capture = target;
                 target->MouseDown(ButtonOf(me->button()), shift, x, y);
                 break;
             case QEvent::MouseButtonDblClick:
@@ -666,7 +703,7 @@ bool TWinControl::WidgetMouse(QEvent& event) {
                 target->MouseDown(ButtonOf(me->button()), shift | ssDouble, x, y);
                 break;
             case QEvent::MouseButtonRelease:
-                mouseCapture_ = nullptr;
+                capture = nullptr;
                 if (me->button() == Qt::LeftButton && x >= 0 && y >= 0 && x < target->Width() &&
                     y < target->Height())
                     target->Click();
@@ -684,25 +721,26 @@ bool TWinControl::WidgetMouse(QEvent& event) {
     return true;
 }
 
-void TWinControl::WidgetFocus(bool in) {
+void TWidgetBridge::Focus(TWinControl& control, bool in) {
     try {
         if (in)
-            OnEnter(this);
+            control.OnEnter(&control);
         else
-            OnExit(this);
+            control.OnExit(&control);
     } catch (...) {
         HandleCurrentException();
     }
 }
 
 void TWinControl::ApplyFont() {
-    if (widget_ == nullptr) return;
-    widget_->setFont(Font().Handle());
-    QPalette pal = widget_->palette();
+    QWidget* w = Widget();
+    if (w == nullptr) return;
+    w->setFont(Font().Handle());
+    QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, ToQColor(Font().Color()));
     pal.setColor(QPalette::ButtonText, ToQColor(Font().Color()));
     pal.setColor(QPalette::Text, ToQColor(Font().Color()));
-    widget_->setPalette(pal);
+    w->setPalette(pal);
 }
 
 void TWinControl::FontChanged() {
@@ -718,23 +756,25 @@ void TWinControl::ColorChanged() {
 
 void TWinControl::VisibleChanged() {
     // A widget that its parent's window did not take in would show as a window of its own.
-    if (widget_ != nullptr && Parent() != nullptr && widget_->parentWidget() != nullptr)
-        widget_->setVisible(Visible());
+    QWidget* w = Widget();
+    if (w != nullptr && Parent() != nullptr && w->parentWidget() != nullptr)
+        w->setVisible(Visible());
 }
 
 void TWinControl::EnabledChanged() {
-    if (widget_ != nullptr) widget_->setEnabled(Enabled());
+    if (QWidget* w = Widget()) w->setEnabled(Enabled());
 }
 
 void TWinControl::AccessibleNameChanged() {
-    if (widget_ == nullptr) return;
+    QWidget* w = Widget();
+    if (w == nullptr) return;
     // Qt announces every name it is given, even the same one.
     QString name = QString::fromStdString(AccessibleName());
-    if (name != widget_->accessibleName()) widget_->setAccessibleName(name);
+    if (name != w->accessibleName()) w->setAccessibleName(name);
 }
 
 void TWinControl::ShowHintChanged() {
-    if (widget_ != nullptr) widget_->setToolTip(ShowHint() ? QString::fromStdString(Hint()) : QString());
+    if (QWidget* w = Widget()) w->setToolTip(ShowHint() ? QString::fromStdString(Hint()) : QString());
     for (TControl* c : controls_) c->ParentShowHintChanged();
 }
 
@@ -756,12 +796,12 @@ bool DispatchCommonEvent(TWinControl& control, QEvent& event) {
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-            return control.WidgetMouse(event);
+            return TWidgetBridge::Mouse(control, event);
         case QEvent::FocusIn:
-            control.WidgetFocus(true);
+            TWidgetBridge::Focus(control, true);
             return false;
         case QEvent::FocusOut:
-            control.WidgetFocus(false);
+            TWidgetBridge::Focus(control, false);
             return false;
         case QEvent::ApplicationPaletteChange:
         case QEvent::PaletteChange:
@@ -780,11 +820,13 @@ THostWidget::THostWidget(TWinControl& control, QWidget* parent) : QWidget(parent
     setMouseTracking(true);
 }
 
-void THostWidget::paintEvent(QPaintEvent* event) { control_.WidgetPaint(*this, event->region(), true); }
+void THostWidget::paintEvent(QPaintEvent* event) {
+    TWidgetBridge::Paint(control_, *this, event->region(), true);
+}
 
 void THostWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    control_.WidgetResized();
+    TWidgetBridge::Resized(control_);
 }
 
 bool THostWidget::event(QEvent* event) {
@@ -807,7 +849,6 @@ const TClassInfo& THostControl::StaticClass() {
                                   TControl::PropParentFont()});
     return info;
 }
-VELMO_REGISTER_CLASS(THostControl)
 
 namespace {
 

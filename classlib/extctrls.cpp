@@ -19,7 +19,6 @@ const TClassInfo& TBevel::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TBevel)
 
 TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) {
     SetBounds(0, 0, 50, 50);

@@ -1,5 +1,7 @@
 #include <velmo/forms.h>
 
+#include "widgetbridge.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -33,37 +35,37 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate) Tell(&TForm::WidgetActivated);
+        if (event->type() == QEvent::WindowActivate) Tell(&TWidgetBridge::Activated);
         return THostWidget::event(event);
     }
     void closeEvent(QCloseEvent* event) override {
         // The form decides; Close hides the window itself.
         event->ignore();
-        Tell(&TForm::Close);
+        Tell([](TForm& form) { form.Close(); });
     }
     void showEvent(QShowEvent* event) override {
         THostWidget::showEvent(event);
-        if (!event->spontaneous()) Tell(&TForm::WidgetShown);
+        if (!event->spontaneous()) Tell(&TWidgetBridge::Shown);
     }
     void hideEvent(QHideEvent* event) override {
         THostWidget::hideEvent(event);
-        if (!event->spontaneous()) Tell(&TForm::WidgetHidden);
+        if (!event->spontaneous()) Tell(&TWidgetBridge::Hidden);
     }
     void moveEvent(QMoveEvent* event) override {
         THostWidget::moveEvent(event);
-        Tell(&TForm::WidgetGeometryChanged);
+        Tell(&TWidgetBridge::GeometryChanged);
     }
     void resizeEvent(QResizeEvent* event) override {
         THostWidget::resizeEvent(event);
-        Tell(&TForm::WidgetGeometryChanged);
+        Tell(&TWidgetBridge::GeometryChanged);
     }
 
 private:
     // No error may leave a Qt event handler.
-    void Tell(void (TForm::*what)()) {
+    void Tell(void (*what)(TForm&)) {
         if (form_ == nullptr) return;
         try {
-            (form_->*what)();
+            what(*form_);
         } catch (...) {
             HandleCurrentException();
         }
@@ -89,6 +91,16 @@ void CollectTabChain(const TWinControl& parent, std::vector<TWinControl*>& out) 
 
 TPropInfo NotStored(TPropInfo p) {
     return props::StoredWhen(std::move(p), [](const TObject&) { return false; });
+}
+
+// The frame around the client area; none without a window.
+QMargins FrameMargins(const TForm& form) {
+    QWidget* w = form.Widget();
+    if (w == nullptr) return {};
+    QRect outer = w->frameGeometry();
+    QRect inner = w->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
 }  // namespace
@@ -125,7 +137,6 @@ const TClassInfo& TForm::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TForm)
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
     SetWidget(new FormWidget(*this));
@@ -160,15 +171,6 @@ bool TForm::Active() const {
     return gActiveForm == this;
 }
 
-QMargins TForm::FrameMargins() const {
-    QWidget* w = Widget();
-    if (w == nullptr) return {};  // no window, no frame
-    QRect outer = w->frameGeometry();
-    QRect inner = w->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
-}
-
 int TForm::ClientWidth() const {
     return Widget() != nullptr ? Widget()->width() : std::max(Width(), 0);
 }
@@ -181,17 +183,17 @@ TRect TForm::ClientRect() const {
 }
 
 void TForm::SetClientWidth(int value) {
-    QMargins m = FrameMargins();
+    QMargins m = FrameMargins(*this);
     SetBounds(Left(), Top(), SaturatingAdd(value, m.left() + m.right()), Height());
 }
 
 void TForm::SetClientHeight(int value) {
-    QMargins m = FrameMargins();
+    QMargins m = FrameMargins(*this);
     SetBounds(Left(), Top(), Width(), SaturatingAdd(value, m.top() + m.bottom()));
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    QMargins m = FrameMargins();
+    QMargins m = FrameMargins(*this);
     // What the window gets is limited to what Qt computes with safely.
     auto limited = [](qint64 v, qint64 low) {
         return static_cast<int>(std::clamp<qint64>(v, low, QWIDGETSIZE_MAX));
@@ -283,13 +285,13 @@ void TForm::VisibleChanged() {
     Widget()->setVisible(Visible());
     // Showing can move the client area under a frame that has only now
     // become known, without a move event.
-    WidgetGeometryChanged();
+    TWidgetBridge::GeometryChanged(*this);
 }
 
 void TForm::PlaceOnFirstShow() {
     if (position_ != poScreenCenter) return;
     if (Widget() == nullptr) return;
-    WidgetGeometryChanged();  // the frame may be known only now
+    TWidgetBridge::GeometryChanged(*this);  // the frame may be known only now
     QScreen* screen = Widget()->screen();
     if (screen == nullptr) return;
     QRect area = screen->geometry();
@@ -309,31 +311,31 @@ void TForm::SelectFirst() {
     }
 }
 
-void TForm::WidgetActivated() {
-    WidgetGeometryChanged();
-    if (Widget()->focusWidget() == nullptr) SelectFirst();
-    if (gActiveForm == this) return;
-    gActiveForm = this;
-    OnActivate(this);
+void TWidgetBridge::Activated(TForm& form) {
+    GeometryChanged(form);
+    if (form.Widget()->focusWidget() == nullptr) form.SelectFirst();
+    if (gActiveForm == &form) return;
+    gActiveForm = &form;
+    form.OnActivate(&form);
 }
 
-void TForm::WidgetShown() {
-    if (!Visible()) SetVisible(true);
-    if (!shown_) {
-        shown_ = true;
-        PlaceOnFirstShow();
+void TWidgetBridge::Shown(TForm& form) {
+    if (!form.Visible()) form.SetVisible(true);
+    if (!form.shown_) {
+        form.shown_ = true;
+        form.PlaceOnFirstShow();
     }
 }
 
-void TForm::WidgetHidden() {
-    if (gActiveForm == this) gActiveForm = nullptr;
-    if (Visible() && !IsDestroying()) SetVisible(false);
+void TWidgetBridge::Hidden(TForm& form) {
+    if (gActiveForm == &form) gActiveForm = nullptr;
+    if (form.Visible() && !form.IsDestroying()) form.SetVisible(false);
 }
 
-void TForm::WidgetGeometryChanged() {
-    if (applying_ || Widget() == nullptr) return;
-    QRect outer = Widget()->frameGeometry();
-    TControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
+void TWidgetBridge::GeometryChanged(TForm& form) {
+    if (form.applying_ || form.Widget() == nullptr) return;
+    QRect outer = form.Widget()->frameGeometry();
+    form.TControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
 }
 
 // --- TApplication ----------------------------------------------------------

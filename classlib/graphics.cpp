@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QRawFont>
 #include <QPalette>
 #include <QScreen>

@@ -1,5 +1,7 @@
 #include <velmo/stdctrls.h>
 
+#include "widgetbridge.h"
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -18,7 +20,13 @@ constexpr int kPositionMax = 32767;
 
 class ScrollBarWidget : public QScrollBar {
 public:
-    explicit ScrollBarWidget(TScrollBar& control) : QScrollBar(Qt::Horizontal), control_(control) {}
+    explicit ScrollBarWidget(TScrollBar& control) : QScrollBar(Qt::Horizontal), control_(control) {
+        connect(this, &QAbstractSlider::valueChanged, this, [this](int value) {
+            if (reportValues_) TWidgetBridge::ValueChanged(control_, value);
+        });
+    }
+    // The control is going away: positions from here on are the widget's own.
+    void StopReporting() { reportValues_ = false; }
 
 protected:
     bool event(QEvent* event) override {
@@ -61,6 +69,7 @@ protected:
 
 private:
     TScrollBar& control_;
+    bool reportValues_ = true;
 };
 
 class RadioWidget : public QRadioButton {
@@ -75,16 +84,16 @@ protected:
     // The whole control is the button, not only its indicator and text.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     // Qt asks for the next state after a click or Space; the control decides.
-    void nextCheckState() override { control_.WidgetClicked(); }
+    void nextCheckState() override { TWidgetBridge::Clicked(control_); }
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
             case Qt::Key_Up:
             case Qt::Key_Left:
-                control_.WidgetArrow(-1);
+                TWidgetBridge::Arrow(control_, -1);
                 break;
             case Qt::Key_Down:
             case Qt::Key_Right:
-                control_.WidgetArrow(1);
+                TWidgetBridge::Arrow(control_, 1);
                 break;
             default:
                 QRadioButton::keyPressEvent(event);
@@ -111,11 +120,11 @@ protected:
     // box makes none, which would hold a second copy of its pixels for nothing.
     void paintEvent(QPaintEvent* event) override {
         QGroupBox::paintEvent(event);
-        if (HostsGraphicControls()) control_.WidgetPaint(*this, event->region(), false);
+        if (HostsGraphicControls()) TWidgetBridge::Paint(control_, *this, event->region(), false);
     }
     void resizeEvent(QResizeEvent* event) override {
         QGroupBox::resizeEvent(event);
-        if (HostsGraphicControls()) control_.WidgetResized();
+        if (HostsGraphicControls()) TWidgetBridge::Resized(control_);
     }
 
 private:
@@ -159,20 +168,17 @@ const TClassInfo& TScrollBar::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TScrollBar)
 
 TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 121, 16);
-    auto* w = new ScrollBarWidget(*this);
-    SetWidget(w);
+    SetWidget(new ScrollBarWidget(*this));
     SetTabStop(true);
     Sync();
-    valueConnection_ = QObject::connect(w, &QAbstractSlider::valueChanged,
-                                        [this](int value) { WidgetValueChanged(value); });
 }
 
 TScrollBar::~TScrollBar() {
-    QObject::disconnect(valueConnection_);
+    // The widget outlives this part of the object.
+    if (auto* w = static_cast<ScrollBarWidget*>(Widget())) w->StopReporting();
 }
 
 void TScrollBar::Sync() {
@@ -232,11 +238,11 @@ void TScrollBar::SetLargeChange(int value) {
     Sync();
 }
 
-void TScrollBar::WidgetValueChanged(int value) {
-    if (syncing_ || value == position_) return;
-    position_ = value;
+void TWidgetBridge::ValueChanged(TScrollBar& bar, int value) {
+    if (bar.syncing_ || value == bar.position_) return;
+    bar.position_ = value;
     try {
-        Change();
+        bar.Change();
     } catch (...) {
         HandleCurrentException();
     }
@@ -269,7 +275,6 @@ const TClassInfo& TRadioButton::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TRadioButton)
 
 TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 113, 17);
@@ -357,19 +362,19 @@ void TRadioButton::Loaded() {
     UpdateGroupFocus(Parent());
 }
 
-void TRadioButton::WidgetClicked() {
-    if (checked_) return;
-    SetChecked(true);
+void TWidgetBridge::Clicked(TRadioButton& button) {
+    if (button.checked_) return;
+    button.SetChecked(true);
     try {
-        Click();
+        button.Click();
     } catch (...) {
         HandleCurrentException();
     }
 }
 
-void TRadioButton::WidgetArrow(int step) {
-    std::vector<TRadioButton*> group = Group(Parent());
-    auto self = std::find(group.begin(), group.end(), this);
+void TWidgetBridge::Arrow(TRadioButton& button, int step) {
+    std::vector<TRadioButton*> group = TRadioButton::Group(button.Parent());
+    auto self = std::find(group.begin(), group.end(), &button);
     if (self == group.end()) return;
     const int n = static_cast<int>(group.size());
     int i = static_cast<int>(self - group.begin());
@@ -377,7 +382,7 @@ void TRadioButton::WidgetArrow(int step) {
         TRadioButton* next = group[static_cast<std::size_t>((i + step * k % n + n) % n)];
         if (!next->CanFocus()) continue;
         next->Widget()->setFocus(Qt::OtherFocusReason);
-        next->WidgetClicked();
+        Clicked(*next);
         return;
     }
 }
@@ -400,7 +405,6 @@ const TClassInfo& TGroupBox::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TGroupBox)
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
     SetBounds(0, 0, 185, 105);

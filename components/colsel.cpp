@@ -95,7 +95,6 @@ const TClassInfo& TColSel::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TColSel)
 
 TColSel::TColSel(TComponent* owner)
     : TCustomComboBox(owner, csOwnerDrawFixed), userColor_(ColorTable[0]) {

@@ -57,7 +57,6 @@ const TClassInfo& TVelmo::StaticClass() {
         });
     return info;
 }
-VELMO_REGISTER_CLASS(TVelmo)
 
 TVelmo::TVelmo(TComponent* owner) : TGraphicControl(owner) { SetBounds(Left(), Top(), 160, 28); }
 

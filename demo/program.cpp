@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPixmap>
+#include <QWidget>
 #include <cstdio>
 #include <optional>
 #include <string>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Proves the installed CMake package usable from outside the source tree:
 # installs the project into a temporary prefix, compiles every installed
-# header on its own, builds examples/embed against the prefix with
-# find_package and runs it headless with --screenshot.
+# header on its own, builds examples/embed and examples/uiform (a Designer
+# form, through uic) against the prefix with find_package and runs each
+# headless with --screenshot; checks the Designer plugin where the build has one.
 #   scripts/check_package.sh             fresh Release build in a temporary directory
 #   scripts/check_package.sh BUILD_DIR   installs that configured, built tree
 set -euo pipefail
@@ -68,9 +69,9 @@ fi
 headers="$work/headers"
 mkdir -p "$headers"
 sources=()
-for h in "$prefix"/include/velmo/*/*.h; do
+for h in "$prefix"/include/velmo/*.h; do
   name=$(basename "$h" .h)
-  printf '#include "%s.h"\n' "$name" >"$headers/$name.cpp"
+  printf '#include <velmo/%s.h>\n' "$name" >"$headers/$name.cpp"
   sources+=("$name.cpp")
 done
 [[ ${#sources[@]} -gt 0 ]] || fail "no headers installed"
@@ -83,17 +84,30 @@ target_link_libraries(headers PRIVATE Velmo::components)
 CMAKE
 build_against_prefix "$headers" "$headers/build"
 
-# The example, from a copy outside the source tree.
-cp -r "$root/examples/embed" "$work/embed"
-build_against_prefix "$work/embed" "$work/embed/build"
-if grep -lF -e "$root/" -e "$build/" "$work/embed/build/compile_commands.json"; then
-  fail "the example's compile commands name the source or build tree"
-fi
+# Each example, from a copy outside the source tree, built and run.
+for example in embed uiform; do
+  cp -r "$root/examples/$example" "$work/$example"
+  build_against_prefix "$work/$example" "$work/$example/build"
+  if grep -lF -e "$root/" -e "$build/" "$work/$example/build/compile_commands.json"; then
+    fail "examples/$example's compile commands name the source or build tree"
+  fi
+  shot="$work/$example.png"
+  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$work/$example/build/velmo-$example" --screenshot "$shot" ||
+    fail "velmo-$example --screenshot ended with code $?"
+  [[ -s "$shot" ]] || fail "velmo-$example wrote no screenshot"
+  [[ $(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+    fail "velmo-$example's screenshot is not a PNG image"
+done
 
-shot="$work/embed.png"
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$work/embed/build/velmo-embed" --screenshot "$shot" ||
-  fail "velmo-embed --screenshot ended with code $?"
-[[ -s "$shot" ]] || fail "velmo-embed wrote no screenshot"
-[[ $(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
-  fail "the screenshot is not a PNG image"
-echo "check_package: installed package, headers and example are fine"
+# The Designer plugin, where the build made one: installed in its folder,
+# finding the libraries it needs from there.
+plugin_dir=$(cache_value VELMO_DESIGNER_PLUGIN_DIR)
+if [[ -n "$plugin_dir" && -f "$build/plugins/designer/libvelmodesigner.so" ]]; then
+  plugin="$prefix/$plugin_dir/libvelmodesigner.so"
+  [[ -f "$plugin" ]] || fail "the Designer plugin is not installed at $plugin"
+  if ldd "$plugin" | grep -q 'not found'; then
+    ldd "$plugin" >&2
+    fail "the installed Designer plugin does not find its libraries"
+  fi
+fi
+echo "check_package: installed package, headers, examples and plugin are fine"

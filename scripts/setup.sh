@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   qt6-base-dev
+  qt6-tools-dev libqt6opengl6-dev  # the Designer plugin and QUiLoader; CMake finds them only together
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth
   libxtst-dev  # XTest: the real-window test clicks through the X server

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accessible.h"
+#include "widgetbridge.h"
 #include <velmo/colsel.h>
 #include <velmo/stdctrls.h>
 #include <velmo/velmo.h>
@@ -227,7 +228,7 @@ TEST_F(AccessibleTest, AValueChangeIsAnnouncedOncePerPaintAndOnlyWhenTheTextChan
     EXPECT_EQ(at.Take(iface), std::vector<std::string>{"1.00"});
     // The parent's redraw paints the label again; its text is the same.
     host.Invalidate();
-    host.RenderInvalid();
+    TWidgetBridge::RenderInvalid(host);
     voltage->Paint();
     voltage->SetColorLabText(clRed);
     voltage->SetValue(1.001);
@@ -236,7 +237,7 @@ TEST_F(AccessibleTest, AValueChangeIsAnnouncedOncePerPaintAndOnlyWhenTheTextChan
     // A new font changes the height, so the parent repaints the label once more.
     voltage->Font().SetHeight(-20);
     voltage->SetValue(2.0);
-    host.RenderInvalid();
+    TWidgetBridge::RenderInvalid(host);
     EXPECT_EQ(at.Take(iface), std::vector<std::string>{"2.00"});
 
     voltage->SetLabelWidth(3);

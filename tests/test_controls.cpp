@@ -19,6 +19,7 @@
 #include <velmo/forms.h>
 #include <velmo/layout.h>
 #include <velmo/stdctrls.h>
+#include "widgetbridge.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ TEST_F(ControlBoundsTest, AnyPositionAndSizeKeepTheirValuesAndComputeWithoutOver
                 EXPECT_EQ(r.Right, static_cast<int>(std::clamp<long long>(
                                        static_cast<long long>(left) + width, INT_MIN, INT_MAX)));
                 c->Invalidate();
-                host_->RenderInvalid();
-                box->RenderInvalid();
+                velmo::TWidgetBridge::RenderInvalid(*host_);
+                velmo::TWidgetBridge::RenderInvalid(*box);
                 window.sizeHint();
                 QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(5, 5));
                 QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&window);
@@ -132,7 +133,7 @@ TEST(ControlBoundsLayout, ExtremeBoundsReadWriteAndReadBack) {
         auto& host = static_cast<velmo::THostControl&>(*root);
         host.Widget()->show();
         host.Widget()->repaint();
-        host.RenderInvalid();
+        velmo::TWidgetBridge::RenderInvalid(host);
         const std::string written = velmo::WriteLayout(*root);
         std::unique_ptr<velmo::TComponent> again(velmo::ReadComponent(written, nullptr));
         EXPECT_EQ(velmo::WriteLayout(*again), written);

@@ -6,6 +6,7 @@
 #include <velmo/extctrls.h>
 #include "fixtures.h"
 #include <velmo/layout.h>
+#include "widgetbridge.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ protected:
     }
 
     std::string Pixels() {
-        host_->RenderInvalid();
-        const QSize size = velmo::LogicalSize(host_->Surface());
+        velmo::TWidgetBridge::RenderInvalid(*host_);
+        const QSize size = velmo::LogicalSize(velmo::TWidgetBridge::Surface(*host_));
         std::string out;
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {

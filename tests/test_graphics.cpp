@@ -9,6 +9,7 @@
 
 #include "fixtures.h"
 #include <velmo/graphics.h>
+#include "widgetbridge.h"
 
 using namespace velmo;
 
@@ -383,8 +384,8 @@ TEST(PixelRatio, NewBitmapsAndSurfacesTakeTheRatioOfTheScreen) {
     THostControl host(nullptr);
     host.SetBounds(0, 0, 7, 4);
     EXPECT_EQ(host.Widget()->devicePixelRatioF(), expected);
-    EXPECT_EQ(host.Surface().devicePixelRatio(), expected);
-    EXPECT_EQ(LogicalSize(host.Surface()), QSize(7, 4));
+    EXPECT_EQ(TWidgetBridge::Surface(host).devicePixelRatio(), expected);
+    EXPECT_EQ(LogicalSize(TWidgetBridge::Surface(host)), QSize(7, 4));
 }
 
 TEST(PixelRatio, DrawAndPixelWorkInLogicalPixelsAcrossRatios) {

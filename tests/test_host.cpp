@@ -17,6 +17,7 @@
 #include <velmo/layout.h>
 #include <velmo/stdctrls.h>
 #include <velmo/velmo.h>
+#include "widgetbridge.h"
 
 // Readable failures for Qt geometry.
 static void PrintTo(const QSize& s, std::ostream* os) {
@@ -107,7 +108,7 @@ TEST_F(HostTest, BoundsAndSurfaceFollowTheGeometryTheLayoutGives) {
         QCoreApplication::processEvents();
         ASSERT_GT(w.width(), 200);
         EXPECT_EQ(e.host->BoundsRect().ToQRect(), w.geometry());
-        EXPECT_EQ(e.host->Surface().size(), w.size());
+        EXPECT_EQ(velmo::TWidgetBridge::Surface(*e.host).size(), w.size());
         // The new area shows the host's colour, the readout is still drawn.
         w.repaint();
         EXPECT_EQ(cltest::SurfacePixel(*e.host, w.width() - 1, w.height() - 1),
@@ -291,7 +292,7 @@ TEST_F(HostTest, WindowedControlsTakeEveryCallOnceTheWindowIsGone) {
                  w->SetFocus();
                  w->Invalidate();
                  w->Repaint();
-                 w->RenderInvalid();
+                 velmo::TWidgetBridge::RenderInvalid(*w);
                  EXPECT_EQ(w->BoundsRect(), velmo::Rect(4, 4, 124, 34));
              }
              label->SetValue(2.5);
@@ -354,19 +355,20 @@ TEST_F(HostTest, ASurfaceHoldsOnlyWhatCanBeSeenOfAnOversizedControl) {
         auto& host = *static_cast<velmo::TWinControl*>(found);
         auto& label = *static_cast<velmo::TVelmo*>(root->FindComponent("A"));
         label.SetColorOutBakG(velmo::clRed);
-        host.RenderInvalid();
-        const QRect held = host.SurfaceRect();
+        velmo::TWidgetBridge::RenderInvalid(host);
+        const QRect held = velmo::TWidgetBridge::SurfaceRect(host);
         if (!row.held.isEmpty()) {
             EXPECT_EQ(held, row.held);
         }
-        EXPECT_EQ(velmo::LogicalSize(host.Surface()), held.size());
+        EXPECT_EQ(velmo::LogicalSize(velmo::TWidgetBridge::Surface(host)), held.size());
         EXPECT_LT(held.width(), 46000);
         EXPECT_LT(held.height(), 46000);
         qsizetype bytes = 0;
         for (int i = 0; i < root->ComponentCount(); ++i)
             if (auto* c = dynamic_cast<velmo::TWinControl*>(root->Components(i)))
-                bytes += c->Surface().sizeInBytes();
-        bytes += static_cast<velmo::TWinControl&>(*root).Surface().sizeInBytes();
+                bytes += velmo::TWidgetBridge::Surface(*c).sizeInBytes();
+        bytes +=
+            velmo::TWidgetBridge::Surface(static_cast<velmo::TWinControl&>(*root)).sizeInBytes();
         EXPECT_LE(bytes, kBudget);
         // The label, where the surface holds it, shows.
         EXPECT_EQ(cltest::SurfacePixel(host, label.Left() + 1, label.Top() + 1), velmo::clRed);

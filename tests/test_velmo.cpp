@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include <velmo/layout.h>
 #include <velmo/velmo.h>
+#include "widgetbridge.h"
 
 using namespace velmo;
 
@@ -355,11 +356,11 @@ TEST_F(VelmoTest, HeightFollowsTheFontCell) {
 TEST_F(VelmoTest, InvisibleLabelDrawsNothingAndKeepsItsHeight) {
     label->SetVisible(false);
     label->SetHeight(40);
-    QImage before = host.Surface().copy();
+    QImage before = TWidgetBridge::Surface(host).copy();
     label->SetColorOutBakG(clRed);
     label->SetValue(12.0);
     EXPECT_EQ(label->Height(), 40);
-    EXPECT_TRUE(host.Surface() == before);
+    EXPECT_TRUE(TWidgetBridge::Surface(host) == before);
 }
 
 struct FrameCase {
@@ -515,8 +516,8 @@ TEST_F(VelmoTest, AlignmentPlacesTheTextFromItsWidth) {
         QImage expected = ExpectedBox(label->Font(), L, 5, T, L + 2 + (5 - iw) / 2, "ll", ink, kBox);
         QImage bare = ExpectedBox(label->Font(), L, 5, T, L + 2, "", ink, kBox);
         ASSERT_FALSE(expected == bare) << "the probe text leaves no ink in a one-pixel box";
-        EXPECT_TRUE(cltest::DeviceCopy(host.Surface(), QRect(kLeft + L + 3, kTop + 2, 1, T + 1)) ==
-                    expected);
+        EXPECT_TRUE(cltest::DeviceCopy(TWidgetBridge::Surface(host),
+                                       QRect(kLeft + L + 3, kTop + 2, 1, T + 1)) == expected);
     }
     label->SetDisplayType(dtFixP);
     label->SetPrecision(2);
@@ -526,8 +527,8 @@ TEST_F(VelmoTest, AlignmentPlacesTheTextFromItsWidth) {
         label->SetAlignment(c.align);
         label->SetLabelWidth(static_cast<Integer>(c.W));
         QImage expected = ExpectedBox(label->Font(), L, c.W, T, c.expectedX, *c.shown, ink, kBox);
-        QImage actual =
-            cltest::DeviceCopy(host.Surface(), QRect(kLeft + L + 3, kTop + 2, c.W - 4, T + 1));
+        QImage actual = cltest::DeviceCopy(TWidgetBridge::Surface(host),
+                                           QRect(kLeft + L + 3, kTop + 2, c.W - 4, T + 1));
         EXPECT_TRUE(actual == expected);
     }
 }
@@ -566,13 +567,14 @@ TEST_F(VelmoTest, UnitTextStartsNinePixelsRightOfTheBox) {
     b.Canvas().FillRect(Rect(0, 0, 300, T + 6));
     b.Canvas().TextOut(109, 3, "mV");
     QImage expected = cltest::DeviceCopy(b.Image(), QRect(103, 0, 60, T + 6));
-    QImage actual = cltest::DeviceCopy(host.Surface(), QRect(kLeft + 103, kTop, 60, T + 6));
+    QImage actual =
+        cltest::DeviceCopy(TWidgetBridge::Surface(host), QRect(kLeft + 103, kTop, 60, T + 6));
     EXPECT_TRUE(actual == expected);
 }
 
 TEST_F(VelmoTest, BoxBeyondTheControlIsCutOff) {
     label->SetWidth(60);
-    host.RenderInvalid();  // the host redraws where the wider label was
+    TWidgetBridge::RenderInvalid(host);  // the host redraws where the wider label was
     label->SetColorOutBakG(kOut);
     label->SetColorLabBakG(0x00405060);
     label->SetLeftSpace(40);

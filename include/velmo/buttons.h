@@ -1,9 +1,10 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Buttons: the push button with a glyph.
 
 #include <QImage>
-#include <QMetaObject>
 #include <string>
 
 #include <velmo/controls.h>
@@ -18,7 +19,7 @@ namespace velmo {
 //
 // OnClick fires when the button is pressed and released by the mouse, or
 // by Space or Return while it has the focus.
-class TBitBtn : public TWinControl {
+class VELMO_EXPORT TBitBtn : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     static constexpr int kGlyphSpacing = 4;
@@ -45,9 +46,6 @@ public:
     /// Where the caption's text starts (x) and the text's extent.
     TRect CaptionRect();
 
-    // Called by the widget.
-    void WidgetClicked();
-
 private:
     struct Placement {
         TRect glyph;
@@ -59,7 +57,6 @@ private:
     TBitmap glyph_;
     QImage transparent_;
     qint64 transparentKey_ = 0;
-    QMetaObject::Connection clickConnection_;
 };
 
 }  // namespace velmo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Objects, ownership, class registry and published properties.
 
 #include <cstdint>
@@ -80,7 +82,7 @@ enum class TPropKind : std::uint8_t {
 
 enum class TEventKind : std::uint8_t { Notify, Mouse, MouseMove };
 
-struct TPropValue {
+struct VELMO_EXPORT TPropValue {
     std::int64_t ordinal = 0;
     double number = 0.0;
     std::string text;
@@ -89,7 +91,7 @@ struct TPropValue {
 
 class TMethodInfo;
 
-struct TPropInfo {
+struct VELMO_EXPORT TPropInfo {
     std::string name;
     TPropKind kind = TPropKind::Integer;
     int bits = 32;                               // range of an Integer property
@@ -114,7 +116,7 @@ struct TPropInfo {
 using TPropList = std::vector<TPropInfo>;
 
 // A published method of a form, bindable to events by name.
-class TMethodInfo {
+class VELMO_EXPORT TMethodInfo {
 public:
     std::string name;
     TEventKind kind = TEventKind::Notify;
@@ -122,7 +124,7 @@ public:
 };
 
 // A published field of a form: where the loader stores a created component.
-struct TFieldInfo {
+struct VELMO_EXPORT TFieldInfo {
     std::string name;
     const TClassInfo* fieldClass = nullptr;
     std::function<void(TObject& self, TComponent* value)> assign;
@@ -132,7 +134,7 @@ using TComponentFactory = TComponent* (*)(TComponent* owner);
 
 // Run-time class information: name, base class, virtual constructor and the
 // published tables of this class (not its bases').
-class TClassInfo {
+class VELMO_EXPORT TClassInfo {
 public:
     TClassInfo(const char* name, const TClassInfo* parent, TComponentFactory factory,
                TPropList props = {}, std::vector<TMethodInfo> methods = {},
@@ -161,8 +163,8 @@ private:
 };
 
 // The registry that a layout reader creates classes from.
-void RegisterClass(const TClassInfo& info);
-const TClassInfo* FindClass(std::string_view name);
+VELMO_EXPORT void RegisterClass(const TClassInfo& info);
+VELMO_EXPORT const TClassInfo* FindClass(std::string_view name);
 
 // Declares the run-time class of a class derived from TObject.
 #define VELMO_DECLARE_CLASS()                                  \
@@ -176,7 +178,7 @@ private:
 
 // ---------------------------------------------------------------------------
 
-class TObject {
+class VELMO_EXPORT TObject {
 public:
     virtual ~TObject() = default;
     TObject() = default;
@@ -194,7 +196,7 @@ public:
 };
 
 // An object that can be copied into another through Assign/AssignTo.
-class TPersistent : public TObject {
+class VELMO_EXPORT TPersistent : public TObject {
     VELMO_DECLARE_CLASS()
 public:
     // Copies `source` into this object. Classes handle sources they know and
@@ -213,7 +215,7 @@ enum TComponentStateFlag : std::uint8_t { csLoading = 1, csDestroying = 2, csRea
 enum TOperation : std::uint8_t { opInsert, opRemove };
 
 // A persistent object with an owner. The owner destroys what it owns.
-class TComponent : public TPersistent {
+class VELMO_EXPORT TComponent : public TPersistent {
     VELMO_DECLARE_CLASS()
 public:
     explicit TComponent(TComponent* owner);
@@ -266,7 +268,7 @@ private:
     std::uint8_t state_ = 0;
 };
 
-class EComponentError : public Exception {
+class VELMO_EXPORT EComponentError : public Exception {
 public:
     using Exception::Exception;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // TColSel: a drop-down list of 38 colours, each shown as a bar in the colour
 // and its name. Item 0 is the selector's own user-defined colour, items 1 to
 // 37 are the named colours of the class layer in their order.
@@ -19,9 +21,9 @@ namespace velmo {
 inline constexpr int kColorEntryCount = 38;
 
 // Entry 0 is the first UserColor of every selector; 1 to 37 the named colours.
-extern const std::array<TColor, kColorEntryCount> ColorTable;
+extern VELMO_EXPORT const std::array<TColor, kColorEntryCount> ColorTable;
 
-class TColSel : public TCustomComboBox {
+class VELMO_EXPORT TColSel : public TCustomComboBox {
     VELMO_DECLARE_CLASS()
 public:
     /// An owner-drawn, unsorted drop-down list, empty until Loaded; placed in

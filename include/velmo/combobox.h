@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // The combo box: a windowed control over QComboBox with an item list,
 // owner drawing through a canvas and the user-change notifications.
 
@@ -33,7 +35,7 @@ using TOwnerDrawState = std::uint8_t;  // TOwnerDrawFlag bits
 class TCustomComboBox;
 
 // The strings of a combo box's list.
-class TComboBoxStrings {
+class VELMO_EXPORT TComboBoxStrings {
 public:
     explicit TComboBoxStrings(TCustomComboBox& combo) : combo_(combo) {}
     TComboBoxStrings(const TComboBoxStrings&) = delete;
@@ -57,7 +59,7 @@ private:
     TCustomComboBox& combo_;
 };
 
-class TCustomComboBox : public TWinControl {
+class VELMO_EXPORT TCustomComboBox : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     /// Bounds 145 x 25, Color clWindow, TabStop True, style csDropDown,
@@ -128,6 +130,7 @@ protected:
 
 private:
     friend class TComboBoxStrings;
+    friend class TWidgetBridge;
     class ComboWidget;
     class ItemCanvas;
     class ItemDelegate;
@@ -135,10 +138,6 @@ private:
     // Null once the widget is gone.
     ComboWidget* Combo() const;
     void ApplyStyle();
-    // The user's choice reported by the widget.
-    void WidgetUserChoice();
-    // PaintItem for a device of `ratio` device pixels per logical pixel.
-    QImage PaintItemAt(int index, const TRect& rect, TOwnerDrawState state, double ratio);
     // The widget is being destroyed by its Qt parent: keep what it held.
     void WidgetGone(const ComboWidget& widget);
     bool Editable() const { return style_ == csDropDown || style_ == csSimple; }

@@ -1,17 +1,17 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Controls: the common base, graphic controls without a window of their own,
 // and windowed controls over QWidget.
-
-#include <QPointer>
-#include <QRegion>
-#include <QWidget>
 
 #include <memory>
 #include <vector>
 
 #include <velmo/classes.h>
 #include <velmo/graphics.h>
+
+class QWidget;
 
 namespace velmo {
 
@@ -27,7 +27,7 @@ enum TAccessibleRole : std::uint8_t {
     arStaticText,  // text the user reads but does not edit
 };
 
-class TControl : public TComponent {
+class VELMO_EXPORT TControl : public TComponent {
     VELMO_DECLARE_CLASS()
 public:
     explicit TControl(TComponent* owner);
@@ -165,7 +165,7 @@ private:
 
 // The canvas of a control: for a graphic control its parent's surface at
 // its bounds, for a windowed one its own surface.
-class TControlCanvas : public TCanvas {
+class VELMO_EXPORT TControlCanvas : public TCanvas {
 public:
     explicit TControlCanvas(TControl& control) : control_(control) {}
     // While the parent redraws an area, drawing is limited to it.
@@ -183,10 +183,10 @@ private:
 // The control's bounds in its parent's client area as a QRect that Qt takes
 // and computes with safely: edges limited to a few million pixels either way
 // (beyond any window), a negative width or height empty.
-QRect ClampedBounds(const TControl& control);
+VELMO_EXPORT QRect ClampedBounds(const TControl& control);
 
 // A control without a window: it draws into its parent's surface.
-class TGraphicControl : public TControl {
+class VELMO_EXPORT TGraphicControl : public TControl {
     VELMO_DECLARE_CLASS()
 public:
     explicit TGraphicControl(TComponent* owner);
@@ -205,14 +205,15 @@ private:
 
 // A control with a QWidget. Derived classes create their widget in their
 // constructor and hand it over with SetWidget.
-class TWinControl : public TControl {
+class VELMO_EXPORT TWinControl : public TControl {
     VELMO_DECLARE_CLASS()
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
 
-    QWidget* Widget() const { return widget_; }
-    bool HandleAllocated() const { return widget_ != nullptr; }
+    /// The control's widget; null once Qt has destroyed it.
+    QWidget* Widget() const;
+    bool HandleAllocated() const { return Widget() != nullptr; }
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int index) const { return controls_.at(index); }
@@ -235,32 +236,13 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
 
-    // The image that this control and its graphic children are drawn in, in
-    // logical pixels at the widget's device pixel ratio. It holds SurfaceRect
-    // of the client area: all of it as long as it can be seen, and otherwise
-    // only the part inside the parents' areas and the largest window, so that
-    // an oversized control costs no more memory than one that fills the screen.
-    QImage& Surface();
-    // The part of the client area the surface holds, as Surface() last made
-    // it: the surface's pixel (0, 0) is the rect's top-left.
-    QRect SurfaceRect() const { return surfaceRect_; }
-    // Marks an area (client coordinates) to be redrawn at the next paint.
-    void InvalidateRect(const QRect& area);
     void Invalidate() override;
     void Repaint() override;
-    // Redraws everything marked invalid into the surface now.
-    void RenderInvalid();
 
     static TPropInfo PropTabOrder();
     static TPropInfo PropTabStop();
     static TPropInfo PropOnEnter();
     static TPropInfo PropOnExit();
-
-    // Called by the widget.
-    void WidgetPaint(QWidget& widget, const QRegion& region, bool surfaceIsBackground);
-    bool WidgetMouse(QEvent& event);
-    void WidgetResized();
-    void WidgetFocus(bool in);
 
 protected:
     void SetWidget(QWidget* widget);
@@ -273,76 +255,36 @@ protected:
     void AccessibleNameChanged() override;
     // Applies the tab order of this control's children to the widgets.
     void UpdateTabOrder();
-    // Where this control's child widgets go (a form's client area, say).
-    virtual QWidget* ClientWidget() const { return widget_; }
     // Whether a click gives the control the focus (default true). A plain
     // parent (form, group box, host) says no: a click on it leaves the focus
     // with the control that has it.
     virtual bool TakesFocusOnClick() const { return true; }
-    // The widget's focus policy from TabStop and TakesFocusOnClick.
-    Qt::FocusPolicy FocusPolicy() const;
-    // Paints the background of an area of the surface.
-    virtual void PaintBackground(QPainter& painter, const QRect& area);
     virtual void ApplyFont();
     // A child control came, went, moved, resized, appeared or disappeared.
     virtual void ControlsChanged() {}
 
 private:
     friend class TControl;
+    friend class TWidgetBridge;
+    // The widget, the surface and what of it is to be redrawn.
+    struct WidgetState;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void CollectTabOrder(std::vector<TWinControl*>& out) const;
-    TGraphicControl* GraphicControlAt(const QPoint& point) const;
     TWinControl* TopLevel();
-    // The part of the client area that can be shown (see Surface).
-    QRect ShownClientRect() const;
 
-    QPointer<QWidget> widget_;
+    std::unique_ptr<WidgetState> state_;
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;
     int helpContext_ = 0;
-    QImage surface_;
-    QRect surfaceRect_;
-    QRegion invalid_;
-    TGraphicControl* mouseCapture_ = nullptr;
 };
-
-// A widget that shows its control's graphic children; to assistive
-// technology they are its children.
-class TGraphicHost {
-public:
-    virtual TWinControl& HostControl() const = 0;
-
-protected:
-    ~TGraphicHost() = default;
-};
-
-// A plain QWidget that hosts graphic controls: its client area is its surface.
-class THostWidget : public QWidget, public TGraphicHost {
-public:
-    THostWidget(TWinControl& control, QWidget* parent = nullptr);
-    TWinControl& Control() const { return control_; }
-    TWinControl& HostControl() const override { return control_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    TWinControl& control_;
-};
-
-// Forwards the events every windowed control handles the same way (focus,
-// mouse for graphic children) from a QWidget subclass to its control.
-bool DispatchCommonEvent(TWinControl& control, QEvent& event);
 
 }  // namespace velmo
 
 namespace velmo {
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
-extern const std::vector<std::string_view> kAlignmentNames;
+extern VELMO_EXPORT const std::vector<std::string_view> kAlignmentNames;
 }  // namespace velmo
 
 namespace velmo {
@@ -359,7 +301,7 @@ namespace velmo {
 // The host is owned as any component is, by its owner or else by the code
 // that created it; the Qt parent owns only the widget. Either may go first:
 // once the widget is gone, the host and its controls live on without windows.
-class THostControl : public TWinControl {
+class VELMO_EXPORT THostControl : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     explicit THostControl(TComponent* owner, QWidget* qtParent = nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Extra controls: the bevel.
 
 #include <string_view>
@@ -19,8 +21,8 @@ enum TBevelShape : std::uint8_t {
     bsSpacer
 };
 enum TBevelStyle : std::uint8_t { bsLowered, bsRaised };
-extern const std::vector<std::string_view> kBevelShapeNames;
-extern const std::vector<std::string_view> kBevelStyleNames;
+extern VELMO_EXPORT const std::vector<std::string_view> kBevelShapeNames;
+extern VELMO_EXPORT const std::vector<std::string_view> kBevelStyleNames;
 
 // A decorative bevel, drawn into its parent's surface with the system's
 // clBtnShadow and clBtnHighlight; it fills nothing, so what lies below shows
@@ -39,7 +41,7 @@ extern const std::vector<std::string_view> kBevelStyleNames;
 //   bsLeftLine   column 0 first, column 1 second, all rows.
 //   bsRightLine  column w - 2 first, column w - 1 second.
 //   bsSpacer     nothing.
-class TBevel : public TGraphicControl {
+class VELMO_EXPORT TBevel : public TGraphicControl {
     VELMO_DECLARE_CLASS()
 public:
     /// 50 x 50, bsBox, bsLowered.

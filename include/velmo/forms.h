@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Forms (top-level windows built from a layout) and the application object
 // that owns them and runs the message loop.
 
@@ -24,7 +26,7 @@ enum TFormBorderStyle : std::uint8_t {
     bsSizeable,  // a frame the user can drag
     bsDialog,    // title and close box only, no minimize or maximize; fixed size
 };
-extern const std::vector<std::string_view> kFormBorderStyleNames;
+extern VELMO_EXPORT const std::vector<std::string_view> kFormBorderStyleNames;
 
 // Where a form goes when first shown. The poDefault kinds are read and
 // kept, and place the form as poDesigned does.
@@ -35,17 +37,17 @@ enum TPosition : std::uint8_t {
     poDefaultSizeOnly,
     poScreenCenter,  // centred on its screen
 };
-extern const std::vector<std::string_view> kPositionNames;
+extern VELMO_EXPORT const std::vector<std::string_view> kPositionNames;
 
 // Where a window of `extent` pixels starts when centred on a screen of
 // `screenExtent`: half the difference, rounded toward zero, never negative.
-int CenteredOrigin(int screenExtent, int extent);
+VELMO_EXPORT int CenteredOrigin(int screenExtent, int extent);
 
 // A top-level window. Left, Top, Width and Height are the outer frame's;
 // ClientWidth and ClientHeight the area the controls live in, which is what
 // a layout stores. A derived form class reads its layout in its constructor
 // with LoadLayout().
-class TForm : public TWinControl {
+class VELMO_EXPORT TForm : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     /// An empty, invisible, sizeable form with Color clBtnFace.
@@ -94,12 +96,6 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
     TRect ClientRect() const override;
 
-    // Called by the window.
-    void WidgetActivated();
-    void WidgetShown();
-    void WidgetHidden();
-    void WidgetGeometryChanged();
-
 protected:
     /// Reads the layout resource named after the form's class into this form.
     void LoadLayout();
@@ -107,7 +103,7 @@ protected:
     bool TakesFocusOnClick() const override { return false; }
 
 private:
-    QMargins FrameMargins() const;
+    friend class TWidgetBridge;
     void ApplyClientSize(int width, int height);
     void ApplyWindowFlags();
     void PlaceOnFirstShow();
@@ -128,7 +124,7 @@ private:
 
 // The application: owner of the forms, the message loop and the reporter of
 // errors that escape event handlers.
-class TApplication : public TComponent {
+class VELMO_EXPORT TApplication : public TComponent {
     VELMO_DECLARE_CLASS()
 public:
     /// Uses the running QApplication, or creates one from the arguments
@@ -182,7 +178,7 @@ private:
 };
 
 /// The application object of the program; nil when there is none.
-extern TApplication* Application;
+extern VELMO_EXPORT TApplication* Application;
 
 template <class T>
 void TApplication::CreateForm(T*& ref) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Colours, fonts, pens, brushes, canvases and bitmaps.
 //
 // Pixel conventions of TCanvas (every drawing rule of the components rests on
@@ -27,7 +29,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 
 #include <array>
 #include <climits>
@@ -39,6 +40,8 @@
 #include <string_view>
 
 #include <velmo/classes.h>
+
+class QPainter;
 
 namespace velmo {
 
@@ -86,33 +89,33 @@ inline constexpr TColor clBtnHighlight = -21;
 
 inline constexpr int kSystemColorCount = 21;
 
-struct TColorName {
+struct VELMO_EXPORT TColorName {
     TColor value;
     const char* name;
 };
 // The 37 named colours: 16 standard, then the 21 system colours.
-extern const std::array<TColorName, 37> ColorNames;
+extern VELMO_EXPORT const std::array<TColorName, 37> ColorNames;
 
 // The identifier of the first named colour equal to `color`, else "$00BBGGRR".
-std::string ColorToString(TColor color);
+VELMO_EXPORT std::string ColorToString(TColor color);
 // Parses an identifier ("clRed") or a number as ParseInteger reads a 32-bit
 // one ("$0000FF", "255"); nullopt if neither.
-std::optional<TColor> StringToColor(std::string_view text);
+VELMO_EXPORT std::optional<TColor> StringToColor(std::string_view text);
 // A system colour's current RGB value; any other value unchanged.
-TColor ColorToRGB(TColor color);
-QColor ToQColor(TColor color);
-TColor FromQColor(const QColor& color);
+VELMO_EXPORT TColor ColorToRGB(TColor color);
+VELMO_EXPORT QColor ToQColor(TColor color);
+VELMO_EXPORT TColor FromQColor(const QColor& color);
 
 // Where system colours come from. The default reads the application's
 // current Qt palette; tests install a fixed table.
 using TSystemColorSource = std::function<TColor(int index)>;
-void SetSystemColorSource(TSystemColorSource source);  // empty: back to the palette
-void SetSystemColorTable(const std::array<TColor, kSystemColorCount>& table);
-TColor PaletteSystemColor(int index);
+VELMO_EXPORT void SetSystemColorSource(TSystemColorSource source);  // empty: back to the palette
+VELMO_EXPORT void SetSystemColorTable(const std::array<TColor, kSystemColorCount>& table);
+VELMO_EXPORT TColor PaletteSystemColor(int index);
 
 // ---------------------------------------------------------------------------
 
-class TGraphicsObject : public TPersistent {
+class VELMO_EXPORT TGraphicsObject : public TPersistent {
 public:
     TNotifyEvent OnChange;
 
@@ -124,7 +127,7 @@ enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = std::uint8_t;  // bit (1 << TFontStyle)
 inline constexpr TFontStyles StyleBit(TFontStyle s) { return TFontStyles(1u << s); }
 
-class TFont : public TGraphicsObject {
+class VELMO_EXPORT TFont : public TGraphicsObject {
     VELMO_DECLARE_CLASS()
 public:
     TFont();
@@ -153,12 +156,12 @@ private:
 };
 
 // The face that stands in for a family name of the original window system.
-QString SubstituteFamily(const std::string& name);
+VELMO_EXPORT QString SubstituteFamily(const std::string& name);
 
 enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
 enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
 
-class TPen : public TGraphicsObject {
+class VELMO_EXPORT TPen : public TGraphicsObject {
     VELMO_DECLARE_CLASS()
 public:
     void Assign(const TPersistent* source) override;
@@ -175,7 +178,7 @@ private:
     TPenStyle style_ = psSolid;
 };
 
-class TBrush : public TGraphicsObject {
+class VELMO_EXPORT TBrush : public TGraphicsObject {
     VELMO_DECLARE_CLASS()
 public:
     void Assign(const TPersistent* source) override;
@@ -189,14 +192,14 @@ private:
     TBrushStyle style_ = bsSolid;
 };
 
-struct TPoint {
+struct VELMO_EXPORT TPoint {
     int X = 0;
     int Y = 0;
     bool operator==(const TPoint&) const = default;
 };
 
 // Right and bottom edges are excluded, as everywhere in the class layer.
-struct TRect {
+struct VELMO_EXPORT TRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
@@ -216,18 +219,18 @@ inline int SaturatingAdd(int a, int b) {
 }
 
 // Device pixels per logical pixel of the primary screen (1 without a screen).
-double ScreenPixelRatio();
+VELMO_EXPORT double ScreenPixelRatio();
 // The size of an image in logical pixels.
-QSize LogicalSize(const QImage& image);
+VELMO_EXPORT QSize LogicalSize(const QImage& image);
 // The device pixels an image needs for a logical size at `ratio`.
-QSize DeviceSize(const QSize& logical, double ratio);
+VELMO_EXPORT QSize DeviceSize(const QSize& logical, double ratio);
 // The device pixels that a logical area covers at `ratio`.
-QRect DeviceRect(const QRect& logical, double ratio);
+VELMO_EXPORT QRect DeviceRect(const QRect& logical, double ratio);
 
 class TBitmap;
 
 // Draws onto a device: an image of its own (TBitmap) or a window's surface.
-class TCanvas : public TPersistent {
+class VELMO_EXPORT TCanvas : public TPersistent {
     VELMO_DECLARE_CLASS()
 public:
     TCanvas();
@@ -301,7 +304,7 @@ private:
 
 // An off-screen image with a canvas of its own. Width and Height are logical
 // pixels; a picture made by SetSize holds PixelRatio device pixels for each.
-class TBitmap : public TPersistent {
+class VELMO_EXPORT TBitmap : public TPersistent {
     VELMO_DECLARE_CLASS()
 public:
     TBitmap();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Layouts: a component tree stored as text, and read back through the
 // classes' published properties.
 //
@@ -38,20 +40,20 @@ namespace velmo {
 // the stored values. After the whole tree every loaded component gets
 // Loaded. On any error everything the reader created is destroyed and
 // EParserError (naming line and column) or EReadError leaves.
-void ReadLayout(std::string_view text, TComponent& root);
+VELMO_EXPORT void ReadLayout(std::string_view text, TComponent& root);
 
 // Reads a layout whose root is created here with `owner`.
-TComponent* ReadComponent(std::string_view text, TComponent* owner);
+VELMO_EXPORT TComponent* ReadComponent(std::string_view text, TComponent* owner);
 
 // Writes `root` and the components it owns, obeying each property's stream
 // rule. A tree that would not read back raises EWriteError naming the
 // component: objects nested deeper than the reader goes, a control placed
 // outside the tree, a value its property cannot store.
-std::string WriteLayout(const TComponent& root);
+VELMO_EXPORT std::string WriteLayout(const TComponent& root);
 
 // Layout text linked into the program as the Qt resource ":/layouts/NAME"
 // (NAME upper case). Raises EResNotFound "Resource %s not found" with
 // `displayName` when it is missing.
-std::string LoadLayoutResource(std::string_view displayName);
+VELMO_EXPORT std::string LoadLayoutResource(std::string_view displayName);
 
 }  // namespace velmo

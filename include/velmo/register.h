@@ -1,10 +1,11 @@
 #pragma once
 
+#include <velmo/export.h>
+
 namespace velmo {
 
-// Makes the components known to the layout reader. A program that builds
-// its forms only from layout text calls this once before reading them, so
-// that the linker keeps every component class.
-void RegisterComponents();
+// Registers the components with the layout reader. Linking the components
+// already does this before main() runs; calling it again changes nothing.
+VELMO_EXPORT void RegisterComponents();
 
 }  // namespace velmo

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // Standard windowed controls: scroll bar, radio button and group box.
 
-#include <QMetaObject>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 namespace velmo {
 
 enum TScrollBarKind : std::uint8_t { sbHorizontal, sbVertical };
-extern const std::vector<std::string_view> kScrollBarKindNames;
+extern VELMO_EXPORT const std::vector<std::string_view> kScrollBarKindNames;
 
 // A scroll bar over QScrollBar.
 //
@@ -23,7 +24,7 @@ extern const std::vector<std::string_view> kScrollBarKindNames;
 // is (at either end, or releasing the thumb) fires nothing. Writing Min,
 // Max or Position from code, and so from a layout, changes the position
 // without an event: no handler runs while a form is being built.
-class TScrollBar : public TWinControl {
+class VELMO_EXPORT TScrollBar : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     /// Horizontal, 121 x 16, Min 0, Max 100, Position 0, both changes 1, a tab stop.
@@ -51,13 +52,11 @@ public:
 
     TNotifyEvent OnChange;
 
-    // Called by the widget when the user moved it.
-    void WidgetValueChanged(int value);
-
 protected:
     virtual void Change();
 
 private:
+    friend class TWidgetBridge;
     void Sync();
 
     TScrollBarKind kind_ = sbHorizontal;
@@ -67,7 +66,6 @@ private:
     int smallChange_ = 1;
     int largeChange_ = 1;
     bool syncing_ = false;
-    QMetaObject::Connection valueConnection_;
 };
 
 // A radio button over QRadioButton. The radio buttons of one parent control
@@ -86,7 +84,7 @@ private:
 // group's first in tab order. The group's focus policies are brought up to
 // date whenever Checked or TabStop is written, a button joins or leaves the
 // group, and at the end of loading.
-class TRadioButton : public TWinControl {
+class VELMO_EXPORT TRadioButton : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     /// 113 x 17, unchecked, no caption.
@@ -110,11 +108,8 @@ public:
     // The radio buttons whose parent is `parent`, in tab order.
     static std::vector<TRadioButton*> Group(const TWinControl* parent);
 
-    // Called by the widget: a click or Space, and an arrow key (-1 or +1).
-    void WidgetClicked();
-    void WidgetArrow(int step);
-
 private:
+    friend class TWidgetBridge;
     void SetCheckedState(bool value);
     static void UpdateGroupFocus(const TWinControl* parent);
 
@@ -125,7 +120,7 @@ private:
 // A group box over QGroupBox: a framed, titled windowed parent, typically for
 // a group of radio buttons. It is not a tab stop and takes no focus itself;
 // its colour follows its parent's.
-class TGroupBox : public TWinControl {
+class VELMO_EXPORT TGroupBox : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
     /// 185 x 105, no caption.

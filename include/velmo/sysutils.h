@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -10,50 +12,50 @@ namespace velmo {
 
 // Root of the class layer's exception family. Every error the layer raises
 // derives from it, so a message dispatch can catch them in one place.
-class Exception : public std::runtime_error {
+class VELMO_EXPORT Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
 };
 
 // A copy between two persistent objects that cannot be made.
-class EConvertError : public Exception {
+class VELMO_EXPORT EConvertError : public Exception {
 public:
     using Exception::Exception;
 };
 
 // An operation that is not valid in the object's current state.
-class EInvalidOperation : public Exception {
+class VELMO_EXPORT EInvalidOperation : public Exception {
 public:
     using Exception::Exception;
 };
 
 // A list or window system that cannot take more.
-class EOutOfResources : public Exception {
+class VELMO_EXPORT EOutOfResources : public Exception {
 public:
     using Exception::Exception;
 };
 
 // A named resource that is not linked into the program.
-class EResNotFound : public Exception {
+class VELMO_EXPORT EResNotFound : public Exception {
 public:
     using Exception::Exception;
 };
 
 // A stored layout that cannot be read.
-class EReadError : public Exception {
+class VELMO_EXPORT EReadError : public Exception {
 public:
     using Exception::Exception;
 };
 
 // A component tree that cannot be written as a layout that reads back.
-class EWriteError : public Exception {
+class VELMO_EXPORT EWriteError : public Exception {
 public:
     using Exception::Exception;
 };
 
 // A layout text with a syntax error; the message names line and column.
-class EParserError : public EReadError {
+class VELMO_EXPORT EParserError : public EReadError {
 public:
     EParserError(const std::string& message, int line, int column);
     int Line() const { return line_; }
@@ -65,18 +67,18 @@ private:
 };
 
 // Fills each "%s" of `format` with the next argument, in order.
-std::string FormatMessage(std::string_view format, std::initializer_list<std::string_view> args);
+VELMO_EXPORT std::string FormatMessage(std::string_view format, std::initializer_list<std::string_view> args);
 
 // The decimal separator used by number texts: one character, kept whole
 // even when it takes several bytes in UTF-8. Read once from the user's
 // locale when the program starts.
-const std::string& DecimalSeparator();
-void SetDecimalSeparator(std::string separator);
+VELMO_EXPORT const std::string& DecimalSeparator();
+VELMO_EXPORT void SetDecimalSeparator(std::string separator);
 
 // What the locale that the C library would choose from LC_ALL, LC_NUMERIC
 // and LANG names as its separator, or "." when there is none. Does not
 // change the process's own locale.
-std::string ReadLocaleDecimalSeparator();
+VELMO_EXPORT std::string ReadLocaleDecimalSeparator();
 
 // The value of a number text as layouts and colour values write it: an
 // optional sign ('+' changes nothing), then decimal digits or '$' and
@@ -84,16 +86,16 @@ std::string ReadLocaleDecimalSeparator();
 // of `bits` bits (8 to 32). Hexadecimal of at most bits / 4 digits is that
 // integer's bit pattern ($FFFF is -1 at 16 bits); after a '-' it is a
 // magnitude within the range (-$10 is -16). Anything else gives nullopt.
-std::optional<std::int64_t> ParseInteger(std::string_view text, int bits);
+VELMO_EXPORT std::optional<std::int64_t> ParseInteger(std::string_view text, int bits);
 
 // Whether two identifiers are equal, ignoring ASCII case (as names in layouts are).
-bool SameText(std::string_view a, std::string_view b);
+VELMO_EXPORT bool SameText(std::string_view a, std::string_view b);
 
 // Unicode helpers for UTF-8 texts. A byte that is not part of a whole,
 // well-formed character counts as one character of its own.
-std::size_t Utf8Length(std::string_view text);
+VELMO_EXPORT std::size_t Utf8Length(std::string_view text);
 // The first `count` characters of `text`; never splits a whole one.
-std::string Utf8Left(std::string_view text, std::size_t count);
+VELMO_EXPORT std::string Utf8Left(std::string_view text, std::size_t count);
 
 }  // namespace velmo
 
@@ -106,10 +108,10 @@ namespace velmo {
 // it from its catch block so that the loop can go on. The application object
 // installs its own reporter; the default writes one line to standard error.
 using TExceptionReporter = std::function<void(std::exception_ptr)>;
-void SetExceptionReporter(TExceptionReporter reporter);
-void HandleCurrentException();
+VELMO_EXPORT void SetExceptionReporter(TExceptionReporter reporter);
+VELMO_EXPORT void HandleCurrentException();
 
 // The text of an exception: the message of any std::exception, else a generic one.
-std::string ExceptionMessage(std::exception_ptr error);
+VELMO_EXPORT std::string ExceptionMessage(std::exception_ptr error);
 
 }  // namespace velmo

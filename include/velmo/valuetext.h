@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +12,7 @@ namespace velmo {
 enum TDisplay : std::uint8_t { dtFloat, dtFixP, dtExp, dtHex, dtZeroInt, dtInt };
 
 // `Value` written in `DisplayType` with `Precision` digits; `OverflowIndicator` when out of range.
-std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
+VELMO_EXPORT std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
                             const std::string& OverflowIndicator);
 
 // Where FormatValueText writes a text without the heap.

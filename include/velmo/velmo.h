@@ -1,5 +1,7 @@
 #pragma once
 
+#include <velmo/export.h>
+
 // TVelmo: a one-line, instrument-style numeric readout. A caption on the
 // left, a framed box with the formatted value, a unit text on the right.
 // Every accepted property write repaints at once.
@@ -17,7 +19,7 @@ enum TColorScheme : std::uint8_t { csBWG, csSytem };
 // A caption or indicator text: at most this many characters are kept.
 inline constexpr std::size_t kLabelStrMax = 50;
 
-class TVelmo : public TGraphicControl {
+class VELMO_EXPORT TVelmo : public TGraphicControl {
     VELMO_DECLARE_CLASS()
 public:
     // Bounds 160 x 28 and the defaults below; paints nothing.

@@ -2,6 +2,8 @@
 
 #include <QStyleOptionSlider>
 
+#include "widgetbridge.h"
+
 #include <cmath>
 
 namespace cltest {
@@ -60,14 +62,14 @@ velmo::TColor ImagePixel(const QImage& image, int x, int y) {
 }
 
 velmo::TColor SurfacePixel(velmo::TWinControl& host, int x, int y) {
-    const QImage& surface = host.Surface();
-    const QPoint at = QPoint(x, y) - host.SurfaceRect().topLeft();
+    const QImage& surface = velmo::TWidgetBridge::Surface(host);
+    const QPoint at = QPoint(x, y) - velmo::TWidgetBridge::SurfaceRect(host).topLeft();
     return ImagePixel(surface, at.x(), at.y());
 }
 
 bool SurfaceInkAt(velmo::TWinControl& host, int x, int y, velmo::TColor background) {
-    const QImage& surface = host.Surface();
-    const QPoint at = QPoint(x, y) - host.SurfaceRect().topLeft();
+    const QImage& surface = velmo::TWidgetBridge::Surface(host);
+    const QPoint at = QPoint(x, y) - velmo::TWidgetBridge::SurfaceRect(host).topLeft();
     return ImageInkAt(surface, at.x(), at.y(), background);
 }
 

@@ -1,0 +1,44 @@
+// The registry that a layout reader creates classes from.
+
+#include <map>
+#include <string>
+
+#include <velmo/buttons.h>
+#include <velmo/classes.h>
+#include <velmo/extctrls.h>
+#include <velmo/forms.h>
+#include <velmo/stdctrls.h>
+
+namespace velmo {
+
+namespace {
+
+using ClassMap = std::map<std::string, const TClassInfo*, std::less<>>;
+
+// The class layer's own classes enter on first use, before any other, so
+// that a static link keeps every class a layout may name.
+ClassMap& Registry() {
+    static ClassMap registry;
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        for (const TClassInfo* info :
+             {&TForm::StaticClass(), &THostControl::StaticClass(), &TScrollBar::StaticClass(),
+              &TRadioButton::StaticClass(), &TGroupBox::StaticClass(), &TBevel::StaticClass(),
+              &TBitBtn::StaticClass()})
+            registry[info->Name()] = info;
+    }
+    return registry;
+}
+
+}  // namespace
+
+void RegisterClass(const TClassInfo& info) { Registry()[info.Name()] = &info; }
+
+const TClassInfo* FindClass(std::string_view name) {
+    auto& r = Registry();
+    auto it = r.find(name);
+    return it == r.end() ? nullptr : it->second;
+}
+
+}  // namespace velmo

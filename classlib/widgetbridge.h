@@ -1,0 +1,113 @@
+#pragma once
+
+#include <velmo/export.h>
+
+// The class layer's side of its Qt widgets: the widgets that show controls,
+// the dispatch of their events into the controls, and the surfaces that
+// windowed controls and their graphic children are drawn in. Only the
+// libraries and their tests see this; the public headers name no widget.
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+
+#include <velmo/combobox.h>
+#include <velmo/controls.h>
+
+class QEvent;
+
+namespace velmo {
+
+class TBitBtn;
+class TForm;
+class TRadioButton;
+class TScrollBar;
+
+// A widget that shows its control's graphic children; to assistive
+// technology they are its children.
+class VELMO_EXPORT TGraphicHost {
+public:
+    virtual TWinControl& HostControl() const = 0;
+
+protected:
+    ~TGraphicHost() = default;
+};
+
+// A plain QWidget that hosts graphic controls: its client area is its surface.
+class VELMO_EXPORT THostWidget : public QWidget, public TGraphicHost {
+public:
+    THostWidget(TWinControl& control, QWidget* parent = nullptr);
+    TWinControl& Control() const { return control_; }
+    TWinControl& HostControl() const override { return control_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    TWinControl& control_;
+};
+
+// Forwards the events every windowed control handles the same way (focus,
+// mouse for graphic children) from a QWidget subclass to its control.
+VELMO_EXPORT bool DispatchCommonEvent(TWinControl& control, QEvent& event);
+
+// What the widgets call in their controls, and what the class layer does
+// with a windowed control's surface. The controls befriend it; nothing here
+// is for programs that use the class layer.
+class VELMO_EXPORT TWidgetBridge {
+public:
+    TWidgetBridge() = delete;
+
+    // --- the surface of a windowed control ---------------------------------
+
+    // The image that the control and its graphic children are drawn in, in
+    // logical pixels at the widget's device pixel ratio. It holds SurfaceRect
+    // of the client area: all of it as long as it can be seen, and otherwise
+    // only the part inside the parents' areas and the largest window, so that
+    // an oversized control costs no more memory than one that fills the screen.
+    static QImage& Surface(TWinControl& control);
+    // The part of the client area the surface holds, as Surface() last made
+    // it: the surface's pixel (0, 0) is the rect's top-left.
+    static QRect SurfaceRect(const TWinControl& control);
+    // Marks an area (client coordinates) to be redrawn at the next paint.
+    static void InvalidateRect(TWinControl& control, const QRect& area);
+    // Redraws everything marked invalid into the surface now.
+    static void RenderInvalid(TWinControl& control);
+    // The widget's focus policy from TabStop and TakesFocusOnClick.
+    static Qt::FocusPolicy FocusPolicy(const TWinControl& control);
+
+    // --- called by the widgets ---------------------------------------------
+
+    // Shows the surface in `region` of `widget`: all of it where the surface
+    // is the widget's background, else only the graphic children's areas.
+    static void Paint(TWinControl& control, QWidget& widget, const QRegion& region,
+                      bool surfaceIsBackground);
+    // A mouse event over the client area; true when a graphic child took it.
+    static bool Mouse(TWinControl& control, QEvent& event);
+    static void Resized(TWinControl& control);
+    static void Focus(TWinControl& control, bool in);
+
+    // The user moved the scroll bar.
+    static void ValueChanged(TScrollBar& bar, int value);
+    // A click or Space on a radio button, and an arrow key (-1 or +1).
+    static void Clicked(TRadioButton& button);
+    static void Arrow(TRadioButton& button, int step);
+    static void Clicked(TBitBtn& button);
+    // The user's choice in a combo box, once the text shows the chosen item.
+    static void UserChoice(TCustomComboBox& combo);
+    // PaintItem for a device of `ratio` device pixels per logical pixel.
+    static QImage PaintItem(TCustomComboBox& combo, int index, const TRect& rect,
+                            TOwnerDrawState state, double ratio);
+
+    // A form's window became active, was shown or hidden by the program, or
+    // moved or resized.
+    static void Activated(TForm& form);
+    static void Shown(TForm& form);
+    static void Hidden(TForm& form);
+    static void GeometryChanged(TForm& form);
+};
+
+}  // namespace velmo

@@ -1,0 +1,62 @@
+#include "velmodesigner.h"
+
+#include <memory>
+
+#include <velmo/colselwidget.h>
+#include <velmo/velmowidget.h>
+
+namespace velmo {
+
+namespace {
+
+// A readout placed by hand gets room for a longer box than it asks for.
+constexpr int kNewReadoutWidth = 200;
+
+}  // namespace
+
+DesignerWidget::DesignerWidget(Description description, QObject* parent)
+    : QObject(parent), d_(std::move(description)) {}
+
+QString DesignerWidget::group() const {
+    return QStringLiteral("Velmo");
+}
+
+QString DesignerWidget::includeFile() const {
+    return u'<' + d_.header + u'>';
+}
+
+QString DesignerWidget::domXml() const {
+    // Measured on a widget of the kind, in the font Designer gives it.
+    const std::unique_ptr<QWidget> probe(d_.create(nullptr));
+    const QSize hint = probe->sizeHint();
+    const int width = d_.width > 0 ? d_.width : hint.width();
+    return QStringLiteral(
+               "<ui language=\"c++\">\n"
+               " <widget class=\"%1\" name=\"%2\">\n"
+               "  <property name=\"geometry\">\n"
+               "   <rect><x>0</x><y>0</y><width>%3</width><height>%4</height></rect>\n"
+               "  </property>\n"
+               " </widget>\n"
+               "</ui>\n")
+        .arg(d_.className, d_.objectName)
+        .arg(width)
+        .arg(hint.height());
+}
+
+DesignerWidgets::DesignerWidgets(QObject* parent) : QObject(parent) {
+    widgets_.append(new DesignerWidget(
+        {QStringLiteral("velmo::VelmoWidget"), QStringLiteral("velmoWidget"),
+         QStringLiteral("velmo/velmowidget.h"), QStringLiteral(":/velmo/designer/velmowidget.xpm"),
+         QStringLiteral("Numeric readout: caption, framed value and unit"),
+         [](QWidget* p) -> QWidget* { return new VelmoWidget(p); }, kNewReadoutWidth},
+        this));
+    widgets_.append(new DesignerWidget(
+        {QStringLiteral("velmo::ColSelWidget"), QStringLiteral("colSelWidget"),
+         QStringLiteral("velmo/colselwidget.h"),
+         QStringLiteral(":/velmo/designer/colselwidget.xpm"),
+         QStringLiteral("Colour selector: 16 standard and 21 system colours and one of your own"),
+         [](QWidget* p) -> QWidget* { return new ColSelWidget(p); }, 0},
+        this));
+}
+
+}  // namespace velmo

@@ -1,0 +1,8 @@
+#pragma once
+
+// Marks the libraries' public API. A shared build hides every other symbol.
+#if defined(__GNUC__) || defined(__clang__)
+#define VELMO_EXPORT __attribute__((visibility("default")))
+#else
+#define VELMO_EXPORT
+#endif

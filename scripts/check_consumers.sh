@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Proves the libraries usable the three ways another project takes them, in a
+# static and in a shared build: the installed CMake package, the installed
+# pkg-config file, and the source tree through add_subdirectory(). Each way
+# builds tests/package/consumer, which links only the components and reads a
+# layout naming every registered class.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cmake=${CMAKE:-cmake}
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmo-consumers.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "check_consumers: $*" >&2; exit 1; }
+quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "failed: $*"; }; }
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+jobs=$(nproc)
+
+for kind in static shared; do
+  shared=OFF
+  [[ $kind == shared ]] && shared=ON
+  build="$work/$kind/build"
+  prefix="$work/$kind/prefix"
+  quiet "$cmake" -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_SHARED_LIBS=$shared -DVELMO_BUILD_TESTS=OFF -DVELMO_BUILD_BENCH=OFF -DVELMO_BUILD_DEMO=OFF
+  quiet "$cmake" --build "$build" -j"$jobs"
+  quiet "$cmake" --install "$build" --prefix "$prefix"
+  "$root/scripts/check_headers.sh" "$prefix/include"
+  libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+  if [[ $kind == shared ]]; then
+    for lib in classlib components; do
+      so="$prefix/$libdir/libvelmo-$lib.so"
+      [[ -L "$so" ]] || fail "$so is not installed"
+      objdump -p "$so" | grep -q "SONAME *libvelmo-$lib.so.[0-9]" || fail "$so carries no versioned SONAME"
+    done
+    ! ls "$prefix/$libdir"/*.a >/dev/null 2>&1 || fail "the shared build installed static libraries"
+  else
+    [[ -f "$prefix/$libdir/libvelmo-components.a" ]] || fail "the static build installed no archive"
+  fi
+
+  # The CMake package.
+  quiet "$cmake" -S "$root/tests/package/consumer" -B "$work/$kind/cmake" "${generator[@]}" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+  quiet "$cmake" --build "$work/$kind/cmake"
+  quiet "$work/$kind/cmake/velmo-consumer"
+
+  # The pkg-config file, with nothing but the compiler.
+  export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
+  flags=$(pkg-config --cflags --libs velmo) || fail "pkg-config does not know velmo"
+  # shellcheck disable=SC2086
+  quiet "${CXX:-c++}" -std=c++20 -fPIC -o "$work/$kind/pc-consumer" \
+    "$root/tests/package/consumer/main.cpp" $flags
+  LD_LIBRARY_PATH="$prefix/$libdir" quiet "$work/$kind/pc-consumer"
+done
+
+# The source tree inside another project, with no test frameworks to find.
+quiet "$cmake" -S "$root/tests/package/subdir" -B "$work/subdir" "${generator[@]}" \
+  -DCMAKE_BUILD_TYPE=Release -DVELMO_SOURCE_DIR="$root" \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=TRUE
+quiet "$cmake" --build "$work/subdir" -j"$jobs"
+quiet "$work/subdir/velmo-consumer"
+echo "check_consumers: package, pkg-config and add_subdirectory, static and shared, are fine"
