@@ -907,6 +907,13 @@ void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+TRect TCanvas::ClipRect() {
+    Release();
+    const QRect clip = Acquire().clip;
+    if (clip.isEmpty()) return TRect{};
+    return Rect(clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height());
+}
+
 TColor TCanvas::Pixel(int x, int y) {
     Release();
     Target t = Acquire();
@@ -933,8 +940,8 @@ public:
 protected:
     Target Acquire() override {
         owner_.Settle();
-        const QRect all(QPoint(0, 0), LogicalSize(owner_.image_));
-        return Target{&owner_.image_, QPoint(0, 0), all};
+        const QPoint at(owner_.origin_.X, owner_.origin_.Y);
+        return Target{&owner_.image_, -at, QRect(at, LogicalSize(owner_.image_))};
     }
     bool KeepsPainter() const override { return true; }
     void Covering(const QRect& area) override {
@@ -943,7 +950,8 @@ protected:
         QImage& image = owner_.image_;
         const QSize logical = LogicalSize(image);
         const double ratio = image.devicePixelRatio();
-        if (owner_.blank_ && area.contains(QRect(QPoint(0, 0), logical)) &&
+        const QPoint at(owner_.origin_.X, owner_.origin_.Y);
+        if (owner_.blank_ && area.contains(QRect(at, logical)) &&
             logical.width() * ratio == image.width() && logical.height() * ratio == image.height())
             owner_.blank_ = false;
     }
@@ -951,6 +959,11 @@ protected:
 private:
     TBitmap& owner_;
 };
+
+void TBitmap::SetOrigin(int x, int y) {
+    if (canvas_) canvas_->Release();
+    origin_ = {x, y};
+}
 
 const TClassInfo& TBitmap::StaticClass() {
     // Data: the bytes of a BMP file. A loaded file is kept as it was read, so

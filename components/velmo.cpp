@@ -213,9 +213,13 @@ void TVelmo::Paint() {
     const int T = screen.TextHeight(kHeightSample);
     SetHeight(T + 6);
 
+    // The picture holds only what can be seen of the control, which may be
+    // far smaller than a control of any width and font.
+    const TRect seen = screen.ClipRect();
     TBitmap bitmap;
     bitmap.SetPixelRatio(screen.PixelRatio());  // so that Draw copies it one to one
-    bitmap.SetSize(Width(), Height());
+    bitmap.SetOrigin(seen.Left, seen.Top);
+    bitmap.SetSize(seen.Width(), seen.Height());
     TCanvas& c = bitmap.Canvas();
     c.SetFont(Font());
 
@@ -224,7 +228,7 @@ void TVelmo::Paint() {
 
     c.Brush().SetColor(colorOutBakG_);
     c.Pen().SetColor(colorOutBakG_);
-    c.Rectangle(0, 0, bitmap.Width(), bitmap.Height());
+    c.Rectangle(seen.Left, seen.Top, seen.Right, seen.Bottom);
 
     struct Frame {
         TColor outline;
@@ -275,7 +279,7 @@ void TVelmo::Paint() {
     c.TextOut(I16(L - 7 - c.TextWidth(leftText_)), 3, leftText_);
     c.TextOut(I16(L + W + 9), 3, rightText_);
 
-    screen.Draw(0, 0, bitmap);
+    screen.Draw(seen.Left, seen.Top, bitmap);
     NotifyAccessibleValue(*this, text);
 }
 

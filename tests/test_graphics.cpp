@@ -128,6 +128,28 @@ TEST_F(CanvasTest, TextOutFillsItsCellsAndTextRectClips) {
     for (int x = 55; x < 75; ++x) EXPECT_EQ(At(x, 12), kPaper) << x;
 }
 
+// A picture of part of a drawing: its canvas keeps the drawing's coordinates
+// and Draw puts it back where that part lies.
+TEST_F(CanvasTest, ABitmapWithAnOriginHoldsThatPartOfTheDrawing) {
+    TBitmap part;
+    part.SetOrigin(100, 200);
+    part.SetSize(3, 2);
+    EXPECT_EQ(part.Canvas().ClipRect(), Rect(100, 200, 103, 202));
+    part.Canvas().Brush().SetColor(kFill);
+    part.Canvas().FillRect(Rect(0, 0, 1000, 1000));
+    part.Canvas().Pen().SetColor(kInk);
+    part.Canvas().MoveTo(101, 201);
+    part.Canvas().LineTo(103, 201);
+    EXPECT_EQ(part.Canvas().Pixel(100, 200), kFill);
+    EXPECT_EQ(part.Canvas().Pixel(0, 0), -1);
+    EXPECT_EQ(PictureOf(part, 3, 2), (std::vector<std::string>{"ooo", "o##"}));
+    TBitmap at;
+    at.SetOrigin(100, 200);
+    at.SetSize(3, 2);
+    at.Canvas().Draw(100, 200, part);
+    EXPECT_EQ(PictureOf(at, 3, 2), (std::vector<std::string>{"ooo", "o##"}));
+}
+
 TEST_F(CanvasTest, DrawCopiesPixelsUnchanged) {
     TBitmap source;
     source.SetSize(3, 2);

@@ -160,6 +160,25 @@ TEST_F(VelmoTest, SettersCompareLimitStoreAndPaintOnce) {
     }
 }
 
+// A readout far wider and taller than its window draws what the window
+// shows, without a picture of its whole size (some 70 GB here).
+TEST_F(VelmoTest, AHugeReadoutDrawsWhatCanBeSeenOfIt) {
+    TVelmo& v = *label;
+    v.SetEmpty(true);
+    v.SetLeftText(" ");
+    v.SetFrameStyle(fsNone);
+    v.SetColorOutBakG(0x00102030);
+    v.SetColorLabBakG(0x00405060);
+    v.SetWidth(4000000);
+    v.Font().SetHeight(-20000);
+    v.Repaint();
+    EXPECT_GT(v.Height(), 4000);
+    EXPECT_EQ(At(40, 2), 0x00405060);
+    EXPECT_EQ(At(5, 2), 0x00102030);
+    EXPECT_EQ(At(100, 40), 0x00405060);
+    EXPECT_EQ(At(370, 40), 0x00102030);
+}
+
 TEST_F(VelmoTest, LeftSpaceStaysNonNegativeUnderANegativeWidth) {
     TVelmo& v = *label;
     v.SetWidth(-50);

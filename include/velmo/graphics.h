@@ -257,6 +257,9 @@ public:
     TColor Pixel(int x, int y);
     // Device pixels per logical pixel of the device.
     double PixelRatio();
+    // What can be drawn on now, in canvas coordinates: for a control the
+    // part of it that its window can show; empty when nothing shows.
+    TRect ClipRect();
 
     // Ends any open painter so that the device can be read or drawn elsewhere.
     void Release();
@@ -334,6 +337,10 @@ public:
     // The file last loaded; empty once the picture was replaced, resized or
     // its canvas taken. Published as the binary property Data.
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    // The canvas point that the picture's top-left pixel stands for (default
+    // 0, 0): a picture of part of a larger drawing keeps its coordinates.
+    TPoint Origin() const { return origin_; }
+    void SetOrigin(int x, int y);
 
 private:
     class BitmapCanvas;
@@ -344,6 +351,7 @@ private:
     std::unique_ptr<BitmapCanvas> canvas_;
     std::vector<std::uint8_t> bytes_;
     double ratio_ = 0;  // 0: the primary screen's
+    TPoint origin_;
 };
 
 }  // namespace velmo
