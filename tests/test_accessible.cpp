@@ -573,6 +573,26 @@ TEST_F(AccessibleDemo, TheWindowHoldsTheReadoutsAndTheSelectors) {
                                         "Caption and unit colour", "Background colour"}));
 }
 
+TEST_F(AccessibleDemo, ScrollBarsAreNamedByTheirReadoutsAndSelectorsByPurpose) {
+    auto names = [&](QAccessible::Role role, QAccessible::Text t) {
+        std::vector<QAccessibleInterface*> found;
+        Collect(root, role, found);
+        std::vector<std::string> out;
+        for (QAccessibleInterface* i : found) out.push_back(Text(i, t));
+        return out;
+    };
+    EXPECT_EQ(names(QAccessible::ScrollBar, QAccessible::Name),
+              (std::vector<std::string>{"Voltage (mV)", "Label Width", "Left Space", "Width",
+                                        "Precision"}));
+    EXPECT_EQ(names(QAccessible::ComboBox, QAccessible::Name),
+              (std::vector<std::string>{"Value text colour", "Value box colour",
+                                        "Caption and unit colour", "Background colour"}));
+    EXPECT_EQ(names(QAccessible::ComboBox, QAccessible::Value),
+              (std::vector<std::string>{"Blue", "Silver", "Yellow", "Black"}));
+    EXPECT_EQ(names(QAccessible::RadioButton, QAccessible::Name).size(), 15u);
+    EXPECT_TRUE(names(QAccessible::CheckBox, QAccessible::Name).empty());
+}
+
 TEST_F(AccessibleDemo, AScrollStepChangesTheValueOfVelmo1Once) {
     QAccessibleInterface* velmo1 = Find(root, QAccessible::StaticText, "Voltage (mV)");
     ASSERT_NE(velmo1, nullptr);
