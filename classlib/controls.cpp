@@ -301,7 +301,8 @@ void TControl::SetAccessibleName(const std::string& name) {
 }
 
 void TControl::SetAccessibleLabel(TControl* label) {
-    if (label == this || label == accessibleLabel_) return;
+    if (label == this) label = nullptr;
+    if (label == accessibleLabel_) return;
     if (accessibleLabel_ != nullptr) std::erase(accessibleLabel_->labelFor_, this);
     accessibleLabel_ = label;
     if (label != nullptr) label->labelFor_.push_back(this);

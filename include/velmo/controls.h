@@ -96,6 +96,7 @@ public:
     /// While code sets no accessible name, this control is named as the
     /// label is. Either control may be destroyed first.
     TControl* AccessibleLabel() const { return accessibleLabel_; }
+    /// Null, or this control itself, takes the label away.
     void SetAccessibleLabel(TControl* label);
     /// The controls whose AccessibleLabel this one is.
     const std::vector<TControl*>& AccessibleLabelFor() const { return labelFor_; }
@@ -149,9 +150,9 @@ protected:
     virtual std::string DefaultAccessibleName() const { return {}; }
     // Name, Hint, the accessible name or the label's name changed.
     virtual void AccessibleNameChanged() {}
-    // The name this control is known by may have changed, for instance with a
-    // property DefaultAccessibleName reads: it and the controls it labels
-    // hear of it.
+    /// The name this control is known by may have changed, for instance with
+    /// a property DefaultAccessibleName reads: it and the controls it labels
+    /// hear of it.
     void NotifyAccessibleName();
     friend class TWinControl;
 
