@@ -2,11 +2,18 @@
 
 #include "widgetbridge.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 #include <vector>
@@ -74,6 +81,54 @@ void Deliver(QAccessibleEvent& event) {
     if (handler != nullptr) handler(&event);
 }
 
+using Relations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+
+// A text that assistive technology reads but cannot change, select or move
+// a caret in.
+class ReadOnlyText : public QAccessibleTextInterface {
+public:
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString all = Content();
+        const int n = int(all.size());
+        // An end of -1 means the end of the text.
+        if (end < 0 || end > n) end = n;
+        start = std::clamp(start, 0, end);
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(Content().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+protected:
+    virtual QString Content() const = 0;
+};
+
+QAccessibleInterface* InterfaceOfControl(TControl& control);
+
+// The label of `control` and the controls it labels, as Qt relates them.
+void AddLabelRelations(const TControl& control, QAccessible::Relation match, Relations& out) {
+    if ((match & QAccessible::Label) && control.AccessibleLabel() != nullptr)
+        if (QAccessibleInterface* label = InterfaceOfControl(*control.AccessibleLabel()))
+            out.append({label, QAccessible::Label});
+    if (match & QAccessible::Labelled)
+        for (TControl* c : control.AccessibleLabelFor())
+            if (QAccessibleInterface* labelled = InterfaceOfControl(*c))
+                out.append({labelled, QAccessible::Labelled});
+}
+
 class GraphicAccessible;
 
 // The interfaces made so far, by control. Never destroyed, as Qt deletes the
@@ -83,7 +138,9 @@ std::unordered_map<const TGraphicControl*, GraphicAccessible*>& Interfaces() {
     return *map;
 }
 
-class GraphicAccessible : public QAccessibleInterface {
+// A static text's text is what it shows, AccessibleValue: screen readers
+// read a label's text, and hear of its changes as text changes.
+class GraphicAccessible : public QAccessibleInterface, public ReadOnlyText {
 public:
     explicit GraphicAccessible(TGraphicControl& control)
         : control_(control), announced_(control.AccessibleValue()) {}
@@ -98,8 +155,9 @@ public:
 
     void AnnounceValue(std::string value) {
         if (value == announced_) return;
+        const QString old = ToQString(announced_);
         announced_ = std::move(value);
-        QAccessibleValueChangeEvent event(this, ToQString(announced_));
+        QAccessibleTextUpdateEvent event(this, 0, old, ToQString(announced_));
         Deliver(event);
     }
 
@@ -108,6 +166,17 @@ public:
     QWindow* window() const override {
         QWidget* w = HostWidgetOf(control_);
         return w != nullptr ? w->window()->windowHandle() : nullptr;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface && role() == QAccessible::StaticText)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return nullptr;
+    }
+    Relations relations(QAccessible::Relation match) const override {
+        Relations out;
+        AddLabelRelations(control_, match, out);
+        return out;
     }
 
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -149,6 +218,9 @@ public:
 
     QAccessible::Id id = 0;
 
+protected:
+    QString Content() const override { return ToQString(control_.AccessibleValue()); }
+
 private:
     TGraphicControl& control_;
     // What assistive technology last heard or could read: no event repeats it.
@@ -163,6 +235,17 @@ GraphicAccessible* InterfaceOf(TGraphicControl& control) {
     iface->id = QAccessible::registerAccessibleInterface(iface);
     map.emplace(&control, iface);
     return iface;
+}
+
+// Null for a control that cannot be reached: without a widget, or graphic
+// and without a parent.
+QAccessibleInterface* InterfaceOfControl(TControl& control) {
+    if (control.Is<TWinControl>()) {
+        QWidget* w = static_cast<TWinControl&>(control).Widget();
+        return w != nullptr ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    }
+    if (HostWidgetOf(static_cast<TGraphicControl&>(control)) == nullptr) return nullptr;
+    return InterfaceOf(static_cast<TGraphicControl&>(control));
 }
 
 // "&Frame" shows as "Frame" with an underlined F; "&&" is one ampersand.
@@ -240,11 +323,180 @@ private:
     }
 };
 
-QAccessibleInterface* HostFactory(const QString&, QObject* object) {
+// Qt's interface for a widget with the control's label added. The name is
+// the widget's accessible name, which the control keeps.
+class WinControlAccessible : public QAccessibleWidget {
+public:
+    WinControlAccessible(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role) {}
+
+    Relations relations(QAccessible::Relation match) const override {
+        Relations out = QAccessibleWidget::relations(match);
+        if (TWinControl* c = Control()) AddLabelRelations(*c, match, out);
+        return out;
+    }
+
+protected:
+    TWinControl* Control() const {
+        auto* shown = dynamic_cast<TControlWidget*>(widget());
+        return shown != nullptr ? shown->ShownControl() : nullptr;
+    }
+};
+
+// The class layer groups radio buttons itself, with Qt's auto-exclusivity
+// off; Qt would then call them check boxes. Their group is their parent,
+// whose caption Qt gives them as a label.
+class RadioAccessible : public WinControlAccessible {
+public:
+    explicit RadioAccessible(QRadioButton* button)
+        : WinControlAccessible(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return WithoutMnemonic(Button()->text());
+        return WinControlAccessible::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = WinControlAccessible::state();
+        s.checkable = true;
+        s.checked = Button()->isChecked();
+        s.pressed = Button()->isDown();
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled()) names << toggleAction();
+        return names + WinControlAccessible::actionNames();
+    }
+    // A click, so that the control decides as for a person's.
+    void doAction(const QString& action) override {
+        if (action == toggleAction() || action == pressAction()) {
+            if (widget()->isEnabled()) Button()->click();
+            return;
+        }
+        WinControlAccessible::doAction(action);
+    }
+
+private:
+    QRadioButton* Button() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+class ScrollBarAccessible : public WinControlAccessible, public QAccessibleValueInterface {
+public:
+    explicit ScrollBarAccessible(QScrollBar* bar)
+        : WinControlAccessible(bar, QAccessible::ScrollBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return WinControlAccessible::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return QString::number(Bar()->value());
+        return WinControlAccessible::text(t);
+    }
+
+    QVariant currentValue() const override { return Bar()->value(); }
+    // As a person's move: the control hears of it and fires OnChange.
+    void setCurrentValue(const QVariant& value) override { Bar()->setValue(value.toInt()); }
+    QVariant maximumValue() const override { return Bar()->maximum(); }
+    QVariant minimumValue() const override { return Bar()->minimum(); }
+    QVariant minimumStepSize() const override { return Bar()->singleStep(); }
+
+private:
+    QScrollBar* Bar() const { return static_cast<QScrollBar*>(widget()); }
+};
+
+// Qt names a combo box on Linux by its current text and leaves its purpose to
+// a label widget; the class layer's combo box is named for its purpose, and
+// its text (what a screen reader reads as its value) is the current text.
+class ComboAccessible : public WinControlAccessible, public ReadOnlyText {
+public:
+    explicit ComboAccessible(QComboBox* combo)
+        : WinControlAccessible(combo, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        // An edit field has its own text interface, as a child.
+        if (type == QAccessible::TextInterface && !Combo()->isEditable())
+            return static_cast<QAccessibleTextInterface*>(this);
+        return WinControlAccessible::interface_cast(type);
+    }
+
+    // The list, then the edit field where there is one.
+    int childCount() const override { return Combo()->isEditable() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
+        if (index == 1 && Combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        if (child->object() == Combo()->view()) return 0;
+        if (Combo()->isEditable() && child->object() == Combo()->lineEdit()) return 1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QLineEdit* edit = Combo()->lineEdit();
+        if (Combo()->isEditable() && edit->rect().contains(edit->mapFromGlobal(QPoint(x, y))))
+            return child(1);
+        return nullptr;
+    }
+    // The edit field never has the focus itself: the combo box is its proxy.
+    QAccessibleInterface* focusChild() const override {
+        return Combo()->isEditable() ? child(1) : nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name: {
+                QString name = widget()->accessibleName();
+                return name.isEmpty() ? Content() : name;
+            }
+            case QAccessible::Value:
+                return Content();
+            case QAccessible::Accelerator:
+                return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
+            default:
+                return WinControlAccessible::text(t);
+        }
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    QString localizedActionDescription(const QString& action) const override {
+        if (action == showMenuAction() || action == pressAction())
+            return QComboBox::tr("Open the combo box selection popup");
+        return {};
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) return;
+        if (Combo()->view()->isVisible())
+            Combo()->hidePopup();
+        else
+            Combo()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QString Content() const override {
+        return Combo()->isEditable() ? Combo()->lineEdit()->text() : Combo()->currentText();
+    }
+
+private:
+    QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) return nullptr;
-    // A widget being destroyed is no longer of its class, so the cast fails.
-    if (dynamic_cast<TGraphicHost*>(object) == nullptr) return nullptr;
-    return new HostAccessible(static_cast<QWidget*>(object));
+    auto* widget = static_cast<QWidget*>(object);
+    // A widget being destroyed is no longer of its class, so the casts fail.
+    if (dynamic_cast<TGraphicHost*>(object) != nullptr) return new HostAccessible(widget);
+    auto* shown = dynamic_cast<TControlWidget*>(object);
+    if (shown == nullptr || shown->ShownControl() == nullptr) return nullptr;
+    if (auto* button = qobject_cast<QRadioButton*>(widget)) return new RadioAccessible(button);
+    if (auto* bar = qobject_cast<QScrollBar*>(widget)) return new ScrollBarAccessible(bar);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return new ComboAccessible(combo);
+    return nullptr;
 }
 
 }  // namespace
@@ -255,7 +507,7 @@ void InstallAccessibility() {
     if (installedFor == QCoreApplication::instance()) return;
     installedFor = QCoreApplication::instance();
     // The factory installed last is asked first, so ours goes after Qt's.
-    QAccessible::installFactory(&HostFactory);
+    QAccessible::installFactory(&Factory);
     QAccessible::installActivationObserver(&Watch());
 }
 

@@ -9,7 +9,13 @@
 // children first, then its visible graphic children in drawing order.
 //
 // A graphic control's interface is made when assistive technology first asks
-// for it and dropped when the control leaves its parent or goes.
+// for it and dropped when the control leaves its parent or goes. A static
+// text's text is its AccessibleValue.
+//
+// The windowed controls' widgets keep Qt's interfaces, except where Qt's
+// would mislead: radio buttons (Qt calls a button without auto-exclusivity a
+// check box), scroll bars, and combo boxes (Qt names them by their current
+// text on Linux); these carry the control's label as a relation too.
 
 #include <string>
 #include <string_view>
@@ -28,7 +34,7 @@ VELMO_EXPORT bool AccessibilityListening();
 
 // Tells listening assistive technology that `control` now shows `value` (its
 // AccessibleValue, as the paint that calls this has just drawn it): one
-// value-changed event when it differs from the value last announced (or met)
+// text-changed event when it differs from the value last announced (or met)
 // through its interface, else nothing. Meant to be called once at the end of
 // a paint.
 VELMO_EXPORT void NotifyAccessibleValue(TGraphicControl& control, std::string_view value);

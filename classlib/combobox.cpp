@@ -92,7 +92,7 @@ private:
 
 // --- the widget --------------------------------------------------------------
 
-class TCustomComboBox::ComboWidget : public QComboBox {
+class TCustomComboBox::ComboWidget : public QComboBox, public TControlWidget {
 public:
     explicit ComboWidget(TCustomComboBox& control)
         : control_(&control), ownerDelegate_(new ItemDelegate(control, this)) {
@@ -116,6 +116,7 @@ public:
         control_ = nullptr;
         ownerDelegate_->Detach();
     }
+    TWinControl* ShownControl() const override { return control_; }
 
     // Wraps an index change made by the program, which notifies nobody:
     // only a change between the user's action and `activated` counts.

@@ -143,6 +143,11 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 
 TControl::~TControl() {
     SetState(csDestroying);
+    SetAccessibleLabel(nullptr);
+    for (TControl* c : std::exchange(labelFor_, {})) {
+        c->accessibleLabel_ = nullptr;
+        if (!c->IsDestroying()) c->AccessibleNameChanged();
+    }
     if (parent_ != nullptr) parent_->RemoveControl(this);
     parent_ = nullptr;
 }
@@ -268,22 +273,46 @@ void TControl::Invalidate() {
 
 void TControl::SetHint(const std::string& hint) {
     hint_ = hint;
-    AccessibleNameChanged();
+    NotifyAccessibleName();
 }
 
 void TControl::SetName(const std::string& name) {
     TComponent::SetName(name);
-    AccessibleNameChanged();
+    NotifyAccessibleName();
 }
 
 std::string TControl::AccessibleName() const {
-    return accessibleName_.empty() ? DefaultAccessibleName() : accessibleName_;
+    if (!accessibleName_.empty()) return accessibleName_;
+    if (accessibleLabel_ != nullptr) {
+        // The label's own name: a label's label does not pass its name on,
+        // so two controls that label each other cannot loop.
+        const TControl& label = *accessibleLabel_;
+        std::string name =
+            label.accessibleName_.empty() ? label.DefaultAccessibleName() : label.accessibleName_;
+        if (!name.empty()) return name;
+    }
+    return DefaultAccessibleName();
 }
 
 void TControl::SetAccessibleName(const std::string& name) {
     if (name == accessibleName_) return;
     accessibleName_ = name;
+    NotifyAccessibleName();
+}
+
+void TControl::SetAccessibleLabel(TControl* label) {
+    if (label == this) label = nullptr;
+    if (label == accessibleLabel_) return;
+    if (accessibleLabel_ != nullptr) std::erase(accessibleLabel_->labelFor_, this);
+    accessibleLabel_ = label;
+    if (label != nullptr) label->labelFor_.push_back(this);
+    if (!IsDestroying()) AccessibleNameChanged();
+}
+
+void TControl::NotifyAccessibleName() {
     AccessibleNameChanged();
+    // Only the own name passes to the labelled controls, so one level is all.
+    for (TControl* c : labelFor_) c->AccessibleNameChanged();
 }
 
 void TControl::Repaint() { Invalidate(); }

@@ -1,5 +1,6 @@
 #include <velmo/stdctrls.h>
 
+#include "accessible.h"
 #include "widgetbridge.h"
 
 #include <QGroupBox>
@@ -18,7 +19,7 @@ namespace {
 constexpr int kPositionMin = -32768;
 constexpr int kPositionMax = 32767;
 
-class ScrollBarWidget : public QScrollBar {
+class ScrollBarWidget : public QScrollBar, public TControlWidget {
 public:
     explicit ScrollBarWidget(TScrollBar& control) : QScrollBar(Qt::Horizontal), control_(control) {
         connect(this, &QAbstractSlider::valueChanged, this, [this](int value) {
@@ -27,6 +28,7 @@ public:
     }
     // The control is going away: positions from here on are the widget's own.
     void StopReporting() { reportValues_ = false; }
+    TWinControl* ShownControl() const override { return reportValues_ ? &control_ : nullptr; }
 
 protected:
     bool event(QEvent* event) override {
@@ -72,9 +74,10 @@ private:
     bool reportValues_ = true;
 };
 
-class RadioWidget : public QRadioButton {
+class RadioWidget : public QRadioButton, public TControlWidget {
 public:
     explicit RadioWidget(TRadioButton& control) : control_(control) { setAutoExclusive(false); }
+    TWinControl* ShownControl() const override { return &control_; }
 
 protected:
     bool event(QEvent* event) override {
@@ -250,6 +253,10 @@ void TWidgetBridge::ValueChanged(TScrollBar& bar, int value) {
 
 void TScrollBar::Change() {
     OnChange(this);
+}
+
+std::string TScrollBar::DefaultAccessibleName() const {
+    return ReadableName(Name());
 }
 
 // --- TRadioButton ----------------------------------------------------------

@@ -34,6 +34,17 @@ protected:
     ~TGraphicHost() = default;
 };
 
+// A widget that shows one windowed control, for the control's role, name and
+// label to assistive technology.
+class VELMO_EXPORT TControlWidget {
+public:
+    // Null once the control has let go of the widget.
+    virtual TWinControl* ShownControl() const = 0;
+
+protected:
+    ~TControlWidget() = default;
+};
+
 // A plain QWidget that hosts graphic controls: its client area is its surface.
 class VELMO_EXPORT THostWidget : public QWidget, public TGraphicHost {
 public:

@@ -91,6 +91,7 @@ void TVelmo::SetLeftText(std::string value) {
     if (value == leftText_) return;
     leftText_ = std::move(value);
     Paint();
+    NotifyAccessibleName();
 }
 
 void TVelmo::SetRightText(std::string value) {
@@ -98,6 +99,7 @@ void TVelmo::SetRightText(std::string value) {
     if (value == rightText_) return;
     rightText_ = std::move(value);
     Paint();
+    NotifyAccessibleName();
 }
 
 void TVelmo::SetOverflowIndicator(std::string value) {

@@ -87,6 +87,12 @@ TFrmVelmo::TFrmVelmo(TComponent* owner) : TForm(owner) {
     ColSel2->SetAccessibleName("Value box colour");
     ColSel3->SetAccessibleName("Caption and unit colour");
     ColSel4->SetAccessibleName("Background colour");
+    // Each scroll bar is named by the readout that shows what it sets.
+    ScrollBar1->SetAccessibleLabel(Velmo1);
+    SBPrecis->SetAccessibleLabel(VelmoPreci);
+    SBWidth->SetAccessibleLabel(VelmoWidth);
+    SBLeftSpace->SetAccessibleLabel(VelmoLeftSpace);
+    ScrollBar2->SetAccessibleLabel(VelmoLabelWidth);
 }
 
 TFrmVelmo::~TFrmVelmo() {

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth
   libxtst-dev  # XTest: the real-window test clicks through the X server
+  dbus-daemon at-spi2-core python3-pyatspi  # the demo under a screen reader's AT-SPI (dbus-run-session)
   time     # /usr/bin/time: peak memory in the start-up benchmark
   locales  # locale sources: the locale tests compile theirs with localedef
 )

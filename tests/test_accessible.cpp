@@ -13,6 +13,7 @@
 #include "accessible.h"
 #include "widgetbridge.h"
 #include <velmo/colsel.h>
+#include <velmo/extctrls.h>
 #include <velmo/stdctrls.h>
 #include <velmo/velmo.h>
 
@@ -56,6 +57,21 @@ void Collect(QAccessibleInterface* root, QAccessible::Role role,
     }
 }
 
+// The interfaces that stand in `relation` to `iface`.
+std::vector<QAccessibleInterface*> Related(QAccessibleInterface* iface,
+                                           QAccessible::Relation relation) {
+    std::vector<QAccessibleInterface*> out;
+    for (const auto& [other, how] : iface->relations(relation))
+        if (how & relation) out.push_back(other);
+    return out;
+}
+
+std::string AllText(QAccessibleInterface* iface) {
+    QAccessibleTextInterface* text = iface != nullptr ? iface->textInterface() : nullptr;
+    return text != nullptr ? text->text(0, text->characterCount()).toStdString()
+                           : "(no text interface)";
+}
+
 // The accessible texts of a combo box's list items.
 std::vector<std::string> ItemTexts(QAccessibleInterface* combo) {
     std::vector<std::string> texts;
@@ -65,8 +81,8 @@ std::vector<std::string> ItemTexts(QAccessibleInterface* combo) {
     return texts;
 }
 
-// Assistive technology listening, as a screen reader would: the value
-// changes it is told of, by interface, while the object lives.
+// Assistive technology listening, as a screen reader would: the changes of
+// shown text it is told of, by interface, while the object lives.
 class Listener {
 public:
     Listener() {
@@ -83,7 +99,7 @@ public:
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
-    // The values announced for `iface` since the last call.
+    // The texts announced for `iface` since the last call.
     std::vector<std::string> Take(QAccessibleInterface* iface) {
         std::vector<std::string> out;
         auto& all = Changes();
@@ -103,11 +119,14 @@ private:
         static std::vector<std::pair<QAccessibleInterface*, std::string>> changes;
         return changes;
     }
+    // Qt's AT-SPI bridge passes a text change on only from an interface with
+    // a text interface; a value change only from one with a value interface.
     static void Record(QAccessibleEvent* event) {
-        if (event->type() != QAccessible::ValueChanged) return;
-        auto* change = static_cast<QAccessibleValueChangeEvent*>(event);
-        Changes().emplace_back(event->accessibleInterface(),
-                               change->value().toString().toStdString());
+        if (event->type() != QAccessible::TextUpdated) return;
+        QAccessibleInterface* iface = event->accessibleInterface();
+        if (iface == nullptr || iface->textInterface() == nullptr) return;
+        auto* change = static_cast<QAccessibleTextUpdateEvent*>(event);
+        Changes().emplace_back(iface, change->textInserted().toStdString());
     }
 
     QAccessible::UpdateHandler previous_ = nullptr;
@@ -250,6 +269,77 @@ TEST_F(AccessibleTest, AValueChangeIsAnnouncedOncePerPaintAndOnlyWhenTheTextChan
     EXPECT_EQ(Text(iface, QAccessible::Value), "2.00");
 }
 
+TEST_F(AccessibleTest, AReadoutsTextIsWhatTheBoxShows) {
+    voltage->SetValue(1234.5);
+    QAccessibleInterface* iface = LabelIface("Voltage (mV)");
+    ASSERT_NE(iface, nullptr);
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr) << "a screen reader reads a label's text";
+    EXPECT_EQ(text->text(0, -1).toStdString(), "1234.50");
+    EXPECT_EQ(text->characterCount(), 7);
+    EXPECT_EQ(text->text(2, 4).toStdString(), "34");
+    EXPECT_EQ(text->text(5, 99).toStdString(), "50");
+    voltage->SetLabelWidth(3);
+    EXPECT_EQ(AllText(iface), "*********");
+    voltage->SetEmpty(true);
+    EXPECT_EQ(text->characterCount(), 0);
+
+    // A plain area has no text to read.
+    auto* bevel = new TBevel(&host);
+    bevel->SetParent(&host);
+    QAccessibleInterface* root = Iface(host);
+    QAccessibleInterface* area = root->child(root->childCount() - 1);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->role(), QAccessible::Client);
+    EXPECT_EQ(area->textInterface(), nullptr);
+}
+
+TEST_F(AccessibleTest, AScrollBarIsNamedByItsLabelElseByItsNameAsWords) {
+    QAccessibleInterface* iface = Iface(*bar);
+    ASSERT_NE(iface, nullptr);
+    auto name = [&] { return Text(iface, QAccessible::Name); };
+    EXPECT_EQ(iface->role(), QAccessible::ScrollBar);
+    bar->SetName("SBLeftSpace");
+    EXPECT_EQ(name(), "SB Left Space");
+
+    bar->SetAccessibleLabel(voltage);
+    EXPECT_EQ(name(), "Voltage (mV)");
+    voltage->SetLeftText("Supply");
+    EXPECT_EQ(name(), "Supply (mV)") << "the name follows the label's caption";
+    QAccessibleInterface* label = LabelIface("Supply (mV)");
+    EXPECT_EQ(Related(iface, QAccessible::Label), std::vector<QAccessibleInterface*>{label});
+    EXPECT_EQ(Related(label, QAccessible::Labelled), std::vector<QAccessibleInterface*>{iface});
+    // Two controls that label each other take each other's own names.
+    voltage->SetAccessibleLabel(bar);
+    EXPECT_EQ(voltage->AccessibleName(), "SB Left Space");
+    EXPECT_EQ(name(), "Supply (mV)");
+    voltage->SetAccessibleLabel(nullptr);
+    bar->SetAccessibleName("Level");
+    EXPECT_EQ(name(), "Level") << "a name set by code comes first";
+    bar->SetAccessibleName("");
+
+    delete voltage;
+    voltage = nullptr;
+    EXPECT_EQ(name(), "SB Left Space") << "a label that goes leaves its control";
+    EXPECT_TRUE(Related(iface, QAccessible::Label).empty());
+    EXPECT_EQ(bar->AccessibleLabel(), nullptr);
+}
+
+TEST_F(AccessibleTest, AScrollBarSetThroughItsValueMovesAsForAPerson) {
+    QAccessibleInterface* iface = Iface(*bar);
+    QAccessibleValueInterface* value = iface->valueInterface();
+    ASSERT_NE(value, nullptr);
+    bar->SetMax(50);
+    int changes = 0;
+    bar->OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+    value->setCurrentValue(7);
+    EXPECT_EQ(bar->Position(), 7);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(value->currentValue().toInt(), 7);
+    EXPECT_EQ(value->maximumValue().toInt(), 50);
+    EXPECT_EQ(Text(iface, QAccessible::Value), "7");
+}
+
 TEST_F(AccessibleTest, ALabelThatGoesOrLeavesItsParentLeavesNoInterface) {
     QAccessibleInterface* root = Iface(host);
     const QAccessible::Id leaving = QAccessible::uniqueId(LabelIface("Speed"));
@@ -295,6 +385,53 @@ TEST(AccessibleHost, AGroupBoxListsItsLabelsUnderItsCaption) {
     EXPECT_EQ(Find(Iface(host), QAccessible::StaticText, "Level"), found);
 }
 
+// --- radio buttons -----------------------------------------------------------
+
+TEST(AccessibleRadio, ARadioButtonIsOneOfItsGroupAndAToggleIsAClick) {
+    THostControl host(nullptr);
+    auto* box = new TGroupBox(&host);
+    box->SetParent(&host);
+    box->SetCaption("&Mode");
+    auto* fast = new TRadioButton(box);
+    fast->SetParent(box);
+    fast->SetCaption("&Fast");
+    fast->SetChecked(true);
+    auto* slow = new TRadioButton(box);
+    slow->SetParent(box);
+    slow->SetCaption("Slow");
+    int clicks = 0;
+    slow->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+
+    QAccessibleInterface* group = Iface(*box);
+    struct Row {
+        TRadioButton* button;
+        const char* name;
+        bool checked;
+    };
+    for (const Row& row : {Row{fast, "Fast", true}, Row{slow, "Slow", false}}) {
+        SCOPED_TRACE(row.name);
+        QAccessibleInterface* iface = Iface(*row.button);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::RadioButton);
+        EXPECT_EQ(Text(iface, QAccessible::Name), row.name);
+        EXPECT_TRUE(iface->state().checkable);
+        EXPECT_EQ(bool(iface->state().checked), row.checked);
+        EXPECT_EQ(iface->parent(), group);
+        EXPECT_EQ(Related(iface, QAccessible::Label), std::vector<QAccessibleInterface*>{group});
+    }
+
+    // A screen reader's toggle goes through the control, as a click does.
+    QAccessibleActionInterface* action = Iface(*slow)->actionInterface();
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(slow->Checked());
+    EXPECT_FALSE(fast->Checked());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(Iface(*slow)->state().checked);
+    EXPECT_FALSE(Iface(*fast)->state().checked);
+}
+
 // --- colour selectors --------------------------------------------------------
 
 TEST(AccessibleColSel, ItemsReadAsTheirNamesAndTheUserColourAsHex) {
@@ -331,6 +468,50 @@ TEST(AccessibleColSel, TheSelectorIsNamedByHintElseByItsNameAsWords) {
     EXPECT_EQ(name(), "Value colour");
     sel->SetAccessibleName("");
     EXPECT_EQ(name(), "Text colour");
+}
+
+TEST(AccessibleColSel, TheSelectorIsNamedForItsPurposeAndReadsAsItsColour) {
+    THostControl host(nullptr);
+    auto* sel = new TColSel(&host);
+    sel->Loaded();
+    sel->SetName("ColSelLabText");
+    sel->SetSelColor(clBlue);
+    QAccessibleInterface* combo = Iface(*sel);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+    EXPECT_EQ(Text(combo, QAccessible::Name), "Col Sel Lab Text");
+    EXPECT_EQ(Text(combo, QAccessible::Value), "Blue");
+    EXPECT_EQ(AllText(combo), "Blue");
+
+    auto* caption = new TVelmo(&host);
+    caption->SetParent(&host);
+    caption->SetLeftText("Text colour:");
+    sel->SetAccessibleLabel(caption);
+    EXPECT_EQ(Text(combo, QAccessible::Name), "Text colour");
+    EXPECT_EQ(Related(combo, QAccessible::Label),
+              std::vector<QAccessibleInterface*>{
+                  Find(Iface(host), QAccessible::StaticText, "Text colour")});
+    sel->SetSelColor(clRed);
+    EXPECT_EQ(Text(combo, QAccessible::Value), "Red");
+    EXPECT_EQ(AllText(combo), "Red");
+    EXPECT_EQ(ItemTexts(combo).size(), std::size_t(kColorEntryCount));
+}
+
+TEST(AccessibleComboBox, AnUnnamedComboBoxReadsAsItsTextAndAnEditFieldIsAChild) {
+    THostControl host(nullptr);
+    auto* combo = new TCustomComboBox(&host);
+    combo->SetParent(&host);
+    combo->SetText("typed");
+    QAccessibleInterface* iface = Iface(*combo);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(Text(iface, QAccessible::Name), "typed");
+    EXPECT_EQ(Text(iface, QAccessible::Value), "typed");
+    ASSERT_EQ(iface->childCount(), 2);
+    QAccessibleInterface* edit = iface->child(1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(iface->indexOfChild(edit), 1);
+    EXPECT_EQ(AllText(edit), "typed") << "the edit field holds the text";
+    EXPECT_EQ(iface->textInterface(), nullptr);
 }
 
 TEST(AccessibleNames, IdentifiersReadAsWords) {
@@ -390,6 +571,26 @@ TEST_F(AccessibleDemo, TheWindowHoldsTheReadoutsAndTheSelectors) {
     EXPECT_EQ(names,
               (std::vector<std::string>{"Value text colour", "Value box colour",
                                         "Caption and unit colour", "Background colour"}));
+}
+
+TEST_F(AccessibleDemo, ScrollBarsAreNamedByTheirReadoutsAndSelectorsByPurpose) {
+    auto names = [&](QAccessible::Role role, QAccessible::Text t) {
+        std::vector<QAccessibleInterface*> found;
+        Collect(root, role, found);
+        std::vector<std::string> out;
+        for (QAccessibleInterface* i : found) out.push_back(Text(i, t));
+        return out;
+    };
+    EXPECT_EQ(names(QAccessible::ScrollBar, QAccessible::Name),
+              (std::vector<std::string>{"Voltage (mV)", "Label Width", "Left Space", "Width",
+                                        "Precision"}));
+    EXPECT_EQ(names(QAccessible::ComboBox, QAccessible::Name),
+              (std::vector<std::string>{"Value text colour", "Value box colour",
+                                        "Caption and unit colour", "Background colour"}));
+    EXPECT_EQ(names(QAccessible::ComboBox, QAccessible::Value),
+              (std::vector<std::string>{"Blue", "Silver", "Yellow", "Black"}));
+    EXPECT_EQ(names(QAccessible::RadioButton, QAccessible::Name).size(), 15u);
+    EXPECT_TRUE(names(QAccessible::CheckBox, QAccessible::Name).empty());
 }
 
 TEST_F(AccessibleDemo, AScrollStepChangesTheValueOfVelmo1Once) {

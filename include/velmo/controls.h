@@ -91,6 +91,15 @@ public:
     virtual std::string AccessibleValue() const { return {}; }
     /// Help about the element (default the Hint, as a tooltip would give).
     virtual std::string AccessibleDescription() const { return hint_; }
+    /// The control that names this one (a labelled-by relation), such as a
+    /// readout whose caption stands next to it; null (default) for none.
+    /// While code sets no accessible name, this control is named as the
+    /// label is. Either control may be destroyed first.
+    TControl* AccessibleLabel() const { return accessibleLabel_; }
+    /// Null, or this control itself, takes the label away.
+    void SetAccessibleLabel(TControl* label);
+    /// The controls whose AccessibleLabel this one is.
+    const std::vector<TControl*>& AccessibleLabelFor() const { return labelFor_; }
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -139,8 +148,12 @@ protected:
     void ParentShowHintChanged();
     // The name when code set none (default empty: a widget keeps Qt's own).
     virtual std::string DefaultAccessibleName() const { return {}; }
-    // Name, Hint or the accessible name changed.
+    // Name, Hint, the accessible name or the label's name changed.
     virtual void AccessibleNameChanged() {}
+    /// The name this control is known by may have changed, for instance with
+    /// a property DefaultAccessibleName reads: it and the controls it labels
+    /// hear of it.
+    void NotifyAccessibleName();
     friend class TWinControl;
 
 private:
@@ -158,6 +171,8 @@ private:
     bool parentColor_ = false;
     std::string hint_;
     std::string accessibleName_;
+    TControl* accessibleLabel_ = nullptr;
+    std::vector<TControl*> labelFor_;
     bool showHint_ = false;
     bool parentShowHint_ = true;
     TCursor cursor_ = crDefault;

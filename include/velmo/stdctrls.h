@@ -54,6 +54,8 @@ public:
 
 protected:
     virtual void Change();
+    /// The Name as words ("SBWidth" reads "SB Width").
+    std::string DefaultAccessibleName() const override;
 
 private:
     friend class TWidgetBridge;

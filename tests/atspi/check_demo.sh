@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The demo program as a screen reader meets it: an X server, a D-Bus session
+# and an accessibility bus of its own, the demo with Qt's AT-SPI bridge on,
+# and check_demo.py asking through pyatspi. Whatever it starts it ends.
+#   check_demo.sh DEMO PYTHON BUS_LAUNCHER
+set -euo pipefail
+[[ $# -eq 3 ]] || { echo "usage: $0 DEMO PYTHON BUS_LAUNCHER" >&2; exit 2; }
+demo=$1 python=$2 launcher=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+# First an X server and a session bus, both gone when this script is.
+if [[ -z "${VELMO_ATSPI_SESSION:-}" ]]; then
+  export VELMO_ATSPI_SESSION=1
+  exec xvfb-run -a dbus-run-session -- "$0" "$@"
+fi
+
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
+launcher_pid='' demo_pid=''
+cleanup() {
+  local status=$?
+  for pid in $demo_pid $launcher_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$runtime"
+  exit "$status"
+}
+trap cleanup EXIT
+
+# The accessibility bus before anyone asks the session bus for it: a second
+# launcher started on demand would race this one for its name.
+"$launcher" --launch-immediately &
+launcher_pid=$!
+for ((i = 0; ; i++)); do
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; then
+    break
+  fi
+  ((i < 100)) || { echo "check_demo: the accessibility bus did not come up" >&2; exit 1; }
+  sleep 0.1
+done
+
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" &
+demo_pid=$!
+
+"$python" "$here/check_demo.py"
+
+# check_demo.py has pressed the Exit button, as a person would.
+for ((i = 0; i < 100; i++)); do
+  kill -0 "$demo_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$demo_pid" 2>/dev/null; then
+  echo "check_demo: the demo is still running after its Exit button was pressed" >&2
+  exit 1
+fi
+status=0
+wait "$demo_pid" || status=$?
+demo_pid=''
+if ((status != 0)); then
+  echo "check_demo: the demo ended with status $status" >&2
+  exit 1
+fi
+echo "check_demo: the demo reads as it should over AT-SPI"
