@@ -12,6 +12,7 @@ packages=(
   libxtst-dev  # XTest: the real-window test clicks through the X server
   time     # /usr/bin/time: peak memory in the start-up benchmark
   locales  # locale sources: the locale tests compile theirs with localedef
+  doxygen  # the API reference: cmake --build build --target docs
 )
 if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

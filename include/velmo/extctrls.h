@@ -37,7 +37,7 @@ extern VELMO_EXPORT const std::vector<std::string_view> kBevelStyleNames;
 /// through. For a bevel of w x h pixels, with "first" and "second" colour
 /// meaning shadow and highlight for bsLowered and the reverse for bsRaised:
 ///
-/// \verbatim
+/// ~~~{.unparsed}
 ///   bsBox        first:  row 0 from column 0 to w - 2, and column 0 (all rows);
 ///                second: column w - 1 (all rows), and row h - 1 from column 1
 ///                to w - 1. A raised box is lit from the top left.
@@ -50,7 +50,7 @@ extern VELMO_EXPORT const std::vector<std::string_view> kBevelStyleNames;
 ///   bsLeftLine   column 0 first, column 1 second, all rows.
 ///   bsRightLine  column w - 2 first, column w - 1 second.
 ///   bsSpacer     nothing.
-/// \endverbatim
+/// ~~~
 class VELMO_EXPORT TBevel : public TGraphicControl {
     VELMO_DECLARE_CLASS()
 public:

@@ -7,7 +7,8 @@
 ///
 /// Pixel conventions of TCanvas (every drawing rule of the components rests on
 /// them; shapes are never antialiased):
-/// \verbatim
+///
+/// ~~~{.unparsed}
 ///   Rectangle(x1, y1, x2, y2)  outlines columns x1..x2-1 and rows y1..y2-1
 ///                              with the pen and fills the inside with the brush.
 ///   MoveTo(x, y) / LineTo(x, y) draws from the pen position up to, not
@@ -20,7 +21,7 @@
 ///   TextWidth / TextHeight     extent in the current font; the height is the
 ///                              font's character cell (ascent + descent).
 ///   Draw(x, y, bitmap)         copies the bitmap's pixels unchanged.
-/// \endverbatim
+/// ~~~
 ///
 /// All coordinates are logical pixels. An image may hold more device pixels
 /// per logical pixel (its device pixel ratio, as on a high-density screen);

@@ -6,7 +6,7 @@
 /// Layouts: a component tree stored as text, and read back through the
 /// classes' published properties.
 ///
-/// \verbatim
+/// ~~~{.unparsed}
 ///   object FrmMain: TFrmMain
 ///     Caption = 'Main window'
 ///     Font.Height = -13
@@ -17,7 +17,7 @@
 ///       Value = 1555.25
 ///     end
 ///   end
-/// \endverbatim
+/// ~~~
 ///
 /// Values: integers (decimal or $hex, as ParseInteger reads them at the
 /// property's width), floats, 'strings' ('' for a quote, `#nn` for a character
