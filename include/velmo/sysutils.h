@@ -122,9 +122,9 @@ using TExceptionReporter = std::function<void(std::exception_ptr)>;
 /// Installs the reporter HandleCurrentException calls; empty goes back to
 /// the default.
 VELMO_EXPORT void SetExceptionReporter(TExceptionReporter reporter);
-/// Reports the exception being handled, if any, through the reporter; call it
-/// only from a catch block. When the reporter itself raises, the error goes
-/// to standard error as by default.
+/// Reports the exception being handled through the reporter; outside a catch
+/// block it does nothing. When the reporter itself raises, the error goes to
+/// standard error as by default.
 VELMO_EXPORT void HandleCurrentException();
 
 /// The text of an exception: the message of any std::exception, else "Unknown error".
