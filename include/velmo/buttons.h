@@ -2,7 +2,8 @@
 
 #include <velmo/export.h>
 
-// Buttons: the push button with a glyph.
+/// \file
+/// Buttons: the push button with a glyph.
 
 #include <QImage>
 #include <string>
@@ -12,16 +13,17 @@
 
 namespace velmo {
 
-// A push button over QPushButton that shows a glyph left of its caption,
-// the two centred together with kGlyphSpacing pixels between them. The
-// glyph's lower-left pixel gives its transparent colour: every pixel of that
-// colour shows the button face.
-//
-// OnClick fires when the button is pressed and released by the mouse, or
-// by Space or Return while it has the focus.
+/// A push button over QPushButton that shows a glyph left of its caption,
+/// the two centred together with kGlyphSpacing pixels between them. The
+/// glyph's lower-left pixel gives its transparent colour: every pixel of that
+/// colour shows the button face.
+///
+/// OnClick fires when the button is pressed and released by the mouse, or
+/// by Space or Return while it has the focus.
 class VELMO_EXPORT TBitBtn : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
+    /// Pixels between glyph and caption when the button shows both.
     static constexpr int kGlyphSpacing = 4;
 
     /// 75 x 25, a tab stop, no caption and no glyph.
@@ -30,6 +32,7 @@ public:
 
     /// Text of the button; '&' marks the mnemonic, "&&" is a literal '&'.
     const std::string& Caption() const { return caption_; }
+    /// Sets Caption.
     void SetCaption(const std::string& caption);
     /// The picture; published as Glyph.Data, the bytes of a BMP file. After
     /// drawing into it directly, call Invalidate to show the change.

@@ -2,7 +2,8 @@
 
 #include <velmo/export.h>
 
-// Objects, ownership, class registry and published properties.
+/// \file
+/// Objects, ownership, class registry and published properties.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include <velmo/sysutils.h>
 
+/// The library: the class layer over Qt and the components built on it.
 namespace velmo {
 
 class TObject;
@@ -22,30 +24,41 @@ class TPersistent;
 class TComponent;
 class TClassInfo;
 
+/// The 16-bit signed integer of published properties that hold small numbers.
 using Integer = std::int16_t;
 
 // ---------------------------------------------------------------------------
 // Events. An event is a callable plus, when it was bound to a published
 // method, the object and method name, so that a layout writer can store it.
 
+/// A handler slot: a callable taking `Args`, empty by default. Calling an
+/// empty event does nothing.
 template <class... Args>
 class TEvent {
 public:
+    /// The callable type the event holds.
     using Fn = std::function<void(Args...)>;
+    /// An empty event.
     TEvent() = default;
-    // Any callable of the event's signature converts implicitly, so that a
-    // lambda can be assigned to an event directly.
+    /// Any callable of the event's signature converts implicitly, so that a
+    /// lambda can be assigned to an event directly.
     template <class F>
         requires std::is_invocable_v<F&, Args...> && (!std::is_same_v<std::decay_t<F>, TEvent>)
     TEvent(F fn) : fn_(std::move(fn)) {}  // NOLINT(google-explicit-constructor)
+    /// A callable bound to the published `method` of `data`, as the layout reader
+    /// binds it; a layout writer stores `method`. The event does not own `data`.
     TEvent(Fn fn, TObject* data, std::string method)
         : fn_(std::move(fn)), data_(data), method_(std::move(method)) {}
 
+    /// True when a callable is assigned.
     explicit operator bool() const { return static_cast<bool>(fn_); }
+    /// Calls the callable, if any, with `args`.
     void operator()(Args... args) const {
         if (fn_) fn_(args...);
     }
+    /// The object the event was bound to; null for a plain callable.
     TObject* Data() const { return data_; }
+    /// The name of the published method bound; empty for a plain callable.
     const std::string& MethodName() const { return method_; }
 
 private:
@@ -54,103 +67,150 @@ private:
     std::string method_;
 };
 
-enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
-enum TShiftFlag : std::uint8_t {
-    ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
+/// The mouse button of a mouse event.
+enum TMouseButton : std::uint8_t {
+    mbLeft,   ///< the left button
+    mbRight,  ///< the right button
+    mbMiddle  ///< the middle button
 };
+/// Bits of TShiftState: keys and buttons held during an input event.
+enum TShiftFlag : std::uint8_t {
+    ssShift = 1,   ///< a Shift key
+    ssAlt = 2,     ///< an Alt key
+    ssCtrl = 4,    ///< a Ctrl key
+    ssLeft = 8,    ///< the left mouse button
+    ssRight = 16,  ///< the right mouse button
+    ssMiddle = 32, ///< the middle mouse button
+    ssDouble = 64  ///< the second press of a double click
+};
+/// A set of TShiftFlag bits.
 using TShiftState = std::uint8_t;
 
+/// An event with the sender only.
 using TNotifyEvent = TEvent<TObject*>;
+/// A mouse press or release: sender, button, shift state, x and y in the
+/// control's client coordinates.
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
+/// A mouse move: sender, shift state, x and y in the control's client coordinates.
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
 
 // ---------------------------------------------------------------------------
 // Published properties: one static list per class, in declaration order.
 
+/// The kind of a published property, which decides how a layout stores it.
 enum class TPropKind : std::uint8_t {
-    Integer,  // signed integer of `bits` width
-    Boolean,
-    Enum,     // ordinal with identifier names
-    Set,      // bit set of an enumeration's members
-    Color,    // TColor: identifier or number
-    Float,
-    String,
-    Class,    // a nested persistent object (Font)
-    Event,    // bound to a published method by name
-    Binary,   // raw bytes (glyph data)
+    Integer,  ///< signed integer of `bits` width
+    Boolean,  ///< True or False
+    Enum,     ///< ordinal with identifier names
+    Set,      ///< bit set of an enumeration's members
+    Color,    ///< TColor: identifier or number
+    Float,    ///< a double
+    String,   ///< a text
+    Class,    ///< a nested persistent object (Font)
+    Event,    ///< bound to a published method by name
+    Binary,   ///< raw bytes (glyph data)
 };
 
-enum class TEventKind : std::uint8_t { Notify, Mouse, MouseMove };
+/// The signature of an event property or a published method.
+enum class TEventKind : std::uint8_t {
+    Notify,    ///< TNotifyEvent: the sender only
+    Mouse,     ///< TMouseEvent
+    MouseMove  ///< TMouseMoveEvent
+};
 
+/// A property's value as the layout reader and writer carry it; the kind
+/// decides which field counts.
 struct VELMO_EXPORT TPropValue {
-    std::int64_t ordinal = 0;
-    double number = 0.0;
-    std::string text;
-    std::vector<std::uint8_t> bytes;
+    std::int64_t ordinal = 0;         ///< Integer, Boolean, Enum, Set and Color kinds.
+    double number = 0.0;              ///< Float kind.
+    std::string text;                 ///< String kind, UTF-8.
+    std::vector<std::uint8_t> bytes;  ///< Binary kind.
 };
 
 class TMethodInfo;
 
+/// One published property of a class: its name, kind and how to read, write
+/// and store it. The props helpers build these.
 struct VELMO_EXPORT TPropInfo {
+    /// As layouts name it; matched ignoring ASCII case.
     std::string name;
+    /// How the value is stored (default Integer).
     TPropKind kind = TPropKind::Integer;
-    int bits = 32;                               // range of an Integer property
-    const std::vector<std::string_view>* names = nullptr;  // Enum/Set member names
+    int bits = 32;                               ///< range of an Integer property
+    const std::vector<std::string_view>* names = nullptr;  ///< Enum/Set member names
+    /// The signature of an Event property.
     TEventKind eventKind = TEventKind::Notify;
 
+    /// Reads the value; for all kinds but Class and Event.
     std::function<TPropValue(const TObject&)> get;
+    /// Writes the value through the class's write method, with its limits.
     std::function<void(TObject&, const TPropValue&)> set;
-    std::function<TPersistent*(TObject&)> object;  // Class kind
-    // Event kind: bind the method of `data`, or report false if its type does not fit.
+    std::function<TPersistent*(TObject&)> object;  ///< Class kind
+    /// Event kind: bind the method of `data`, or report false if its type does not fit.
     std::function<bool(TObject&, TObject* data, const TMethodInfo&)> bind;
-    std::function<const std::string*(const TObject&)> eventName;  // null when unassigned
+    std::function<const std::string*(const TObject&)> eventName;  ///< null when unassigned
 
-    // Stream rule. `stored` false: never written. `hasDefault`: an ordinal
-    // equal to `defaultOrdinal` is not written. Without a default, ordinals
-    // are always written, a float unless 0.0, a text or binary unless empty.
+    /// Stream rule. `stored` false: never written. `hasDefault`: an ordinal
+    /// equal to `defaultOrdinal` is not written. Without a default, ordinals
+    /// are always written, a float unless 0.0, a text or binary unless empty.
+    /// An empty function counts as true.
     std::function<bool(const TObject&)> stored;
-    bool hasDefault = false;
-    std::int64_t defaultOrdinal = 0;
+    bool hasDefault = false;          ///< Whether defaultOrdinal applies (default false).
+    std::int64_t defaultOrdinal = 0;  ///< The ordinal that is not written.
 };
 
+/// The published properties of one class, in declaration order.
 using TPropList = std::vector<TPropInfo>;
 
-// A published method of a form, bindable to events by name.
+/// A published method of a form, bindable to events by name.
 class VELMO_EXPORT TMethodInfo {
 public:
-    std::string name;
-    TEventKind kind = TEventKind::Notify;
+    std::string name;                      ///< As layouts name it; matched ignoring ASCII case.
+    TEventKind kind = TEventKind::Notify;  ///< Only Notify methods are called.
+    /// Calls the method on the form `self` with `sender`.
     std::function<void(TObject& self, TObject* sender)> notify;
 };
 
-// A published field of a form: where the loader stores a created component.
+/// A published field of a form: where the loader stores a created component.
 struct VELMO_EXPORT TFieldInfo {
-    std::string name;
-    const TClassInfo* fieldClass = nullptr;
+    std::string name;                        ///< As layouts name it; matched ignoring ASCII case.
+    const TClassInfo* fieldClass = nullptr;  ///< The class of the field's pointer type.
+    /// Stores `value` in the field of the form `self`.
     std::function<void(TObject& self, TComponent* value)> assign;
 };
 
+/// Creates a component of one class with `owner` (which may be null).
 using TComponentFactory = TComponent* (*)(TComponent* owner);
 
-// Run-time class information: name, base class, virtual constructor and the
-// published tables of this class (not its bases').
+/// Run-time class information: name, base class, virtual constructor and the
+/// published tables of this class (not its bases').
 class VELMO_EXPORT TClassInfo {
 public:
+    /// The tables are copied; `name` and `parent` must outlive the class information.
     TClassInfo(const char* name, const TClassInfo* parent, TComponentFactory factory,
                TPropList props = {}, std::vector<TMethodInfo> methods = {},
                std::vector<TFieldInfo> fields = {});
 
+    /// The class name, as layouts name it.
     const char* Name() const { return name_; }
+    /// The base class; null for TObject.
     const TClassInfo* Parent() const { return parent_; }
+    /// The virtual constructor; null for abstract classes.
     TComponentFactory Factory() const { return factory_; }
+    /// True when this class is `other` or derives from it.
     bool InheritsFrom(const TClassInfo& other) const;
 
+    /// The properties this class publishes itself, without its bases'.
     const TPropList& OwnProperties() const { return props_; }
-    // Every published property, base classes first; a later entry of the
-    // same name replaces an earlier one in place.
+    /// Every published property, base classes first; a later entry of the
+    /// same name replaces an earlier one in place.
     std::vector<const TPropInfo*> Properties() const;
+    /// The property of this class or a base named `name` (ignoring ASCII case),
+    /// the most derived first; null when there is none.
     const TPropInfo* FindProperty(std::string_view name) const;
+    /// The published method named `name`, looked up as FindProperty does.
     const TMethodInfo* FindMethod(std::string_view name) const;
+    /// The published field named `name`, looked up as FindProperty does.
     const TFieldInfo* FindField(std::string_view name) const;
 
 private:
@@ -162,11 +222,15 @@ private:
     std::vector<TFieldInfo> fields_;
 };
 
-// The registry that a layout reader creates classes from.
+/// Adds a class to the registry that the layout reader creates classes from;
+/// a class registered under the same name replaces the earlier one.
 VELMO_EXPORT void RegisterClass(const TClassInfo& info);
+/// The registered class of exactly that name (case counts); null when there is none.
 VELMO_EXPORT const TClassInfo* FindClass(std::string_view name);
 
-// Declares the run-time class of a class derived from TObject.
+/// Declares the run-time class of a class derived from TObject. Put it first
+/// in the class body; it leaves the access at private. The class defines
+/// StaticClass() in its .cpp file.
 #define VELMO_DECLARE_CLASS()                                  \
 public:                                                      \
     static const ::velmo::TClassInfo& StaticClass();            \
@@ -178,79 +242,119 @@ private:
 
 // ---------------------------------------------------------------------------
 
+/// The root of the class layer: run-time class information, no copying.
 class VELMO_EXPORT TObject {
 public:
+    /// A virtual destructor, so that owners may delete through a base pointer.
     virtual ~TObject() = default;
+    /// An object without state.
     TObject() = default;
     TObject(const TObject&) = delete;
     TObject& operator=(const TObject&) = delete;
 
+    /// The class information of this class.
     static const TClassInfo& StaticClass();
+    /// The class information of the object's dynamic class.
     virtual const TClassInfo& ClassType() const { return StaticClass(); }
+    /// The name of the object's dynamic class.
     std::string ClassName() const { return ClassType().Name(); }
+    /// True when the object's class is `info` or derives from it.
     bool InheritsFrom(const TClassInfo& info) const { return ClassType().InheritsFrom(info); }
+    /// True when the object's class is T or derives from it.
     template <class T>
     bool Is() const {
         return InheritsFrom(T::StaticClass());
     }
 };
 
-// An object that can be copied into another through Assign/AssignTo.
+/// An object that can be copied into another through Assign/AssignTo.
 class VELMO_EXPORT TPersistent : public TObject {
     VELMO_DECLARE_CLASS()
 public:
-    // Copies `source` into this object. Classes handle sources they know and
-    // pass the rest to the base, which asks the source's AssignTo.
+    /// Copies `source` into this object. Classes handle sources they know and
+    /// pass the rest to the base, which asks the source's AssignTo.
     virtual void Assign(const TPersistent* source);
 
 protected:
-    // Copies this object into `dest`; the base raises EConvertError.
+    /// Copies this object into `dest`; the base raises EConvertError.
     virtual void AssignTo(TPersistent* dest) const;
 
 private:
     [[noreturn]] void AssignError(const TPersistent* source) const;
 };
 
-enum TComponentStateFlag : std::uint8_t { csLoading = 1, csDestroying = 2, csReading = 4 };
-enum TOperation : std::uint8_t { opInsert, opRemove };
+/// Bits of TComponent::ComponentState.
+enum TComponentStateFlag : std::uint8_t {
+    csLoading = 1,     ///< being read from a layout; cleared by Loaded
+    csDestroying = 2,  ///< its destructor is running
+    csReading = 4      ///< its stored values are being read; cleared by Loaded
+};
+/// What happened to a component of an owner, as Notification reports it.
+enum TOperation : std::uint8_t {
+    opInsert,  ///< the owner took the component
+    opRemove   ///< the component is leaving the owner
+};
 
-// A persistent object with an owner. The owner destroys what it owns.
+/// A persistent object with an owner. The owner deletes the components it
+/// owns when it is destroyed; a component without an owner belongs to the
+/// code that created it, which deletes it. The owner is not the parent a
+/// control is shown on (TControl::Parent).
 class VELMO_EXPORT TComponent : public TPersistent {
     VELMO_DECLARE_CLASS()
 public:
+    /// A component owned by `owner`; null: owned by the caller.
     explicit TComponent(TComponent* owner);
+    /// Deletes the owned components, newest first, then leaves the owner.
     ~TComponent() override;
 
+    /// The owner; null when the creating code owns the component.
     TComponent* Owner() const { return owner_; }
+    /// How many components this one owns.
     int ComponentCount() const { return static_cast<int>(components_.size()); }
+    /// The owned component at `index` in order of insertion; raises
+    /// std::out_of_range outside 0 .. ComponentCount() - 1.
     TComponent* Components(int index) const { return components_.at(index); }
+    /// The owned component named `name` (ignoring ASCII case); null for an empty
+    /// name or when there is none.
     TComponent* FindComponent(std::string_view name) const;
 
+    /// The name (default empty: unnamed).
     const std::string& Name() const { return name_; }
-    // Raises EComponentError for a name that is not an identifier or that
-    // another component of the same owner already has.
+    /// Raises EComponentError for a name that is not an identifier or that
+    /// another component of the same owner already has.
     virtual void SetName(const std::string& name);
+    /// A number for the program's own use (default 0).
     long Tag() const { return tag_; }
-    // Tag holds 32 bits; values beyond them are limited to the nearest one.
+    /// Tag holds 32 bits; values beyond them are limited to the nearest one.
     void SetTag(long tag) {
         tag_ = static_cast<std::int32_t>(tag < INT32_MIN   ? INT32_MIN
                                          : tag > INT32_MAX ? INT32_MAX
                                                            : tag);
     }
 
+    /// The TComponentStateFlag bits.
     std::uint8_t ComponentState() const { return state_; }
+    /// True between BeginLoading and Loaded.
     bool IsLoading() const { return (state_ & csLoading) != 0; }
+    /// True while the destructor runs.
     bool IsDestroying() const { return (state_ & csDestroying) != 0; }
-    // Called by the layout reader before it writes the stored properties.
+    /// Called by the layout reader before it writes the stored properties.
     void BeginLoading() { state_ |= csLoading | csReading; }
-    // The end-of-loading notification, once the whole layout has been read.
+    /// The end-of-loading notification, once the whole layout has been read.
     virtual void Loaded();
 
+    /// Takes ownership of `component` from its current owner, if any. Raises
+    /// EComponentError when `component` is this component or one of its owners.
     void InsertComponent(TComponent* component);
+    /// Gives up ownership of `component`; its creator owns it again. Does
+    /// nothing when this component does not own it.
     void RemoveComponent(TComponent* component);
 
 protected:
+    /// Called on the owner after it takes a component (opInsert) and before one
+    /// leaves it (opRemove); the base does nothing.
     virtual void Notification(TComponent* component, TOperation operation);
+    /// Adds TComponentStateFlag bits.
     void SetState(std::uint8_t flags) { state_ |= flags; }
 
 private:
@@ -268,16 +372,21 @@ private:
     std::uint8_t state_ = 0;
 };
 
+/// A component operation that is not allowed: an invalid or duplicate name,
+/// or an ownership cycle.
 class VELMO_EXPORT EComponentError : public Exception {
 public:
-    using Exception::Exception;
+    using Exception::Exception;  ///< Takes the message as Exception does.
 };
 
 // ---------------------------------------------------------------------------
-// Helpers that build property entries from getters and setters.
+/// Helpers that build property entries from a class's read and write methods,
+/// for its StaticClass() table.
 
 namespace props {
 
+/// An Integer property of `bits` bits (default 16) over a read and a write
+/// method of C; the layout reader rejects values outside that range.
 template <class C, class T>
 TPropInfo Integer(std::string name, T (C::*get)() const, void (C::*set)(T), int bits = 16) {
     TPropInfo p;
@@ -295,6 +404,7 @@ TPropInfo Integer(std::string name, T (C::*get)() const, void (C::*set)(T), int 
     return p;
 }
 
+/// A Boolean property over a read and a write method of C.
 template <class C>
 TPropInfo Boolean(std::string name, bool (C::*get)() const, void (C::*set)(bool)) {
     TPropInfo p;
@@ -311,6 +421,8 @@ TPropInfo Boolean(std::string name, bool (C::*get)() const, void (C::*set)(bool)
     return p;
 }
 
+/// An Enum property over a read and a write method of C; `names` lists the
+/// members by ordinal and must outlive the entry.
 template <class C, class E>
 TPropInfo Enum(std::string name, E (C::*get)() const, void (C::*set)(E),
                const std::vector<std::string_view>& names) {
@@ -329,6 +441,7 @@ TPropInfo Enum(std::string name, E (C::*get)() const, void (C::*set)(E),
     return p;
 }
 
+/// A Set property: as Enum, with `names` naming the bits.
 template <class C, class S>
 TPropInfo Set(std::string name, S (C::*get)() const, void (C::*set)(S),
               const std::vector<std::string_view>& names) {
@@ -337,6 +450,7 @@ TPropInfo Set(std::string name, S (C::*get)() const, void (C::*set)(S),
     return p;
 }
 
+/// A Color property over a read and a write method of C (a 32-bit integer).
 template <class C, class T>
 TPropInfo Color(std::string name, T (C::*get)() const, void (C::*set)(T)) {
     TPropInfo p = Integer(std::move(name), get, set, 32);
@@ -344,6 +458,7 @@ TPropInfo Color(std::string name, T (C::*get)() const, void (C::*set)(T)) {
     return p;
 }
 
+/// A Float property over a read and a write method of C.
 template <class C>
 TPropInfo Float(std::string name, double (C::*get)() const, void (C::*set)(double)) {
     TPropInfo p;
@@ -358,6 +473,7 @@ TPropInfo Float(std::string name, double (C::*get)() const, void (C::*set)(doubl
     return p;
 }
 
+/// A String property over a read and a write method of C.
 template <class C, class G, class S>
 TPropInfo String(std::string name, G (C::*get)() const, void (C::*set)(S)) {
     TPropInfo p;
@@ -372,6 +488,8 @@ TPropInfo String(std::string name, G (C::*get)() const, void (C::*set)(S)) {
     return p;
 }
 
+/// A Class property: the nested persistent object that `get` returns, whose
+/// own properties a layout stores as Name.Property.
 template <class C, class T>
 TPropInfo Object(std::string name, T& (C::*get)()) {
     TPropInfo p;
@@ -381,7 +499,7 @@ TPropInfo Object(std::string name, T& (C::*get)()) {
     return p;
 }
 
-// An event property over a member of type TNotifyEvent.
+/// An event property over a member of type TNotifyEvent.
 template <class C>
 TPropInfo Notify(std::string name, TNotifyEvent C::*field) {
     TPropInfo p;
@@ -402,8 +520,8 @@ TPropInfo Notify(std::string name, TNotifyEvent C::*field) {
     return p;
 }
 
-// An event property of another signature; layouts may name it but only
-// methods of the same kind bind to it.
+/// An event property of another signature; layouts may name it but only
+/// methods of the same kind bind to it.
 template <class C, class Ev>
 TPropInfo OtherEvent(std::string name, Ev C::*field, TEventKind kind) {
     TPropInfo p;
@@ -418,12 +536,14 @@ TPropInfo OtherEvent(std::string name, Ev C::*field, TEventKind kind) {
     return p;
 }
 
+/// `p` with a default: an ordinal equal to `value` is not written.
 inline TPropInfo WithDefault(TPropInfo p, std::int64_t value) {
     p.hasDefault = true;
     p.defaultOrdinal = value;
     return p;
 }
 
+/// `p` stored only when `stored` returns true.
 inline TPropInfo StoredWhen(TPropInfo p, std::function<bool(const TObject&)> stored) {
     p.stored = std::move(stored);
     return p;
@@ -431,7 +551,7 @@ inline TPropInfo StoredWhen(TPropInfo p, std::function<bool(const TObject&)> sto
 
 }  // namespace props
 
-// A published method entry for a form's handler `void C::M(TObject*)`.
+/// A published method entry for a form's handler `void C::M(TObject*)`.
 template <class C>
 TMethodInfo PublishedMethod(std::string name, void (C::*method)(TObject*)) {
     TMethodInfo m;
@@ -441,7 +561,7 @@ TMethodInfo PublishedMethod(std::string name, void (C::*method)(TObject*)) {
     return m;
 }
 
-// A published field entry for a form's member `T* C::F`.
+/// A published field entry for a form's member `T* C::F`.
 template <class C, class T>
 TFieldInfo PublishedField(std::string name, T* C::*field) {
     TFieldInfo f;
@@ -456,14 +576,14 @@ TFieldInfo PublishedField(std::string name, T* C::*field) {
 }  // namespace velmo
 
 namespace velmo {
-// The virtual constructor of a registered component class.
+/// The virtual constructor of a registered component class.
 template <class T>
 TComponent* Construct(TComponent* owner) {
     return new T(owner);
 }
 }  // namespace velmo
 
-// Registers a class with the layout reader; one line in the class's .cpp.
+/// Registers a class with the layout reader; one line in the class's .cpp.
 #define VELMO_REGISTER_CLASS(T)                                         \
     namespace {                                                      \
     [[maybe_unused]] const bool kRegistered##T =                     \

@@ -2,14 +2,8 @@
 
 #include <velmo/export.h>
 
-// TColSel: a drop-down list of 38 colours, each shown as a bar in the colour
-// and its name. Item 0 is the selector's own user-defined colour, items 1 to
-// 37 are the named colours of the class layer in their order.
-//
-// To assistive technology each item reads as its name, item 0 with its
-// colour as hex RGB ("user defined #DDAA98"); the selector is named by its
-// Hint, else by its Name as words ("Col Sel 1"), unless code names it with
-// SetAccessibleName.
+/// \file
+/// The colour selector TColSel.
 
 #include <array>
 #include <string>
@@ -18,11 +12,22 @@
 
 namespace velmo {
 
+/// The entries of a selector's list: item 0 (user defined) and the 37 named colours.
 inline constexpr int kColorEntryCount = 38;
 
-// Entry 0 is the first UserColor of every selector; 1 to 37 the named colours.
+/// Entry 0 is the first UserColor of every selector; 1 to 37 the named colours.
 extern VELMO_EXPORT const std::array<TColor, kColorEntryCount> ColorTable;
 
+/// A drop-down list of 38 colours, each shown as a bar in the colour and its
+/// name. Item 0 is the selector's own user-defined colour, items 1 to 37 are
+/// the named colours of the class layer in their order (ColorNames).
+///
+/// To assistive technology each item reads as its name, item 0 with its
+/// colour as hex RGB (`user defined #DDAA98`); the selector is named by its
+/// Hint, else by its Name as words ("Col Sel 1"), unless code names it with
+/// SetAccessibleName.
+///
+/// Its owner deletes it; the selector owns nothing but its list.
 class VELMO_EXPORT TColSel : public TCustomComboBox {
     VELMO_DECLARE_CLASS()
 public:
@@ -45,12 +50,16 @@ public:
     void SetSelColor(TColor value);
     /// Width of the colour bar in pixels (default 30); values below 1 are ignored.
     Integer ColorBarWidth() const { return colorBarWidth_; }
+    /// Sets ColorBarWidth and redraws; values below 1 are ignored.
     void SetColorBarWidth(Integer value);
     /// The colour of item 0, "user defined"; changed only through SetSelColor.
     TColor UserColor() const { return userColor_; }
 
     /// A user's choice: SelColor takes the chosen entry's colour, then OnClick fires.
     void Click() override;
+    /// Draws entry `Index` into `Rect`: a bar of ColorBarWidth pixels in its
+    /// colour, outlined with the pen, then its name; any other index gets only
+    /// the background.
     void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
 
 protected:

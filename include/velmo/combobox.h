@@ -2,8 +2,9 @@
 
 #include <velmo/export.h>
 
-// The combo box: a windowed control over QComboBox with an item list,
-// owner drawing through a canvas and the user-change notifications.
+/// \file
+/// The combo box: a windowed control over QComboBox with an item list,
+/// owner drawing through a canvas and the user-change notifications.
 
 #include <QImage>
 #include <memory>
@@ -14,40 +15,44 @@
 
 namespace velmo {
 
+/// How a combo box looks and whether DrawItem draws its items.
 enum TComboBoxStyle : std::uint8_t {
-    csDropDown,           // editable field with a drop-down list
-    csSimple,             // editable field; shown as csDropDown
-    csDropDownList,       // drop-down list without an edit field
-    csOwnerDrawFixed,     // as csDropDownList; DrawItem draws items of one height
-    csOwnerDrawVariable,  // as csOwnerDrawFixed
+    csDropDown,           ///< editable field with a drop-down list
+    csSimple,             ///< editable field; shown as csDropDown
+    csDropDownList,       ///< drop-down list without an edit field
+    csOwnerDrawFixed,     ///< as csDropDownList; DrawItem draws items of one height
+    csOwnerDrawVariable,  ///< as csOwnerDrawFixed
 };
 
+/// Bits of TOwnerDrawState: how an item is to be drawn.
 enum TOwnerDrawFlag : std::uint8_t {
-    odSelected = 1,
-    odGrayed = 2,
-    odDisabled = 4,
-    odChecked = 8,
-    odFocused = 16,
-    odComboBoxEdit = 32,  // the closed control's selection field, not a list item
+    odSelected = 1,       ///< the item is selected
+    odGrayed = 2,         ///< the control is disabled (always with odDisabled)
+    odDisabled = 4,       ///< the control is disabled
+    odChecked = 8,        ///< not set by the control; for derived classes
+    odFocused = 16,       ///< the item has the focus
+    odComboBoxEdit = 32,  ///< the closed control's selection field, not a list item
 };
-using TOwnerDrawState = std::uint8_t;  // TOwnerDrawFlag bits
+using TOwnerDrawState = std::uint8_t;  ///< TOwnerDrawFlag bits
 
 class TCustomComboBox;
 
-// The strings of a combo box's list.
+/// The strings of a combo box's list.
 class VELMO_EXPORT TComboBoxStrings {
 public:
+    /// The list of `combo`; a combo box makes its own (see TCustomComboBox::Items).
     explicit TComboBoxStrings(TCustomComboBox& combo) : combo_(combo) {}
     TComboBoxStrings(const TComboBoxStrings&) = delete;
     TComboBoxStrings& operator=(const TComboBoxStrings&) = delete;
 
     /// Appends `s` (or inserts it in order when the combo box is sorted) and
     /// returns its index; the selection stays. Raises EOutOfResources
-    /// "Unable to insert a line" when the list is full. Once the widget is
+    /// "Unable to insert a line" when the list is full (32767 strings). Once the widget is
     /// gone the list, the selection and the text live on in the control.
     int Add(const std::string& s);
     /// Removes every string; nothing is selected afterwards.
     void Clear();
+    /// The number of strings.
     int Count() const;
     /// The string at `index`; raises EInvalidOperation "List index out of bounds" outside the list.
     std::string Strings(int index) const;
@@ -59,6 +64,9 @@ private:
     TCustomComboBox& combo_;
 };
 
+/// The base of combo boxes: a QComboBox with the class layer's item list,
+/// styles, owner drawing and notifications. The widget is the control's; the
+/// strings, the selection and the text outlive it.
 class VELMO_EXPORT TCustomComboBox : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
@@ -69,12 +77,16 @@ public:
 
     /// How the control looks and whether DrawItem draws its items.
     TComboBoxStyle Style() const { return style_; }
+    /// Sets Style; the edit field comes and goes with it.
     void SetStyle(TComboBoxStyle style);
+    /// The strings of the list.
     TComboBoxStrings& Items() { return items_; }
+    /// The strings of the list.
     const TComboBoxStrings& Items() const { return items_; }
     /// The selected index, or -1. Writing selects that item, or none for an
     /// index outside the list, and notifies nobody.
     int ItemIndex() const;
+    /// Sets ItemIndex.
     void SetItemIndex(int index);
     /// The field's text: the selected item's string in the list styles.
     std::string Text() const;
@@ -83,18 +95,22 @@ public:
     void SetText(const std::string& text);
     /// True: strings are kept in case-insensitive order (default False).
     bool Sorted() const { return sorted_; }
+    /// Sets Sorted; True sorts the strings now, keeping the selected one selected.
     void SetSorted(bool value);
     /// Most items the open list shows at once (default 8).
     Integer DropDownCount() const { return dropDownCount_; }
+    /// Sets DropDownCount; the open list shows at least one item whatever it is.
     void SetDropDownCount(Integer value);
     /// Height of every item and of the selection field in the owner-draw styles (default 16).
     int ItemHeight() const { return itemHeight_; }
+    /// Sets ItemHeight; values below 1 are ignored.
     void SetItemHeight(int value);
 
     /// The canvas DrawItem draws on; prepared before each call (see PaintItem).
     TCanvas& Canvas();
     /// Draws one item of an owner-draw style into Canvas at `Rect`, in the
-    /// coordinates of the surface it is shown on.
+    /// coordinates of the surface it is shown on. The base fills `Rect` and
+    /// writes the item's string two pixels in from its left edge.
     virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
 
     /// Draws an item as the window system asks for it and returns the pixels
@@ -116,12 +132,14 @@ public:
     /// Runs before the list opens; fires OnDropDown.
     virtual void DropDown();
 
+    /// Fires after a user's choice, and when the user edits the text of an edit style.
     TNotifyEvent OnChange;
+    /// Fires before the list opens.
     TNotifyEvent OnDropDown;
 
-    static TPropInfo PropDropDownCount();
-    static TPropInfo PropOnChange();
-    static TPropInfo PropOnDropDown();
+    static TPropInfo PropDropDownCount();  ///< DropDownCount, default 8.
+    static TPropInfo PropOnChange();       ///< OnChange.
+    static TPropInfo PropOnDropDown();     ///< OnDropDown.
 
 protected:
     /// As above but in `style` from the start, for a class that always sets

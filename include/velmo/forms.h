@@ -2,8 +2,9 @@
 
 #include <velmo/export.h>
 
-// Forms (top-level windows built from a layout) and the application object
-// that owns them and runs the message loop.
+/// \file
+/// Forms (top-level windows built from a layout) and the application object
+/// that owns them and runs the message loop.
 
 #include <QObject>
 #include <deque>
@@ -20,68 +21,85 @@ class QApplication;
 
 namespace velmo {
 
+/// The frame and title bar of a form.
 enum TFormBorderStyle : std::uint8_t {
-    bsNone,      // no frame, no title; fixed size
-    bsSingle,    // a thin frame with title and all boxes; fixed size
-    bsSizeable,  // a frame the user can drag
-    bsDialog,    // title and close box only, no minimize or maximize; fixed size
+    bsNone,      ///< no frame, no title; fixed size
+    bsSingle,    ///< a thin frame with title and all boxes; fixed size
+    bsSizeable,  ///< a frame the user can drag
+    bsDialog,    ///< title and close box only, no minimize or maximize; fixed size
 };
+/// The identifiers of TFormBorderStyle, by ordinal.
 extern VELMO_EXPORT const std::vector<std::string_view> kFormBorderStyleNames;
 
-// Where a form goes when first shown. The poDefault kinds are read and
-// kept, and place the form as poDesigned does.
+/// Where a form goes when first shown. The poDefault kinds are read and
+/// kept, and place the form as poDesigned does.
 enum TPosition : std::uint8_t {
-    poDesigned,  // at the stored Left and Top
-    poDefault,
-    poDefaultPosOnly,
-    poDefaultSizeOnly,
-    poScreenCenter,  // centred on its screen
+    poDesigned,         ///< at the stored Left and Top
+    poDefault,          ///< placed as poDesigned
+    poDefaultPosOnly,   ///< placed as poDesigned
+    poDefaultSizeOnly,  ///< placed as poDesigned
+    poScreenCenter,     ///< centred on its screen
 };
+/// The identifiers of TPosition, by ordinal.
 extern VELMO_EXPORT const std::vector<std::string_view> kPositionNames;
 
-// Where a window of `extent` pixels starts when centred on a screen of
-// `screenExtent`: half the difference, rounded toward zero, never negative.
+/// Where a window of `extent` pixels starts when centred on a screen of
+/// `screenExtent`: half the difference, rounded toward zero, never negative.
 VELMO_EXPORT int CenteredOrigin(int screenExtent, int extent);
 
-// A top-level window. Left, Top, Width and Height are the outer frame's;
-// ClientWidth and ClientHeight the area the controls live in, which is what
-// a layout stores. A derived form class reads its layout in its constructor
-// with LoadLayout().
+/// A top-level window. Left, Top, Width and Height are the outer frame's;
+/// ClientWidth and ClientHeight the area the controls live in, which is what
+/// a layout stores. A derived form class reads its layout in its constructor
+/// with LoadLayout().
+///
+/// A form made by TApplication::CreateForm is owned by the application.
 class VELMO_EXPORT TForm : public TWinControl {
     VELMO_DECLARE_CLASS()
 public:
-    /// An empty, invisible, sizeable form with Color clBtnFace.
+    /// An empty, invisible, sizeable form of 320 x 240 pixels with Color
+    /// clBtnFace, owned by `owner` (null: by the caller).
     explicit TForm(TComponent* owner);
+    /// Hides its window.
     ~TForm() override;
 
     /// Frame, title bar and boxes of the window (default bsSizeable).
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    /// Sets BorderStyle; a shown window keeps showing.
     void SetBorderStyle(TFormBorderStyle value);
     /// Where the window goes when first shown (default poDesigned).
     TPosition Position() const { return position_; }
+    /// Sets Position; it counts when the form is first shown.
     void SetPosition(TPosition value);
     /// The window's title (default empty).
     const std::string& Caption() const { return caption_; }
+    /// Sets Caption, the window's title.
     void SetCaption(const std::string& value);
     /// Size of the client area; the outer size follows from the frame.
     int ClientWidth() const;
+    /// Sets ClientWidth: the outer width becomes it plus the frame's.
     void SetClientWidth(int value);
+    /// Height of the client area.
     int ClientHeight() const;
+    /// Sets ClientHeight: the outer height becomes it plus the frame's.
     void SetClientHeight(int value);
     /// Kept as stored; the class layer never rescales a form (default True).
     bool Scaled() const { return scaled_; }
+    /// Sets Scaled.
     void SetScaled(bool value) { scaled_ = value; }
     /// Resolution the layout was made at (default: the screen's).
     int PixelsPerInch() const { return pixelsPerInch_; }
+    /// Sets PixelsPerInch.
     void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }
     /// Font height the layout was made with (default: that of the form's font).
     int TextHeight() const;
+    /// Sets TextHeight.
     void SetTextHeight(int value) { textHeight_ = value; }
     /// True while this is the application's focused form.
     bool Active() const;
 
     /// Makes the form visible, raises it and asks for activation.
     void Show();
+    /// Hides the form; unlike Close, asks nothing and leaves the application running.
     void Hide() { SetVisible(false); }
     /// Asks CloseQuery, hides the form and, for the application's main
     /// form, terminates the application. The window's close command does the same.
@@ -93,13 +111,17 @@ public:
     /// the application as a whole regains the focus.
     TNotifyEvent OnActivate;
 
+    /// Moves and sizes the outer frame; the window gets what Qt can take.
     void SetBounds(int left, int top, int width, int height) override;
+    /// The client area: ClientWidth x ClientHeight.
     TRect ClientRect() const override;
 
 protected:
     /// Reads the layout resource named after the form's class into this form.
     void LoadLayout();
+    /// Shows or hides the window.
     void VisibleChanged() override;
+    /// False: a click leaves the focus where it is.
     bool TakesFocusOnClick() const override { return false; }
 
 private:
@@ -122,8 +144,11 @@ private:
     bool applying_ = false;
 };
 
-// The application: owner of the forms, the message loop and the reporter of
-// errors that escape event handlers.
+/// The application: owner of the forms, the message loop and the reporter of
+/// errors that escape event handlers.
+///
+/// The application object has no owner: the code that made it deletes it,
+/// and with it the forms it owns.
 class VELMO_EXPORT TApplication : public TComponent {
     VELMO_DECLARE_CLASS()
 public:
@@ -131,8 +156,11 @@ public:
     /// (Qt takes its own options out of them). Sets the global Application
     /// and installs HandleException as the layer's exception reporter.
     TApplication(int& argc, char** argv);
-    /// Requires a QApplication to exist already.
+    /// Requires a QApplication to exist already; raises EInvalidOperation
+    /// "The application needs a running QApplication" otherwise.
     TApplication();
+    /// Deletes the forms while Qt is still there, and clears Application and
+    /// the exception reporter when they are this application's.
     ~TApplication() override;
 
     /// Creates a form of class T owned by this application. `ref` points at
@@ -146,7 +174,9 @@ public:
     void Run();
     /// Ends the message loop at its next turn; Run returns.
     void Terminate();
+    /// True once Terminate ran or Run returned.
     bool Terminated() const { return terminated_; }
+    /// The first form CreateForm made; null when there is none or it is gone.
     TForm* MainForm() const { return mainForm_; }
 
     /// Reports an error that escaped an event handler: a message box, or one
@@ -155,12 +185,14 @@ public:
     /// Default: true on the offscreen and minimal platforms, where no one
     /// would see a message box.
     bool ReportToStderr() const { return reportToStderr_; }
+    /// Sets ReportToStderr.
     void SetReportToStderr(bool value) { reportToStderr_ = value; }
 
     /// The icon of every window of the program, from a file or ":/" resource.
     void SetIcon(const std::string& file);
 
 protected:
+    /// Forgets the main form when it goes.
     void Notification(TComponent* component, TOperation operation) override;
 
 private:

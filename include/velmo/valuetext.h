@@ -2,16 +2,29 @@
 
 #include <velmo/export.h>
 
+/// \file
+/// The value text of a numeric readout.
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace velmo {
 
-// The notation in which a numeric label writes its value.
-enum TDisplay : std::uint8_t { dtFloat, dtFixP, dtExp, dtHex, dtZeroInt, dtInt };
+/// The notation in which a numeric label writes its value.
+enum TDisplay : std::uint8_t {
+    dtFloat,    ///< general: Precision significant digits (at least 2), in exponent form if need be
+    dtFixP,     ///< fixed point with Precision decimals
+    dtExp,      ///< exponent form, d.ddE+ddd, with Precision significant digits (at least 2)
+    dtHex,      ///< the rounded value's last Precision hexadecimal digits (at most 8)
+    dtZeroInt,  ///< the rounded value with at least Precision digits, zero-padded
+    dtInt       ///< the rounded value
+};
 
-// `Value` written in `DisplayType` with `Precision` digits; `OverflowIndicator` when out of range.
+/// `Value` written in `DisplayType` with `Precision` digits (limited to 0..15),
+/// the decimal separator being DecimalSeparator(). NaN gives "NAN" and an
+/// infinity "INF"; dtHex and dtZeroInt give `OverflowIndicator` for a value
+/// beyond the 32-bit integers; a `DisplayType` without a name gives "".
 VELMO_EXPORT std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
                             const std::string& OverflowIndicator);
 

@@ -2,9 +2,8 @@
 
 #include <velmo/export.h>
 
-// TVelmo: a one-line, instrument-style numeric readout. A caption on the
-// left, a framed box with the formatted value, a unit text on the right.
-// Every accepted property write repaints at once.
+/// \file
+/// The numeric readout TVelmo.
 
 #include <string>
 
@@ -13,25 +12,45 @@
 
 namespace velmo {
 
-enum TFrameStyle : std::uint8_t { fsNone, fsSimple, fsLowered, fsRaised, fsEmbossed, fsEngraved };
-enum TColorScheme : std::uint8_t { csBWG, csSytem };
+/// The look of TVelmo's value box frame.
+enum TFrameStyle : std::uint8_t {
+    fsNone,      ///< no frame: the outline has the box's fill colour
+    fsSimple,    ///< a one-pixel outline in the shadow colour
+    fsLowered,   ///< sunken: dark inner line top and left, light outer line bottom and right
+    fsRaised,    ///< raised: light inner line top and left, dark outer line bottom and right
+    fsEmbossed,  ///< a light outline with shadow lines
+    fsEngraved   ///< a shadow outline with light lines
+};
+/// Where TVelmo's frame shadow and light colours come from.
+enum TColorScheme : std::uint8_t {
+    csBWG,   ///< clGray and clWhite
+    csSytem  ///< the system's clBtnShadow and clBtnHighlight
+};
 
-// A caption or indicator text: at most this many characters are kept.
+/// A caption or indicator text: at most this many characters are kept.
 inline constexpr std::size_t kLabelStrMax = 50;
 
+/// A one-line, instrument-style numeric readout: a caption on the left, a
+/// framed box with the formatted value, a unit text on the right.
+///
+/// Every accepted property write repaints at once. A visible readout therefore
+/// needs a parent by then: without one the write raises EInvalidOperation
+/// "Control '%s' has no parent window", with the value already stored. The
+/// readout owns no objects of its own; its owner deletes it.
 class VELMO_EXPORT TVelmo : public TGraphicControl {
     VELMO_DECLARE_CLASS()
 public:
-    // Bounds 160 x 28 and the defaults below; paints nothing.
+    /// Owned by `owner` (null: by the caller); bounds 160 x 28 and the
+    /// defaults below; paints nothing.
     explicit TVelmo(TComponent* owner);
     ~TVelmo() override;
 
-    // Copies all label fields from another TVelmo (no limits applied) and
-    // repaints once; other sources go through the two-way protocol.
+    /// Copies all label fields from another TVelmo (no limits applied) and
+    /// repaints once; other sources go through the two-way protocol.
     void Assign(const TPersistent* source) override;
-    // Draws the whole label in one copy from an off-screen bitmap; the
-    // height follows the font (cell height + 6). Listening assistive
-    // technology hears of a new AccessibleValue, once per paint at most.
+    /// Draws the whole label in one copy from an off-screen bitmap; the
+    /// height follows the font (cell height + 6). Listening assistive
+    /// technology hears of a new AccessibleValue, once per paint at most.
     void Paint() override;
 
     /// Static text to assistive technology.
@@ -42,59 +61,81 @@ public:
 
     /// x of the value box's left outline (default 35; negatives ignored, limited to Width).
     Integer LeftSpace() const { return leftSpace_; }
+    /// Sets LeftSpace: a negative value is ignored, one above Width becomes Width.
     void SetLeftSpace(Integer value);
     /// True: the box is drawn without value text (default False).
     bool Empty() const { return empty_; }
+    /// Sets Empty.
     void SetEmpty(bool value);
     /// Interior width of the value box (default 80; any value).
     Integer LabelWidth() const { return labelWidth_; }
+    /// Sets LabelWidth.
     void SetLabelWidth(Integer value);
     /// Digit count for the value text (default 2; negatives ignored, at most 15).
     Integer Precision() const { return precision_; }
+    /// Sets Precision: a negative value is ignored, one above 15 becomes 15.
     void SetPrecision(Integer value);
     /// Caption left of the box (default "X:"; at most 50 characters).
     const std::string& LeftText() const { return leftText_; }
+    /// Sets LeftText, cut to kLabelStrMax characters.
     void SetLeftText(std::string value);
-    /// Unit text right of the box (default empty).
+    /// Unit text right of the box (default empty; at most 50 characters).
     const std::string& RightText() const { return rightText_; }
+    /// Sets RightText, cut to kLabelStrMax characters.
     void SetRightText(std::string value);
     /// Look of the box's frame (default fsLowered; values without a name ignored).
     TFrameStyle FrameStyle() const { return frameStyle_; }
+    /// Sets FrameStyle; a value without a name is ignored.
     void SetFrameStyle(TFrameStyle value);
     /// Placement of the value text in the box (default taCenter; values without a name ignored).
     TAlignment Alignment() const { return alignment_; }
+    /// Sets Alignment; a value without a name is ignored.
     void SetAlignment(TAlignment value);
-    /// Shown instead of a value that does not fit (default nine asterisks).
+    /// Shown instead of a value that does not fit (default nine asterisks; at most
+    /// 50 characters).
     const std::string& OverflowIndicator() const { return overflowIndicator_; }
+    /// Sets OverflowIndicator, cut to kLabelStrMax characters.
     void SetOverflowIndicator(std::string value);
     /// The number shown (default 0.0; a NaN is ignored).
     double Value() const { return value_; }
+    /// Sets Value; a NaN is ignored.
     void SetValue(double value);
     /// Fill of the value box (default clSilver).
     TColor ColorLabBakG() const { return colorLabBakG_; }
+    /// Sets ColorLabBakG.
     void SetColorLabBakG(TColor value);
     /// Colour of the value text (default clBlack).
     TColor ColorLabText() const { return colorLabText_; }
+    /// Sets ColorLabText.
     void SetColorLabText(TColor value);
     /// Fill of the rest of the control (default clSilver).
     TColor ColorOutBakG() const { return colorOutBakG_; }
+    /// Sets ColorOutBakG.
     void SetColorOutBakG(TColor value);
     /// Colour of caption and unit text (default clBlack).
     TColor ColorOutText() const { return colorOutText_; }
+    /// Sets ColorOutText.
     void SetColorOutText(TColor value);
-    /// The frame colours; the scheme decides shadow and light.
+    /// The darkest frame colour, always clBlack.
     TColor FrameColorDark() const { return frameColorDark_; }
+    /// The frame's shadow colour: clGray, or clBtnShadow under csSytem.
     TColor FrameColorShadow() const { return frameColorShadow_; }
+    /// The frame's light colour: clWhite, or clBtnHighlight under csSytem.
     TColor FrameColorLight() const { return frameColorLight_; }
     /// csBWG: gray and white; csSytem: the system's button shadow and highlight
     /// (default csBWG; values without a name ignored).
     TColorScheme ColorScheme() const { return colorScheme_; }
+    /// Sets ColorScheme and with it the shadow and light colours; a value without
+    /// a name is ignored.
     void SetColorScheme(TColorScheme value);
     /// Notation of the value text (default dtFixP; values without a name ignored).
     TDisplay DisplayType() const { return displayType_; }
+    /// Sets DisplayType; a value without a name is ignored.
     void SetDisplayType(TDisplay value);
 
 protected:
+    /// Copies into another TVelmo through its Assign; other destinations as
+    /// TPersistent::AssignTo does.
     void AssignTo(TPersistent* dest) const override;
     /// Caption and unit: LeftText without a trailing colon, then RightText
     /// in brackets, as in "Voltage (mV)"; either alone when the other is empty.
