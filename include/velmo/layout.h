@@ -33,6 +33,11 @@
 
 namespace velmo {
 
+/// How deep objects nest in a layout text, the root counting as 1: far
+/// deeper than any form, and a bound on the reader's stack. The reader
+/// refuses deeper texts and the writer deeper trees.
+inline constexpr int kMaxLayoutNesting = 64;
+
 /// Reads a layout into an existing root whose class is the layout's root
 /// class. The root takes the stored name, or when another component of its
 /// owner has it, the first free one of Name_1, Name_2, ... Children are
