@@ -36,20 +36,40 @@
 
 namespace velmo {
 
+/// A TColSel colour selector as a Qt widget, for layouts, signal connections
+/// and Qt Designer. It owns the selector, on a host of its own sized to the
+/// widget; the width stretches, the height is the combo box's.
+///
+/// Each published property of the selector is a Qt property with a notify
+/// signal, which fires once for each real change made here or by a person;
+/// a change made through Component() is signalled when the widget next
+/// reports one. A write goes to the selector's own setter, with its limits.
+/// Colours read as what they show now.
 class VELMO_EXPORT ColSelWidget : public QWidget {
     Q_OBJECT
+    /// The chosen colour (default black), notified by colorChanged; the widget's
+    /// user property.
     Q_PROPERTY(QColor selColor READ selColor WRITE setSelColor NOTIFY colorChanged USER true)
+    /// Width of the colour bar in pixels (default 30; values below 1 ignored).
     Q_PROPERTY(
         int colorBarWidth READ colorBarWidth WRITE setColorBarWidth NOTIFY colorBarWidthChanged)
+    /// Most entries the open list shows at once (default 8; at least one shows).
     Q_PROPERTY(
         int dropDownCount READ dropDownCount WRITE setDropDownCount NOTIFY dropDownCountChanged)
+    /// The selector's Color: its field and list background (default the window
+    /// colour); a write clears parentColor.
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY
                    backgroundColorChanged)
+    /// True: backgroundColor follows the host's, its button face (default false).
     Q_PROPERTY(bool parentColor READ parentColor WRITE setParentColor NOTIFY parentColorChanged)
+    /// True: the selector takes the widget's font (default true).
     Q_PROPERTY(bool parentFont READ parentFont WRITE setParentFont NOTIFY parentFontChanged)
+    /// The selector's ShowHint: its Hint as a tooltip (default false).
     Q_PROPERTY(bool showHint READ showHint WRITE setShowHint NOTIFY showHintChanged)
+    /// The selector's ParentShowHint: ShowHint follows its parent's (default true).
     Q_PROPERTY(bool parentShowHint READ parentShowHint WRITE setParentShowHint NOTIFY
                    parentShowHintChanged)
+    /// True: Tab stops at the selector (default true).
     Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
 
 public:
@@ -62,6 +82,7 @@ public:
     /// Visible and Enabled belong to the widget; its OnClick and OnChange
     /// stay free for your code.
     TColSel& Component();
+    /// The selector, read-only.
     const TColSel& Component() const;
 
     /// The chosen colour (default black).
@@ -83,18 +104,33 @@ public:
     /// True: Tab stops at the selector (default true).
     bool tabStop() const;
 
+    /// The combo box's size for the entries' names, widened by the colour bar
+    /// and its margins.
     QSize sizeHint() const override;
+    /// The combo box's least size, widened by the colour bar and its margins.
     QSize minimumSizeHint() const override;
 
 public Q_SLOTS:
+    /// Selects the first named entry with the RGB value of `color`, else makes
+    /// that the user-defined entry; an invalid colour, or the one shown now,
+    /// changes nothing.
     void setSelColor(const QColor& color);
+    /// Sets colorBarWidth, and the size hint with it; values below 1 are ignored.
     void setColorBarWidth(int value);
+    /// Sets dropDownCount (any value; the open list shows at least one entry).
     void setDropDownCount(int value);
+    /// Sets backgroundColor to the RGB value of `color` and clears parentColor;
+    /// an invalid colour, or the one shown now, changes nothing.
     void setBackgroundColor(const QColor& color);
+    /// Sets parentColor; true takes the host's colour now.
     void setParentColor(bool value);
+    /// Sets parentFont; true takes the widget's font now.
     void setParentFont(bool value);
+    /// Sets showHint and clears parentShowHint.
     void setShowHint(bool value);
+    /// Sets parentShowHint; true takes the ShowHint of the selector's parent now.
     void setParentShowHint(bool value);
+    /// Sets tabStop.
     void setTabStop(bool value);
 
 Q_SIGNALS:
@@ -102,17 +138,28 @@ Q_SIGNALS:
     void colorChanged(const QColor& color);
     /// A person chose an entry; `color` is its colour.
     void activated(const QColor& color);
+    /// colorBarWidth changed to `value`.
     void colorBarWidthChanged(int value);
+    /// dropDownCount changed to `value`.
     void dropDownCountChanged(int value);
+    /// backgroundColor changed to `color`.
     void backgroundColorChanged(const QColor& color);
+    /// parentColor changed to `value`.
     void parentColorChanged(bool value);
+    /// parentFont changed to `value`.
     void parentFontChanged(bool value);
+    /// showHint changed to `value`.
     void showHintChanged(bool value);
+    /// parentShowHint changed to `value`.
     void parentShowHintChanged(bool value);
+    /// tabStop changed to `value`.
     void tabStopChanged(bool value);
 
 protected:
+    /// Keeps host and selector at the widget's size.
     void resizeEvent(QResizeEvent* event) override;
+    /// Hands a new font to the host, which a selector with parentFont follows, and
+    /// the enabled state to the selector.
     void changeEvent(QEvent* event) override;
 
 private:

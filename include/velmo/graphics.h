@@ -349,8 +349,9 @@ public:
     TColor Pixel(int x, int y);
     /// Device pixels per logical pixel of the device.
     double PixelRatio();
-    // What can be drawn on now, in canvas coordinates: for a control the
-    // part of it that its window can show; empty when nothing shows.
+    /// What can be drawn on now, in canvas coordinates: for a control the
+    /// part of it that its window can show; empty when nothing shows. Ends
+    /// any open painter; raises as drawing does when there is no device.
     TRect ClipRect();
 
     /// Ends any open painter so that the device can be read or drawn elsewhere.
@@ -370,8 +371,8 @@ protected:
     /// Called when a painter that drew on the device has ended, with the
     /// area of the image (logical pixels) it could have touched.
     virtual void Flushed(const QRect& /*imageArea*/) {}
-    // Called before an operation paints all of `area` (canvas coordinates)
-    // in opaque colours, whatever was there before.
+    /// Called before an operation paints all of `area` (canvas coordinates)
+    /// in opaque colours, whatever was there before; the base does nothing.
     virtual void Covering(const QRect& /*area*/) {}
 
 private:
@@ -441,9 +442,10 @@ public:
     /// The file last loaded; empty once the picture was replaced, resized or
     /// its canvas taken. Published as the binary property Data.
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-    // The canvas point that the picture's top-left pixel stands for (default
-    // 0, 0): a picture of part of a larger drawing keeps its coordinates.
+    /// The canvas point that the picture's top-left pixel stands for (default
+    /// 0, 0): a picture of part of a larger drawing keeps its coordinates.
     TPoint Origin() const { return origin_; }
+    /// Sets Origin, ending any drawing in progress; the picture stays as it is.
     void SetOrigin(int x, int y);
 
 private:

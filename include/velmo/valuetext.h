@@ -28,14 +28,19 @@ enum TDisplay : std::uint8_t {
 VELMO_EXPORT std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
                             const std::string& OverflowIndicator);
 
-// Where FormatValueText writes a text without the heap.
+/// Where FormatValueText writes a text without the heap. Reuse one for many
+/// calls: each call overwrites what the last one wrote.
 struct TValueTextBuffer {
+    /// The text, not terminated: any number text with a decimal separator of
+    /// up to 4 bytes.
     char text[64];
-    std::string longText;  // only with a decimal separator of more than 4 bytes
+    /// The text with a longer decimal separator; only this one takes the heap.
+    std::string longText;
 };
 
-// The same text as FormatValueText, in `buffer`, or `OverflowIndicator` itself;
-// valid while both are.
+/// The same text as FormatValueText, in `buffer`, or `OverflowIndicator`
+/// itself ("NAN" and "INF" are static). Valid while both are, until the next
+/// call with `buffer`.
 std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,
                                  int Precision, std::string_view OverflowIndicator);
 
