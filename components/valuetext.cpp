@@ -361,7 +361,20 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals, bool strip = tru
         q /= 10;
         --count;
     }
-    WriteDigits(f.digits, q, count);
+    // All 18 digit places in fixed steps, then the `count` that hold q in one
+    // copy of fixed size: loops that end where the count ends would be
+    // mispredicted from value to value.
+    constexpr std::uint32_t kTen9 = 1000000000u;
+    char all[kSignificant + 24];
+    if (count <= 9) {
+        WriteDigits(all, static_cast<std::uint32_t>(q), 9);
+        std::memcpy(f.digits, all + 9 - count, 24);
+    } else {
+        const auto high = static_cast<std::uint32_t>(q / kTen9);
+        WriteDigits(all, high, 9);
+        WriteDigits(all + 9, static_cast<std::uint32_t>(q - std::uint64_t{high} * kTen9), 9);
+        std::memcpy(f.digits, all + kSignificant - count, 24);
+    }
     f.count = count;
     f.point = point;
     f.negative = v < 0.0;
@@ -392,11 +405,8 @@ public:
         std::memset(buf_ + len_, c, kRun);
         len_ += std::max(n, 0);
     }
-    // `c` when `put`, without a branch.
-    void PutIf(bool put, char c) {
-        buf_[len_] = c;
-        len_ += static_cast<int>(put);
-    }
+    // The most that one fixed-size copy writes.
+    static constexpr std::size_t kRun = 24;
     // Room for `n` characters that the caller writes itself.
     char* Reserve(int n) {
         char* at = buf_ + len_;
@@ -404,14 +414,21 @@ public:
         return at;
     }
     void PutUnsigned(std::uint64_t n, int minDigits) {
-        // The digit count from the bit count: log10(2) ~ 1233 / 4096.
-        // n | 1 has the same count (powers of ten are even) and gives zero its one digit.
+        const int k = DigitCount(n);
+        const int pad = std::max(minDigits - k, 0);
+        // Through a local pointer: stores through a char pointer may alias len_.
+        char* out = buf_ + len_;
+        std::memset(out, '0', kRun);
+        WriteDigits(out + pad, n, k);
+        len_ += pad + k;
+    }
+    // The decimal digits of n, at least one.
+    static int DigitCount(std::uint64_t n) {
+        // From the bit count: log10(2) ~ 1233 / 4096. n | 1 has the same count
+        // (powers of ten are even) and gives zero its one digit.
         const std::uint64_t m = n | 1;
         const int guess = (std::bit_width(m) * 1233) >> 12;  // floor(log10(m)) or one more
-        const int k = guess + 1 - static_cast<int>(m < static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(guess)]));
-        PutRepeated('0', minDigits - k);
-        WriteDigits(buf_ + len_, n, k);
-        len_ += k;
+        return guess + 1 - static_cast<int>(m < static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(guess)]));
     }
     void PutSeparator() {
         const std::string& sep = DecimalSeparator();
@@ -450,7 +467,6 @@ private:
     // of one character, and room for a last fixed-size copy.
     static constexpr int kLongestText = 34;
     static constexpr std::size_t kShortSeparator = 4;
-    static constexpr std::size_t kRun = 24;
     static_assert(kLongestText + kShortSeparator + kRun <= sizeof(TValueTextBuffer::text));
     char* buf_;
     int len_ = 0;
@@ -549,17 +565,42 @@ std::int64_t RoundHalfEven(double v) {
     return (n ^ sign) - sign;
 }
 
+// The two hexadecimal digits of each byte.
+constexpr std::array<char, 512> kHexPairs = [] {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::array<char, 512> t{};
+    for (int b = 0; b < 256; ++b) {
+        t[static_cast<std::size_t>(2 * b)] = kHex[b >> 4];
+        t[static_cast<std::size_t>(2 * b + 1)] = kHex[b & 0xF];
+    }
+    return t;
+}();
+
 void PutHex(TextBuffer& t, std::int64_t n, int h) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     // Only the last h digits survive, so the zero-padded low h nibbles are the whole answer.
-    const auto u = static_cast<std::uint32_t>(n);
+    auto u = static_cast<std::uint32_t>(n);
     char* out = t.Reserve(h);
-    for (int i = 0; i < h; ++i) out[h - 1 - i] = kHex[(u >> (4 * i)) & 0xF];
+    int i = h;
+    for (; i >= 2; i -= 2, u >>= 8) std::memcpy(out + i - 2, kHexPairs.data() + 2 * (u & 0xFF), 2);
+    if (i == 1) out[0] = kHexPairs[2 * (u & 0xF) + 1];
 }
 
+constexpr int kInt32Digits = 10;
+
 void PutZeroInt(TextBuffer& t, std::int64_t n, int p) {
-    t.PutIf(n < 0, '-');
-    t.PutUnsigned(static_cast<std::uint64_t>(n < 0 ? -n : n), p);
+    const bool negative = n < 0;
+    const auto magnitude = static_cast<std::uint64_t>(negative ? -n : n);
+    const int k = TextBuffer::DigitCount(magnitude);
+    const int pad = std::max(p - k, 0);
+    char* out = t.Reserve(static_cast<int>(negative) + pad + k);
+    out[0] = '-';  // the zeros below cover it when there is no sign
+    char* digits = out + static_cast<int>(negative);
+    std::memset(digits, '0', TextBuffer::kRun);
+    // All ten digits of a 32-bit magnitude in five fixed steps, then the k that
+    // count in one copy of fixed size: no loop ends at a place that varies.
+    char ten[kInt32Digits + TextBuffer::kRun];
+    WriteDigits(ten, magnitude, kInt32Digits);
+    std::memcpy(digits + pad, ten + kInt32Digits - k, 16);
 }
 
 // What the text is besides the digits that `t` collects.
