@@ -1,4 +1,4 @@
-#include <velmo/graphics.h>
+#include <velmo/canvas.h>
 
 #include <QBuffer>
 #include <QGlyphRun>
