@@ -3,7 +3,7 @@
 #include <velmo/export.h>
 
 /// \file
-/// Colours, fonts, pens, brushes, canvases and bitmaps.
+/// Pens, brushes, points and rectangles, canvases and bitmaps.
 ///
 /// Pixel conventions of TCanvas (every drawing rule of the components rests on
 /// them; shapes are never antialiased):
@@ -30,172 +30,23 @@
 /// Draw copies device pixels one to one when both ratios agree and otherwise
 /// scales the bitmap to its logical size.
 
-#include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 
-#include <array>
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
+#include <vector>
 
 #include <velmo/classes.h>
+#include <velmo/colors.h>
+#include <velmo/fonts.h>
 
 class QPainter;
 
 namespace velmo {
-
-/// $00BBGGRR for an RGB colour; -1..-21 name the system colours.
-using TColor = std::int32_t;
-
-inline constexpr TColor clBlack = 0x000000;    ///< black
-inline constexpr TColor clMaroon = 0x000080;   ///< dark red
-inline constexpr TColor clGreen = 0x008000;    ///< dark green
-inline constexpr TColor clOlive = 0x008080;    ///< dark yellow
-inline constexpr TColor clNavy = 0x800000;     ///< dark blue
-inline constexpr TColor clPurple = 0x800080;   ///< purple
-inline constexpr TColor clTeal = 0x808000;     ///< dark cyan
-inline constexpr TColor clGray = 0x808080;     ///< dark gray
-inline constexpr TColor clSilver = 0xC0C0C0;   ///< light gray
-inline constexpr TColor clRed = 0x0000FF;      ///< red
-inline constexpr TColor clLime = 0x00FF00;     ///< green
-inline constexpr TColor clYellow = 0x00FFFF;   ///< yellow
-inline constexpr TColor clBlue = 0xFF0000;     ///< blue
-inline constexpr TColor clFuchsia = 0xFF00FF;  ///< magenta
-inline constexpr TColor clAqua = 0xFFFF00;     ///< cyan
-inline constexpr TColor clWhite = 0xFFFFFF;    ///< white
-
-// System colours, named after what they colour. Each follows the colour role
-// of the application's Qt palette given here (see PaletteSystemColor).
-inline constexpr TColor clScrollBar = -1;             ///< palette Button
-inline constexpr TColor clBackground = -2;            ///< palette Dark
-inline constexpr TColor clActiveCaption = -3;         ///< palette Highlight
-inline constexpr TColor clInactiveCaption = -4;       ///< palette inactive Highlight
-inline constexpr TColor clMenu = -5;                  ///< palette Window
-inline constexpr TColor clWindow = -6;                ///< palette Base
-inline constexpr TColor clWindowFrame = -7;           ///< palette Shadow
-inline constexpr TColor clMenuText = -8;              ///< palette WindowText
-inline constexpr TColor clWindowText = -9;            ///< palette Text
-inline constexpr TColor clCaptionText = -10;          ///< palette HighlightedText
-inline constexpr TColor clActiveBorder = -11;         ///< palette Window
-inline constexpr TColor clInactiveBorder = -12;       ///< palette Window
-inline constexpr TColor clAppWorkSpace = -13;         ///< palette Mid
-inline constexpr TColor clHighlight = -14;            ///< palette Highlight
-inline constexpr TColor clHighlightText = -15;        ///< palette HighlightedText
-inline constexpr TColor clBtnFace = -16;              ///< palette Button
-inline constexpr TColor clBtnShadow = -17;            ///< palette Dark
-inline constexpr TColor clGrayText = -18;             ///< palette disabled Text
-inline constexpr TColor clBtnText = -19;              ///< palette ButtonText
-inline constexpr TColor clInactiveCaptionText = -20;  ///< palette inactive HighlightedText
-inline constexpr TColor clBtnHighlight = -21;         ///< palette Light
-
-/// The number of system colours, clScrollBar (-1) down to clBtnHighlight (-21).
-inline constexpr int kSystemColorCount = 21;
-
-/// A named colour and its identifier.
-struct VELMO_EXPORT TColorName {
-    TColor value;      ///< The colour.
-    const char* name;  ///< Its identifier, as layouts write it ("clRed").
-};
-/// The 37 named colours: 16 standard, then the 21 system colours.
-extern VELMO_EXPORT const std::array<TColorName, 37> ColorNames;
-
-/// The identifier of the first named colour equal to `color`, else "$00BBGGRR".
-VELMO_EXPORT std::string ColorToString(TColor color);
-/// Parses an identifier ("clRed") or a number as ParseInteger reads a 32-bit
-/// one ("$0000FF", "255"); nullopt if neither.
-VELMO_EXPORT std::optional<TColor> StringToColor(std::string_view text);
-/// A system colour's current RGB value; other negative values give clBlack; an
-/// RGB colour is returned unchanged.
-VELMO_EXPORT TColor ColorToRGB(TColor color);
-/// The colour as a Qt colour, a system colour resolved as ColorToRGB does.
-VELMO_EXPORT QColor ToQColor(TColor color);
-/// The RGB value of a Qt colour; its alpha is dropped.
-VELMO_EXPORT TColor FromQColor(const QColor& color);
-
-/// Where system colours come from. The default reads the application's
-/// current Qt palette; tests install a fixed table.
-using TSystemColorSource = std::function<TColor(int index)>;
-/// Installs `source` for the system colours; an empty one goes back to the palette.
-VELMO_EXPORT void SetSystemColorSource(TSystemColorSource source);
-/// Installs a fixed table of the system colours, clScrollBar first.
-VELMO_EXPORT void SetSystemColorTable(const std::array<TColor, kSystemColorCount>& table);
-/// The system colour of `index` (0 for clScrollBar to 20 for clBtnHighlight)
-/// read from the application's current Qt palette; clBlack outside that range.
-VELMO_EXPORT TColor PaletteSystemColor(int index);
-
-// ---------------------------------------------------------------------------
-
-/// A pen, brush or font: a persistent object that reports its changes.
-class VELMO_EXPORT TGraphicsObject : public TPersistent {
-public:
-    /// Fires after each change of an attribute, with the object as sender.
-    TNotifyEvent OnChange;
-
-protected:
-    /// Fires OnChange.
-    void Changed() { OnChange(this); }
-};
-
-/// A style of a font; TFontStyles holds them as bits.
-enum TFontStyle : std::uint8_t {
-    fsBold,       ///< bold
-    fsItalic,     ///< italic
-    fsUnderline,  ///< underlined
-    fsStrikeOut   ///< struck out
-};
-/// A set of TFontStyle members, each as bit (1 << style).
-using TFontStyles = std::uint8_t;
-/// The bit of `s` in TFontStyles.
-inline constexpr TFontStyles StyleBit(TFontStyle s) { return TFontStyles(1u << s); }
-
-/// A font: face name, height, styles and colour. Every change fires OnChange.
-class VELMO_EXPORT TFont : public TGraphicsObject {
-    VELMO_DECLARE_CLASS()
-public:
-    /// "MS Sans Serif" (drawn with a free face of the same metrics), height -11,
-    /// no style, clWindowText.
-    TFont();
-    /// Copies another TFont; other sources as TPersistent::Assign does.
-    void Assign(const TPersistent* source) override;
-
-    /// The face name (default "MS Sans Serif"); see SubstituteFamily.
-    const std::string& Name() const { return name_; }
-    /// Takes any name; one without a face falls back to Qt's choice.
-    void SetName(const std::string& name);
-    /// Negative: character height without internal leading; positive: cell
-    /// height; 0: 13 pixels. Default -11.
-    int Height() const { return height_; }
-    /// Limited to -32768..32767, as layouts store 16 bits.
-    void SetHeight(int height);
-    /// The styles (default none).
-    TFontStyles Style() const { return style_; }
-    /// Sets the styles.
-    void SetStyle(TFontStyles style);
-    /// The text colour (default clWindowText).
-    TColor Color() const { return color_; }
-    /// Sets the text colour.
-    void SetColor(TColor color);
-
-    /// True when face name, height, styles and colour are equal.
-    bool operator==(const TFont& other) const;
-    /// The Qt font for the current attributes, built on first use after a change.
-    const QFont& Handle() const;
-
-private:
-    std::string name_ = "MS Sans Serif";
-    int height_ = -11;
-    TFontStyles style_ = 0;
-    TColor color_ = clWindowText;
-    mutable std::optional<QFont> handle_;
-};
-
-/// The face that stands in for a family name of the original window system.
-VELMO_EXPORT QString SubstituteFamily(const std::string& name);
 
 /// How a pen draws lines and outlines.
 enum TPenStyle : std::uint8_t {

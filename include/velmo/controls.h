@@ -9,8 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include <velmo/canvas.h>
 #include <velmo/classes.h>
-#include <velmo/graphics.h>
+#include <velmo/colors.h>
+#include <velmo/fonts.h>
 
 class QWidget;
 
