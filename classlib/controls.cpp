@@ -3,13 +3,7 @@
 #include "accessible.h"
 #include "widgetbridge.h"
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QPointer>
-#include <QScreen>
-#include <QToolTip>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
@@ -19,31 +13,9 @@ namespace velmo {
 
 namespace {
 
-TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-    TShiftState s = 0;
-    if (mods & Qt::ShiftModifier) s |= ssShift;
-    if (mods & Qt::AltModifier) s |= ssAlt;
-    if (mods & Qt::ControlModifier) s |= ssCtrl;
-    if (buttons & Qt::LeftButton) s |= ssLeft;
-    if (buttons & Qt::RightButton) s |= ssRight;
-    if (buttons & Qt::MiddleButton) s |= ssMiddle;
-    return s;
-}
-
-TMouseButton ButtonOf(Qt::MouseButton b) {
-    return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
-}
-
 // Edges further out lie outside any window. Between two such edges lies no
 // more than the largest widget Qt makes, which it then takes unchanged.
 constexpr int kCoordinateLimit = QWIDGETSIZE_MAX / 2;
-// A window's surface holds at most the virtual desktop's extent, but never
-// less than this, so that a window larger than a small screen shows whole.
-constexpr int kMinSurfaceLimit = 2048;
-
-int ClampToInt(qint64 v) {
-    return static_cast<int>(std::clamp<qint64>(v, INT_MIN, INT_MAX));
-}
 
 // The area at (left, top) of width x height with its edges limited to
 // +-kCoordinateLimit, which Qt computes with safely; a negative size is empty.
@@ -59,69 +31,19 @@ QRect ClampedArea(qint64 left, qint64 top, qint64 width, qint64 height) {
     return QRect(x, y, w, h);
 }
 
+}  // namespace
+
+int ClampToInt(qint64 v) {
+    return static_cast<int>(std::clamp<qint64>(v, INT_MIN, INT_MAX));
+}
+
 QRect AreaOf(const TRect& r) {
     return ClampedArea(r.Left, r.Top, qint64{r.Right} - r.Left, qint64{r.Bottom} - r.Top);
 }
 
-// The most of a window's client area that its surface holds.
-QSize SurfaceLimit(const QWidget* window) {
-    QSize limit(kMinSurfaceLimit, kMinSurfaceLimit);
-    QScreen* screen = window != nullptr ? window->screen() : nullptr;
-    if (screen == nullptr && qGuiApp != nullptr) screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) limit = limit.expandedTo(screen->virtualSize());
-    return limit;
-}
-
-}  // namespace
-
 QRect ClampedBounds(const TControl& control) {
     return ClampedArea(control.Left(), control.Top(), control.Width(), control.Height());
 }
-
-namespace {
-
-// Paints the background of an area of a windowed control's surface.
-void PaintBackground(const TWinControl& control, QPainter& painter, const QRect& area) {
-    painter.fillRect(area, ToQColor(control.Color()));
-}
-
-// The topmost visible and enabled graphic child at `point` (client coordinates).
-TGraphicControl* GraphicControlAt(const TWinControl& control, const QPoint& point) {
-    for (int i = control.ControlCount() - 1; i >= 0; --i) {
-        TControl* c = control.Controls(i);
-        if (c->Is<TWinControl>() || !c->Visible() || !c->Enabled()) continue;
-        if (ClampedBounds(*c).contains(point)) return static_cast<TGraphicControl*>(c);
-    }
-    return nullptr;
-}
-
-// The part of the client area that can be shown (see TWidgetBridge::Surface).
-QRect ShownClientRect(const TWinControl& control) {
-    const QWidget* w = control.Widget();
-    if (w == nullptr)
-        return AreaOf(control.ClientRect()) & QRect(QPoint(0, 0), SurfaceLimit(nullptr));
-    // Qt draws a widget only inside its parents, and a window whole.
-    QRect shown = w->rect();
-    QPoint offset(0, 0);  // of this widget in the coordinates of `w`
-    for (; !w->isWindow() && w->parentWidget() != nullptr; w = w->parentWidget()) {
-        offset += w->pos();
-        shown &= QRect(-offset, w->parentWidget()->size());
-        if (shown.isEmpty()) return {};
-    }
-    const QSize window = w->size();
-    if (window.width() <= kMinSurfaceLimit && window.height() <= kMinSurfaceLimit) return shown;
-    return shown & QRect(-offset, SurfaceLimit(w));
-}
-
-}  // namespace
-
-struct TWinControl::WidgetState {
-    QPointer<QWidget> widget;
-    QImage surface;
-    QRect surfaceRect;
-    QRegion invalid;
-    TGraphicControl* mouseCapture = nullptr;
-};
 
 // --- TControl --------------------------------------------------------------
 
@@ -444,7 +366,7 @@ const TClassInfo& TWinControl::StaticClass() {
 }
 
 TWinControl::TWinControl(TComponent* owner)
-    : TControl(owner), state_(std::make_unique<WidgetState>()) {}
+    : TControl(owner), state_(std::make_unique<TWidgetState>()) {}
 
 TWinControl::~TWinControl() {
     SetState(csDestroying);
@@ -583,45 +505,6 @@ void TWinControl::UpdateTabOrder() {
         QWidget::setTabOrder(chain[i - 1]->Widget(), chain[i]->Widget());
 }
 
-// --- the surface and the widget's events ---------------------------------
-
-Qt::FocusPolicy TWidgetBridge::FocusPolicy(const TWinControl& control) {
-    if (control.TakesFocusOnClick()) return control.tabStop_ ? Qt::StrongFocus : Qt::ClickFocus;
-    return control.tabStop_ ? Qt::TabFocus : Qt::NoFocus;
-}
-
-QImage& TWidgetBridge::Surface(TWinControl& control) {
-    TWinControl::WidgetState& s = *control.state_;
-    QRect area = ShownClientRect(control);
-    if (area.isEmpty()) area = QRect(0, 0, 1, 1);
-    // At the ratio of the screen the widget is on now: it changes when the
-    // window moves to a screen of another density.
-    const double ratio = s.widget != nullptr ? s.widget->devicePixelRatioF() : ScreenPixelRatio();
-    if (area != s.surfaceRect || s.surface.isNull() || s.surface.devicePixelRatio() != ratio) {
-        QImage fresh(DeviceSize(area.size(), ratio), QImage::Format_RGB32);
-        fresh.setDevicePixelRatio(ratio);
-        QPainter p(&fresh);
-        p.translate(-area.topLeft());
-        PaintBackground(control, p, area);
-        p.end();
-        s.surface = std::move(fresh);
-        s.surfaceRect = area;
-        s.invalid = QRegion(area);
-    }
-    return s.surface;
-}
-
-QRect TWidgetBridge::SurfaceRect(const TWinControl& control) {
-    return control.state_->surfaceRect;
-}
-
-void TWidgetBridge::InvalidateRect(TWinControl& control, const QRect& area) {
-    if (area.isEmpty()) return;
-    TWinControl::WidgetState& s = *control.state_;
-    s.invalid += area;
-    if (s.widget != nullptr) s.widget->update(area);
-}
-
 void TWinControl::Invalidate() {
     if (QWidget* w = Widget()) {
         state_->invalid += w->rect();
@@ -632,133 +515,6 @@ void TWinControl::Invalidate() {
 void TWinControl::Repaint() {
     Invalidate();
     if (QWidget* w = Widget()) w->repaint();
-}
-
-void TWidgetBridge::RenderInvalid(TWinControl& control) {
-    QImage& surface = Surface(control);
-    TWinControl::WidgetState& s = *control.state_;
-    // Painting a control may change its height and invalidate more; take
-    // what is invalid now and leave the rest for the next paint.
-    QRegion todo = s.invalid & QRegion(s.surfaceRect);
-    s.invalid = QRegion();
-    if (todo.isEmpty()) return;
-    {
-        QPainter p(&surface);
-        p.translate(-s.surfaceRect.topLeft());
-        for (const QRect& r : todo) PaintBackground(control, p, r);
-    }
-    std::vector<TControl*> snapshot = control.controls_;
-    for (TControl* c : snapshot) {
-        if (c->Is<TWinControl>() || !c->Visible()) continue;
-        if (std::find(control.controls_.begin(), control.controls_.end(), c) ==
-            control.controls_.end())
-            continue;
-        auto* g = static_cast<TGraphicControl*>(c);
-        QRect bounds = ClampedBounds(*g);
-        for (const QRect& r : todo) {
-            QRect area = r & bounds;
-            if (area.isEmpty()) continue;
-            auto& canvas = static_cast<TControlCanvas&>(g->Canvas());
-            canvas.SetAreaClip(area);
-            try {
-                g->Paint();
-            } catch (...) {
-                canvas.Release();
-                canvas.SetAreaClip(std::nullopt);
-                HandleCurrentException();
-                continue;
-            }
-            canvas.Release();
-            canvas.SetAreaClip(std::nullopt);
-        }
-    }
-}
-
-void TWidgetBridge::Paint(TWinControl& control, QWidget& widget, const QRegion& region,
-                          bool surfaceIsBackground) {
-    RenderInvalid(control);
-    const TWinControl::WidgetState& s = *control.state_;
-    QPainter p(&widget);
-    // The source is in the surface's device pixels; at the widget's own ratio
-    // they are copied one to one.
-    const double ratio = s.surface.devicePixelRatio();
-    const QRect held = s.surfaceRect;
-    auto blit = [&](const QRect& area) {
-        const QRect part = area & held;
-        if (part.isEmpty()) return;
-        p.drawImage(QRectF(part), s.surface,
-                    QRectF((part.x() - held.x()) * ratio, (part.y() - held.y()) * ratio,
-                           part.width() * ratio, part.height() * ratio));
-    };
-    if (surfaceIsBackground) {
-        for (const QRect& r : region) {
-            blit(r);
-            // Beyond what the surface holds a window larger than the limit
-            // shows only its background.
-            if (!held.contains(r))
-                for (const QRect& rest : QRegion(r) - QRegion(held))
-                    PaintBackground(control, p, rest);
-        }
-        return;
-    }
-    for (TControl* c : control.controls_) {
-        if (c->Is<TWinControl>() || !c->Visible()) continue;
-        for (const QRect& r : region) {
-            QRect area = r & ClampedBounds(*c);
-            if (!area.isEmpty()) blit(area);
-        }
-    }
-}
-
-void TWidgetBridge::Resized(TWinControl& control) { Surface(control); }
-
-bool TWidgetBridge::Mouse(TWinControl& control, QEvent& event) {
-    TGraphicControl*& capture = control.state_->mouseCapture;
-    auto* me = static_cast<QMouseEvent*>(&event);
-    QPoint pos = me->position().toPoint();
-    TGraphicControl* target = capture != nullptr ? capture : GraphicControlAt(control, pos);
-    if (target == nullptr) return false;
-    int x = ClampToInt(qint64{pos.x()} - target->Left());
-    int y = ClampToInt(qint64{pos.y()} - target->Top());
-    TShiftState shift = ShiftOf(me->modifiers(), me->buttons());
-    try {
-        switch (event.type()) {
-            case QEvent::MouseButtonPress:
-                capture = target;
-                target->MouseDown(ButtonOf(me->button()), shift, x, y);
-                break;
-            case QEvent::MouseButtonDblClick:
-                target->DblClick();
-                target->MouseDown(ButtonOf(me->button()), shift | ssDouble, x, y);
-                break;
-            case QEvent::MouseButtonRelease:
-                capture = nullptr;
-                if (me->button() == Qt::LeftButton && x >= 0 && y >= 0 && x < target->Width() &&
-                    y < target->Height())
-                    target->Click();
-                target->MouseUp(ButtonOf(me->button()), shift, x, y);
-                break;
-            case QEvent::MouseMove:
-                target->MouseMove(shift, x, y);
-                break;
-            default:
-                return false;
-        }
-    } catch (...) {
-        HandleCurrentException();
-    }
-    return true;
-}
-
-void TWidgetBridge::Focus(TWinControl& control, bool in) {
-    try {
-        if (in)
-            control.OnEnter(&control);
-        else
-            control.OnExit(&control);
-    } catch (...) {
-        HandleCurrentException();
-    }
 }
 
 void TWinControl::ApplyFont() {
@@ -817,134 +573,8 @@ TPropInfo TWinControl::PropTabStop() {
 TPropInfo TWinControl::PropOnEnter() { return props::Notify("OnEnter", &TWinControl::OnEnter); }
 TPropInfo TWinControl::PropOnExit() { return props::Notify("OnExit", &TWinControl::OnExit); }
 
-// --- widgets ---------------------------------------------------------------
-
-bool DispatchCommonEvent(TWinControl& control, QEvent& event) {
-    switch (event.type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            return TWidgetBridge::Mouse(control, event);
-        case QEvent::FocusIn:
-            TWidgetBridge::Focus(control, true);
-            return false;
-        case QEvent::FocusOut:
-            TWidgetBridge::Focus(control, false);
-            return false;
-        case QEvent::ApplicationPaletteChange:
-        case QEvent::PaletteChange:
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-        case QEvent::DevicePixelRatioChange:  // before 6.6 the next paint finds the new ratio
-#endif
-            control.Invalidate();
-            return false;
-        default:
-            return false;
-    }
-}
-
-THostWidget::THostWidget(TWinControl& control, QWidget* parent) : QWidget(parent), control_(control) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-}
-
-void THostWidget::paintEvent(QPaintEvent* event) {
-    TWidgetBridge::Paint(control_, *this, event->region(), true);
-}
-
-void THostWidget::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    TWidgetBridge::Resized(control_);
-}
-
-bool THostWidget::event(QEvent* event) {
-    if (DispatchCommonEvent(control_, *event)) return true;
-    return QWidget::event(event);
-}
-
 }  // namespace velmo
 
 namespace velmo {
 const std::vector<std::string_view> kAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
-}  // namespace velmo
-
-namespace velmo {
-
-const TClassInfo& THostControl::StaticClass() {
-    static const TClassInfo info("THostControl", &TWinControl::StaticClass(),
-                                 &Construct<THostControl>,
-                                 {TControl::PropColor(), TControl::PropFont(),
-                                  TControl::PropParentFont()});
-    return info;
-}
-
-namespace {
-
-// The host's widget: sized by its controls, and the host follows its geometry.
-class HostControlWidget : public THostWidget {
-public:
-    HostControlWidget(THostControl& host, QWidget* parent)
-        : THostWidget(host, parent), host_(&host) {}
-    // The host is going away: events from here on are the widget's own.
-    void Detach() { host_ = nullptr; }
-
-    QSize sizeHint() const override {
-        if (host_ == nullptr) return QWidget::sizeHint();
-        QSize extent(0, 0);
-        bool any = false;
-        for (int i = 0; i < host_->ControlCount(); ++i) {
-            const TControl* c = host_->Controls(i);
-            if (!c->Visible()) continue;
-            any = true;
-            const QRect area = ClampedBounds(*c);
-            extent = extent.expandedTo(QSize(area.x() + area.width(), area.y() + area.height()));
-        }
-        return any ? extent : QWidget::sizeHint();
-    }
-
-protected:
-    void moveEvent(QMoveEvent* event) override {
-        THostWidget::moveEvent(event);
-        FollowGeometry();
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        FollowGeometry();
-        THostWidget::resizeEvent(event);
-    }
-
-private:
-    // Records the geometry in the host's bounds without setting it again. A
-    // window's position belongs to the window system.
-    void FollowGeometry() {
-        if (host_ == nullptr) return;
-        // The geometry the host's own bounds gave: they stay as they were
-        // written, beyond what a widget can take included.
-        const QRect given = ClampedBounds(*host_);
-        if (isWindow() ? size() == given.size() : geometry() == given) return;
-        QPoint pos = isWindow() ? QPoint(host_->Left(), host_->Top()) : geometry().topLeft();
-        host_->TControl::SetBounds(pos.x(), pos.y(), width(), height());
-    }
-
-    THostControl* host_;
-};
-
-}  // namespace
-
-THostControl::THostControl(TComponent* owner, QWidget* qtParent) : TWinControl(owner) {
-    SetColor(clBtnFace);
-    SetBounds(0, 0, 200, 100);
-    SetWidget(new HostControlWidget(*this, qtParent));
-    if (qtParent != nullptr) Widget()->show();
-}
-
-THostControl::~THostControl() {
-    SetState(csDestroying);
-    if (auto* w = static_cast<HostControlWidget*>(Widget())) w->Detach();
-}
-
-void THostControl::ControlsChanged() {
-    if (QWidget* w = Widget()) w->updateGeometry();
-}
-
 }  // namespace velmo

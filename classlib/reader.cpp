@@ -6,8 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include <velmo/colors.h>
 #include <velmo/controls.h>
-#include <velmo/graphics.h>
 #include <velmo/layout.h>
 
 #include "lexer.h"

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <velmo/colors.h>
 #include <velmo/controls.h>
-#include <velmo/graphics.h>
 #include <velmo/layout.h>
 
 namespace velmo {

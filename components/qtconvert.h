@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include <velmo/graphics.h>
+#include <velmo/fonts.h>
 
 namespace velmo::qtconvert {
 

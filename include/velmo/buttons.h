@@ -9,7 +9,7 @@
 #include <string>
 
 #include <velmo/controls.h>
-#include <velmo/graphics.h>
+#include <velmo/canvas.h>
 
 namespace velmo {
 

@@ -9,8 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include <velmo/canvas.h>
 #include <velmo/classes.h>
-#include <velmo/graphics.h>
+#include <velmo/colors.h>
+#include <velmo/fonts.h>
 
 class QWidget;
 
@@ -18,6 +20,7 @@ namespace velmo {
 
 class TWinControl;
 class TControlCanvas;
+struct TWidgetState;
 
 /// A mouse cursor shape; 0 is the default one.
 using TCursor = std::int16_t;
@@ -399,14 +402,12 @@ protected:
 private:
     friend class TControl;
     friend class TWidgetBridge;
-    // The widget, the surface and what of it is to be redrawn.
-    struct WidgetState;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void CollectTabOrder(std::vector<TWinControl*>& out) const;
     TWinControl* TopLevel();
 
-    std::unique_ptr<WidgetState> state_;
+    std::unique_ptr<TWidgetState> state_;  // the widget, the surface and what is to be redrawn
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;

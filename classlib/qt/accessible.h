@@ -20,9 +20,9 @@
 #include <string>
 #include <string_view>
 
-#include <velmo/controls.h>
-
 namespace velmo {
+
+class TGraphicControl;
 
 // Puts the class layer's interfaces ahead of Qt's own. Needs the
 // QApplication; TWinControl::SetWidget calls it, so nobody else has to.

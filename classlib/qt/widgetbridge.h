@@ -8,21 +8,41 @@
 // libraries and their tests see this; the public headers name no widget.
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
 
-#include <velmo/combobox.h>
-#include <velmo/controls.h>
+#include <cstdint>
 
 class QEvent;
 
 namespace velmo {
 
 class TBitBtn;
+class TCustomComboBox;
 class TForm;
+class TGraphicControl;
 class TRadioButton;
 class TScrollBar;
+class TWinControl;
+struct TRect;
+using TOwnerDrawState = std::uint8_t;  // as combobox.h declares it
+
+// What a windowed control keeps of its widget: the widget, the surface and
+// what of it is to be redrawn.
+struct TWidgetState {
+    QPointer<QWidget> widget;
+    QImage surface;
+    QRect surfaceRect;
+    QRegion invalid;
+    TGraphicControl* mouseCapture = nullptr;
+};
+
+// A value limited to the range of int.
+int ClampToInt(qint64 v);
+// The area of `r` with its edges limited as ClampedBounds limits a control's.
+QRect AreaOf(const TRect& r);
 
 // A widget that shows its control's graphic children; to assistive
 // technology they are its children.

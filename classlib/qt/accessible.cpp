@@ -1,5 +1,7 @@
 #include "accessible.h"
 
+#include <velmo/controls.h>
+
 #include "widgetbridge.h"
 
 #include <QAbstractItemView>
