@@ -30,7 +30,7 @@ VELMO_EXPORT std::string FormatValueText(double Value, TDisplay DisplayType, int
 
 /// Where FormatValueText writes a text without the heap. Reuse one for many
 /// calls: each call overwrites what the last one wrote.
-struct TValueTextBuffer {
+struct VELMO_EXPORT TValueTextBuffer {
     /// The text, not terminated: any number text with a decimal separator of
     /// up to 4 bytes.
     char text[64];
@@ -41,7 +41,8 @@ struct TValueTextBuffer {
 /// The same text as FormatValueText, in `buffer`, or `OverflowIndicator`
 /// itself ("NAN" and "INF" are static). Valid while both are, until the next
 /// call with `buffer`.
-std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,
-                                 int Precision, std::string_view OverflowIndicator);
+VELMO_EXPORT std::string_view FormatValueText(TValueTextBuffer& buffer, double Value,
+                                              TDisplay DisplayType, int Precision,
+                                              std::string_view OverflowIndicator);
 
 }  // namespace velmo
