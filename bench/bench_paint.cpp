@@ -9,6 +9,8 @@
 // Nothing is shown. scripts/bench.sh forms the ratios.
 
 #include <benchmark/benchmark.h>
+#include <velmo/controls.h>
+#include <velmo/velmo.h>
 
 #include <QApplication>
 #include <QImage>
@@ -16,9 +18,6 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-#include <velmo/controls.h>
-#include <velmo/velmo.h>
 
 #include "plain_readout.h"
 #include "widgetbridge.h"
@@ -87,8 +86,8 @@ void PaintPlain(QImage& surface, const plain::Readout& readout, double value) {
 QImage LabelArea(QImage& surface) {
     const double ratio = surface.devicePixelRatio();
     const velmo::TVelmo& v = *Label().velmo;
-    return surface.copy(QRectF(v.Left() * ratio, v.Top() * ratio, v.Width() * ratio, v.Height() * ratio)
-                            .toRect());
+    return surface.copy(
+        QRectF(v.Left() * ratio, v.Top() * ratio, v.Width() * ratio, v.Height() * ratio).toRect());
 }
 
 // Whether the peer draws the label's picture, pixel for pixel, at a few values.

@@ -7,22 +7,22 @@
 // N = 100. The set-up checks that the form read is the form written.
 
 #include <benchmark/benchmark.h>
+#include <velmo/controls.h>
+#include <velmo/extctrls.h>
+#include <velmo/layout.h>
 
 #include <QApplication>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include <velmo/controls.h>
-#include <velmo/extctrls.h>
-#include <velmo/layout.h>
-
 namespace {
 
 constexpr int kColumns = 100;
 
 std::string FormText(int count) {
-    std::string text = "object Form: THostControl\n  Left = 0\n  Top = 0\n  Width = 800\n  Height = 600\n";
+    std::string text =
+        "object Form: THostControl\n  Left = 0\n  Top = 0\n  Width = 800\n  Height = 600\n";
     for (int i = 0; i < count; ++i) {
         const int x = (i % kColumns) * 8;
         const int y = (i / kColumns) * 6;
@@ -42,9 +42,11 @@ std::unique_ptr<velmo::TComponent> Read(const std::string& text) {
 bool RoundTrips(const std::string& text, int count) {
     auto form = Read(text);
     if (form->ComponentCount() != count) return false;
-    if (count > 0 && form->FindComponent("Bevel" + std::to_string(count - 1)) == nullptr) return false;
+    if (count > 0 && form->FindComponent("Bevel" + std::to_string(count - 1)) == nullptr)
+        return false;
     const std::string written = velmo::WriteLayout(*form);
-    return velmo::WriteLayout(*Read(written)) == written && Read(written)->ComponentCount() == count;
+    return velmo::WriteLayout(*Read(written)) == written &&
+           Read(written)->ComponentCount() == count;
 }
 
 void ReadForm(benchmark::State& state) {

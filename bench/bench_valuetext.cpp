@@ -19,24 +19,24 @@
 // snprintf, to_chars; scripts/bench.sh forms the ratios from them.
 
 #include <benchmark/benchmark.h>
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <bit>
 #include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
-#include <velmo/sysutils.h>
-#include <velmo/valuetext.h>
 #include "valuetext_reference.h"
 
 namespace {
@@ -188,7 +188,8 @@ void SnprintfText(Text& out, double v, velmo::TDisplay type, int p) {
             n = std::snprintf(buf, size, "%.*G", Significant(p), v);
             break;
         case velmo::dtFixP:
-            n = general ? std::snprintf(buf, size, "%.18G", v) : std::snprintf(buf, size, "%.*f", p, v);
+            n = general ? std::snprintf(buf, size, "%.18G", v)
+                        : std::snprintf(buf, size, "%.*f", p, v);
             break;
         case velmo::dtExp:
             n = std::snprintf(buf, size, "%.*E", Significant(p) - 1, v);
@@ -200,7 +201,8 @@ void SnprintfText(Text& out, double v, velmo::TDisplay type, int p) {
             n = std::snprintf(buf, size, "%.*d", p, Int32Of(v));
             break;
         case velmo::dtInt:
-            n = general ? std::snprintf(buf, size, "%.18G", v) : std::snprintf(buf, size, "%.0f", v);
+            n = general ? std::snprintf(buf, size, "%.18G", v)
+                        : std::snprintf(buf, size, "%.0f", v);
             break;
     }
     out.view = std::string_view(buf, static_cast<std::size_t>(n));
@@ -233,7 +235,8 @@ void ToCharsText(Text& out, double v, velmo::TDisplay type, int p) {
                           : std::to_chars(buf, last, v, std::chars_format::fixed, p).ptr;
             break;
         case velmo::dtExp:
-            end = std::to_chars(buf, last, v, std::chars_format::scientific, Significant(p) - 1).ptr;
+            end =
+                std::to_chars(buf, last, v, std::chars_format::scientific, Significant(p) - 1).ptr;
             break;
         case velmo::dtHex:
             end = PutPadded(buf, static_cast<std::uint32_t>(Int32Of(v)), 16, std::min(p, 8));
@@ -268,8 +271,9 @@ bool MatchesReference(Set set, velmo::TDisplay type, int precision) {
         const std::string expected =
             cltest::ReferenceValueText(v, type, precision, kOverflow, velmo::DecimalSeparator());
         if (text.view != expected) {
-            std::fprintf(stderr, "bench_valuetext: %.17g in notation %d at precision %d gave %.*s, not %s\n", v,
-                         int(type), precision, int(text.view.size()), text.view.data(), expected.c_str());
+            std::fprintf(
+                stderr, "bench_valuetext: %.17g in notation %d at precision %d gave %.*s, not %s\n",
+                v, int(type), precision, int(text.view.size()), text.view.data(), expected.c_str());
             ok = false;
             break;
         }
@@ -279,7 +283,8 @@ bool MatchesReference(Set set, velmo::TDisplay type, int precision) {
 }
 
 // One iteration formats the whole set once.
-void FormatAll(benchmark::State& state, Formatter format, Set set, velmo::TDisplay type, int precision) {
+void FormatAll(benchmark::State& state, Formatter format, Set set, velmo::TDisplay type,
+               int precision) {
     if (format == &ValueText && !MatchesReference(set, type, precision)) {
         state.SkipWithError("FormatValueText differs from the reference");
         return;
@@ -305,11 +310,13 @@ void RegisterAll() {
         {"valuetext", &ValueText}, {"snprintf", &SnprintfText}, {"to_chars", &ToCharsText}};
     for (Set set : {Set::In, Set::Wide})
         for (const Notation& n : kNotations) {
-            if (set == Set::Wide && (n.type == velmo::dtHex || n.type == velmo::dtZeroInt)) continue;
+            if (set == Set::Wide && (n.type == velmo::dtHex || n.type == velmo::dtZeroInt))
+                continue;
             for (int p : kPrecisions)
                 for (const Subject& s : subjects) {
-                    const std::string name = std::string(s.name) + (set == Set::In ? "/in/" : "/wide/") +
-                                             n.name + "/p" + std::to_string(p);
+                    const std::string name = std::string(s.name) +
+                                             (set == Set::In ? "/in/" : "/wide/") + n.name + "/p" +
+                                             std::to_string(p);
                     benchmark::RegisterBenchmark(name.c_str(), FormatAll, s.format, set, n.type, p)
                         ->Unit(benchmark::kMicrosecond);
                 }

@@ -3,12 +3,13 @@
 // frame is on the screen, as velmo-demo --first-frame does.
 //   plain_form --first-frame
 
+#include "plain_form.h"
+
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
 
 #include "first_frame.h"
-#include "plain_form.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "plain_form.h"
-
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -8,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <utility>
+
+#include "plain_form.h"
 
 namespace plain {
 
@@ -57,7 +57,8 @@ void Colours(QWidget* parent, QRect bounds, int current) {
     c->setCurrentIndex(current);
 }
 
-void Group(QWidget* parent, QRect bounds, const char* title, std::initializer_list<const char*> items) {
+void Group(QWidget* parent, QRect bounds, const char* title,
+           std::initializer_list<const char*> items) {
     auto* g = new QGroupBox(QString::fromLatin1(title), parent);
     g->setGeometry(bounds);
     int top = 24;

@@ -1,12 +1,12 @@
 #include <velmo/buttons.h>
 
-#include "widgetbridge.h"
-
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include "widgetbridge.h"
 
 namespace velmo {
 

@@ -1,17 +1,16 @@
 #include <velmo/canvas.h>
 
-#include "textcache.h"
-
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QtMath>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include "textcache.h"
 
 namespace velmo {
 
@@ -516,8 +515,8 @@ void TBitmap::SetPixelRatio(double ratio) {
     bytes_.clear();
     Settle();
     const QSize logical = LogicalSize(image_);
-    image_ = image_.scaled(DeviceSize(logical, ratio), Qt::IgnoreAspectRatio,
-                           Qt::FastTransformation);
+    image_ =
+        image_.scaled(DeviceSize(logical, ratio), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     image_.setDevicePixelRatio(ratio);
 }
 

@@ -22,7 +22,8 @@ bool IsIdentifier(std::string_view s) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
     };
     if (!alpha(s[0])) return false;
-    return std::all_of(s.begin() + 1, s.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+    return std::all_of(s.begin() + 1, s.end(),
+                       [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
 }
 
 }  // namespace
@@ -101,7 +102,9 @@ void TPersistent::Assign(const TPersistent* source) {
     AssignError(nullptr);
 }
 
-void TPersistent::AssignTo(TPersistent* dest) const { dest->AssignError(this); }
+void TPersistent::AssignTo(TPersistent* dest) const {
+    dest->AssignError(this);
+}
 
 void TPersistent::AssignError(const TPersistent* source) const {
     std::string from = source != nullptr ? source->ClassName() : "nil";
@@ -111,8 +114,9 @@ void TPersistent::AssignError(const TPersistent* source) const {
 // --- TComponent ------------------------------------------------------------
 
 const TClassInfo& TComponent::StaticClass() {
-    static const TClassInfo info("TComponent", &TPersistent::StaticClass(), nullptr,
-                                 {props::WithDefault(props::Integer("Tag", &TComponent::Tag, &TComponent::SetTag, 32), 0)});
+    static const TClassInfo info(
+        "TComponent", &TPersistent::StaticClass(), nullptr,
+        {props::WithDefault(props::Integer("Tag", &TComponent::Tag, &TComponent::SetTag, 32), 0)});
     return info;
 }
 
@@ -135,8 +139,9 @@ void TComponent::InsertComponent(TComponent* component) {
     // without end.
     for (const TComponent* o = this; o != nullptr; o = o->owner_)
         if (o == component)
-            throw EComponentError(FormatMessage("Component %s cannot own itself or an owner of its own",
-                                                {component->name_.empty() ? component->ClassName() : component->name_}));
+            throw EComponentError(FormatMessage(
+                "Component %s cannot own itself or an owner of its own",
+                {component->name_.empty() ? component->ClassName() : component->name_}));
     if (component->owner_ != nullptr) component->owner_->RemoveComponent(component);
     components_.push_back(component);
     IndexName(component);
@@ -195,14 +200,15 @@ void TComponent::SetName(const std::string& name) {
     if (owner_ != nullptr && !name.empty()) {
         TComponent* other = owner_->FindComponent(name);
         if (other != nullptr && other != this)
-            throw EComponentError(
-                FormatMessage("A component named %s already exists", {name}));
+            throw EComponentError(FormatMessage("A component named %s already exists", {name}));
     }
     if (owner_ != nullptr) owner_->UnindexName(this);
     name_ = name;
     if (owner_ != nullptr) owner_->IndexName(this);
 }
 
-void TComponent::Loaded() { state_ &= static_cast<std::uint8_t>(~(csLoading | csReading)); }
+void TComponent::Loaded() {
+    state_ &= static_cast<std::uint8_t>(~(csLoading | csReading));
+}
 
 }  // namespace velmo

@@ -1,10 +1,8 @@
 #include <velmo/colors.h>
-
 #include <velmo/sysutils.h>
 
 #include <QGuiApplication>
 #include <QPalette>
-
 #include <cstdio>
 
 namespace velmo {
@@ -115,7 +113,9 @@ TColor PaletteSystemColor(int index) {
     return FromQColor(palette.color(kRoles[index].group, kRoles[index].role));
 }
 
-void SetSystemColorSource(TSystemColorSource source) { Source() = std::move(source); }
+void SetSystemColorSource(TSystemColorSource source) {
+    Source() = std::move(source);
+}
 
 void SetSystemColorTable(const std::array<TColor, kSystemColorCount>& table) {
     Source() = [table](int index) { return table[static_cast<std::size_t>(index)]; };
@@ -134,6 +134,8 @@ QColor ToQColor(TColor color) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-TColor FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+TColor FromQColor(const QColor& c) {
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
 
 }  // namespace velmo

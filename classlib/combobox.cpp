@@ -1,7 +1,5 @@
 #include <velmo/combobox.h>
 
-#include "widgetbridge.h"
-
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -15,6 +13,8 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+#include "widgetbridge.h"
 
 namespace velmo {
 

@@ -1,13 +1,12 @@
 #include <velmo/controls.h>
 
-#include "accessible.h"
-#include "widgetbridge.h"
-
 #include <QWidget>
-
 #include <algorithm>
 #include <climits>
 #include <utility>
+
+#include "accessible.h"
+#include "widgetbridge.h"
 
 namespace velmo {
 
@@ -237,44 +236,68 @@ void TControl::NotifyAccessibleName() {
     for (TControl* c : labelFor_) c->AccessibleNameChanged();
 }
 
-void TControl::Repaint() { Invalidate(); }
+void TControl::Repaint() {
+    Invalidate();
+}
 
-void TControl::Click() { OnClick(this); }
-void TControl::DblClick() { OnDblClick(this); }
-void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) { OnMouseDown(this, b, s, x, y); }
-void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) { OnMouseUp(this, b, s, x, y); }
-void TControl::MouseMove(TShiftState s, int x, int y) { OnMouseMove(this, s, x, y); }
+void TControl::Click() {
+    OnClick(this);
+}
+void TControl::DblClick() {
+    OnDblClick(this);
+}
+void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+    OnMouseDown(this, b, s, x, y);
+}
+void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+    OnMouseUp(this, b, s, x, y);
+}
+void TControl::MouseMove(TShiftState s, int x, int y) {
+    OnMouseMove(this, s, x, y);
+}
 
 TPropInfo TControl::PropFont() {
-    return props::StoredWhen(props::Object("Font", static_cast<TFont& (TControl::*)()>(&TControl::Font)),
-                             [](const TObject& o) { return !static_cast<const TControl&>(o).ParentFont(); });
+    return props::StoredWhen(
+        props::Object("Font", static_cast<TFont& (TControl::*)()>(&TControl::Font)),
+        [](const TObject& o) { return !static_cast<const TControl&>(o).ParentFont(); });
 }
 TPropInfo TControl::PropParentFont() {
-    return props::WithDefault(props::Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont), 1);
+    return props::WithDefault(
+        props::Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont), 1);
 }
 TPropInfo TControl::PropColor() {
-    return props::StoredWhen(props::Color("Color", &TControl::Color, &TControl::SetColor),
-                             [](const TObject& o) { return !static_cast<const TControl&>(o).ParentColor(); });
+    return props::StoredWhen(
+        props::Color("Color", &TControl::Color, &TControl::SetColor),
+        [](const TObject& o) { return !static_cast<const TControl&>(o).ParentColor(); });
 }
 TPropInfo TControl::PropParentColor() {
-    return props::WithDefault(props::Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor), 0);
+    return props::WithDefault(
+        props::Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor), 0);
 }
 TPropInfo TControl::PropVisible() {
-    return props::WithDefault(props::Boolean("Visible", &TControl::Visible, &TControl::SetVisible), 1);
+    return props::WithDefault(props::Boolean("Visible", &TControl::Visible, &TControl::SetVisible),
+                              1);
 }
 TPropInfo TControl::PropEnabled() {
-    return props::WithDefault(props::Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled), 1);
+    return props::WithDefault(props::Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled),
+                              1);
 }
 TPropInfo TControl::PropShowHint() {
-    return props::StoredWhen(props::Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint),
-                             [](const TObject& o) { return !static_cast<const TControl&>(o).ParentShowHint(); });
+    return props::StoredWhen(
+        props::Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint),
+        [](const TObject& o) { return !static_cast<const TControl&>(o).ParentShowHint(); });
 }
 TPropInfo TControl::PropParentShowHint() {
     return props::WithDefault(
-        props::Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint), 1);
+        props::Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint),
+        1);
 }
-TPropInfo TControl::PropOnClick() { return props::Notify("OnClick", &TControl::OnClick); }
-TPropInfo TControl::PropOnDblClick() { return props::Notify("OnDblClick", &TControl::OnDblClick); }
+TPropInfo TControl::PropOnClick() {
+    return props::Notify("OnClick", &TControl::OnClick);
+}
+TPropInfo TControl::PropOnDblClick() {
+    return props::Notify("OnDblClick", &TControl::OnDblClick);
+}
 TPropInfo TControl::PropOnMouseDown() {
     return props::OtherEvent("OnMouseDown", &TControl::OnMouseDown, TEventKind::Mouse);
 }
@@ -288,8 +311,8 @@ TPropInfo TControl::PropOnMouseUp() {
 // --- TControlCanvas --------------------------------------------------------
 
 TCanvas::Target TControlCanvas::Acquire() {
-    TWinControl* host = control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_)
-                                                   : control_.Parent();
+    TWinControl* host =
+        control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_) : control_.Parent();
     if (host == nullptr)
         throw EInvalidOperation(
             FormatMessage("Control '%s' has no parent window", {control_.Name()}));
@@ -315,8 +338,8 @@ TCanvas::Target TControlCanvas::Acquire() {
 }
 
 void TControlCanvas::Flushed(const QRect& imageArea) {
-    TWinControl* host = control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_)
-                                                   : control_.Parent();
+    TWinControl* host =
+        control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_) : control_.Parent();
     if (host != nullptr && host->Widget() != nullptr && !area_)
         host->Widget()->update(imageArea.translated(TWidgetBridge::SurfaceRect(*host).topLeft()));
 }
@@ -328,8 +351,7 @@ const TClassInfo& TGraphicControl::StaticClass() {
     return info;
 }
 
-TGraphicControl::TGraphicControl(TComponent* owner)
-    : TControl(owner) {}
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
 
 TCanvas& TGraphicControl::Canvas() {
     // Made when first drawn with: a form may hold thousands that never are.
@@ -376,7 +398,9 @@ TWinControl::~TWinControl() {
     delete state_->widget.data();
 }
 
-QWidget* TWinControl::Widget() const { return state_->widget; }
+QWidget* TWinControl::Widget() const {
+    return state_->widget;
+}
 
 void TWinControl::SetWidget(QWidget* widget) {
     InstallAccessibility();
@@ -467,12 +491,13 @@ bool TWinControl::CanFocus() const {
     return Widget() != nullptr;
 }
 
-bool TWinControl::Focused() const { return Widget() != nullptr && Widget()->hasFocus(); }
+bool TWinControl::Focused() const {
+    return Widget() != nullptr && Widget()->hasFocus();
+}
 
 void TWinControl::SetFocus() {
     if (Widget() == nullptr) return;
-    if (!CanFocus())
-        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
     Widget()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -559,7 +584,8 @@ void TWinControl::AccessibleNameChanged() {
 }
 
 void TWinControl::ShowHintChanged() {
-    if (QWidget* w = Widget()) w->setToolTip(ShowHint() ? QString::fromStdString(Hint()) : QString());
+    if (QWidget* w = Widget())
+        w->setToolTip(ShowHint() ? QString::fromStdString(Hint()) : QString());
     for (TControl* c : controls_) c->ParentShowHintChanged();
 }
 
@@ -570,11 +596,16 @@ TPropInfo TWinControl::PropTabOrder() {
 TPropInfo TWinControl::PropTabStop() {
     return props::Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop);
 }
-TPropInfo TWinControl::PropOnEnter() { return props::Notify("OnEnter", &TWinControl::OnEnter); }
-TPropInfo TWinControl::PropOnExit() { return props::Notify("OnExit", &TWinControl::OnExit); }
+TPropInfo TWinControl::PropOnEnter() {
+    return props::Notify("OnEnter", &TWinControl::OnEnter);
+}
+TPropInfo TWinControl::PropOnExit() {
+    return props::Notify("OnExit", &TWinControl::OnExit);
+}
 
 }  // namespace velmo
 
 namespace velmo {
-const std::vector<std::string_view> kAlignmentNames = {"taLeftJustify", "taRightJustify", "taCenter"};
+const std::vector<std::string_view> kAlignmentNames = {"taLeftJustify", "taRightJustify",
+                                                       "taCenter"};
 }  // namespace velmo

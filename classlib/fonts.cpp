@@ -1,7 +1,6 @@
 #include <velmo/fonts.h>
 
 #include <QFontMetrics>
-
 #include <algorithm>
 #include <vector>
 
@@ -77,12 +76,9 @@ QString SubstituteFamily(const std::string& name) {
     };
     // Faces of the original window system and the free faces with their metrics.
     static constexpr Substitute kSubstitutes[] = {
-        {"Arial", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},
-        {"MS Sans Serif", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
-        {"System", "DejaVu Sans"},
+        {"Arial", "Liberation Sans"},         {"Helvetica", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},   {"System", "DejaVu Sans"},
     };
     for (const Substitute& s : kSubstitutes)
         if (SameText(s.from, name)) return QString::fromLatin1(s.to);

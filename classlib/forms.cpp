@@ -1,6 +1,5 @@
 #include <velmo/forms.h>
-
-#include "widgetbridge.h"
+#include <velmo/layout.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <velmo/layout.h>
+#include "widgetbridge.h"
 
 namespace velmo {
 

@@ -1,16 +1,15 @@
 #include <velmo/controls.h>
 
-#include "widgetbridge.h"
-
 #include <QWidget>
+
+#include "widgetbridge.h"
 
 namespace velmo {
 
 const TClassInfo& THostControl::StaticClass() {
-    static const TClassInfo info("THostControl", &TWinControl::StaticClass(),
-                                 &Construct<THostControl>,
-                                 {TControl::PropColor(), TControl::PropFont(),
-                                  TControl::PropParentFont()});
+    static const TClassInfo info(
+        "THostControl", &TWinControl::StaticClass(), &Construct<THostControl>,
+        {TControl::PropColor(), TControl::PropFont(), TControl::PropParentFont()});
     return info;
 }
 

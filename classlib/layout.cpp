@@ -1,7 +1,6 @@
 #include <velmo/layout.h>
 
 #include <QFile>
-
 #include <cctype>
 
 namespace velmo {

@@ -6,9 +6,15 @@ namespace velmo {
 
 namespace {
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHex(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 }  // namespace
 
@@ -69,7 +75,8 @@ void Lexer::Advance() {
         while (IsAlpha(Ch()) || IsDigit(Ch())) Step();
         tok_.kind = Tok::Ident;
         tok_.text = std::string(text_.substr(start, pos_ - start));
-    } else if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && (IsDigit(Ch(1)) || Ch(1) == '$'))) {
+    } else if (IsDigit(c) || c == '$' ||
+               ((c == '-' || c == '+') && (IsDigit(Ch(1)) || Ch(1) == '$'))) {
         ReadNumber();
     } else if (c == '\'' || c == '#') {
         ReadString();
@@ -87,7 +94,8 @@ void Lexer::Advance() {
         }
         if (AtEnd()) throw EParserError("Unterminated binary value", tok_.line, tok_.column);
         Step();
-        if (tok_.text.size() % 2 != 0) throw EParserError("Invalid binary value", tok_.line, tok_.column);
+        if (tok_.text.size() % 2 != 0)
+            throw EParserError("Invalid binary value", tok_.line, tok_.column);
     } else {
         tok_.kind = Tok::Symbol;
         tok_.text = std::string(1, c);

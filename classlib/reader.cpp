@@ -1,14 +1,14 @@
 // The layout reader: one method per rule of the layout grammar.
 
+#include <velmo/colors.h>
+#include <velmo/controls.h>
+#include <velmo/layout.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
-
-#include <velmo/colors.h>
-#include <velmo/controls.h>
-#include <velmo/layout.h>
 
 #include "lexer.h"
 
@@ -42,7 +42,8 @@ public:
             Token cls = Expect(Tok::Ident, "Class name expected");
             if (existingRoot != nullptr) {
                 if (!SameText(existingRoot->ClassName(), cls.text))
-                    lex_.Fail(cls, "Class " + cls.text + " does not match " + existingRoot->ClassName());
+                    lex_.Fail(cls,
+                              "Class " + cls.text + " does not match " + existingRoot->ClassName());
                 root_ = existingRoot;
             } else {
                 const TClassInfo* info = FindClass(cls.text);
@@ -154,7 +155,8 @@ private:
     void ReadChild(TComponent& parentNode) {
         Token head = lex_.Next();  // object
         if (depth_ >= kMaxLayoutNesting)
-            lex_.Fail(head, "Objects nested more than " + std::to_string(kMaxLayoutNesting) + " deep");
+            lex_.Fail(head,
+                      "Objects nested more than " + std::to_string(kMaxLayoutNesting) + " deep");
         Token name = ObjectName();
         ExpectSymbol(":");
         Token cls = Expect(Tok::Ident, "Class name expected");
@@ -164,8 +166,8 @@ private:
         const TFieldInfo* field =
             name.text.empty() ? nullptr : root_->ClassType().FindField(name.text);
         if (field != nullptr && !info->InheritsFrom(*field->fieldClass))
-            lex_.Fail(cls, "Class " + cls.text + " does not match field " + field->name + " of type " +
-                               field->fieldClass->Name());
+            lex_.Fail(cls, "Class " + cls.text + " does not match field " + field->name +
+                               " of type " + field->fieldClass->Name());
         bool isControl = info->InheritsFrom(TControl::StaticClass());
         const std::string label = name.text.empty() ? "of class " + cls.text : name.text;
         if (isControl && !parentNode.Is<TWinControl>())
@@ -192,7 +194,8 @@ private:
         }
         child->BeginLoading();
         loaded_.push_back(child);
-        if (isControl) static_cast<TControl*>(child)->SetParent(static_cast<TWinControl*>(&parentNode));
+        if (isControl)
+            static_cast<TControl*>(child)->SetParent(static_cast<TWinControl*>(&parentNode));
         ++depth_;
         ReadBody(*child);
         --depth_;
@@ -222,7 +225,8 @@ private:
         Token last = first;
         while (lex_.Peek().kind == Tok::Symbol && lex_.Peek().text == ".") {
             if (prop == nullptr) lex_.Fail(last, "Property " + last.text + " not found");
-            if (prop->kind != TPropKind::Class) lex_.Fail(last, "Property " + last.text + " has no parts");
+            if (prop->kind != TPropKind::Class)
+                lex_.Fail(last, "Property " + last.text + " has no parts");
             lex_.Next();
             last = Expect(Tok::Ident, "Property name expected");
             target = prop->object(*target);
@@ -253,17 +257,31 @@ private:
         TPropValue v;
         Token t = lex_.Next();
         switch (p.kind) {
-            case TPropKind::Integer: v.ordinal = ReadInteger(t, p); break;
-            case TPropKind::Boolean: v.ordinal = ReadBoolean(t, p); break;
-            case TPropKind::Enum: v.ordinal = ReadEnum(t, p); break;
-            case TPropKind::Set: v.ordinal = ReadSet(t, p); break;
-            case TPropKind::Color: v.ordinal = ReadColor(t, p); break;
-            case TPropKind::Float: v.number = ReadFloat(t, p); break;
+            case TPropKind::Integer:
+                v.ordinal = ReadInteger(t, p);
+                break;
+            case TPropKind::Boolean:
+                v.ordinal = ReadBoolean(t, p);
+                break;
+            case TPropKind::Enum:
+                v.ordinal = ReadEnum(t, p);
+                break;
+            case TPropKind::Set:
+                v.ordinal = ReadSet(t, p);
+                break;
+            case TPropKind::Color:
+                v.ordinal = ReadColor(t, p);
+                break;
+            case TPropKind::Float:
+                v.number = ReadFloat(t, p);
+                break;
             case TPropKind::String:
                 if (t.kind != Tok::String) BadValue(t, p);
                 v.text = t.text;
                 break;
-            case TPropKind::Binary: v.bytes = ReadBinary(t, p); break;
+            case TPropKind::Binary:
+                v.bytes = ReadBinary(t, p);
+                break;
             case TPropKind::Class:
                 lex_.Fail(t, "Property " + p.name + " takes its values through its parts");
             case TPropKind::Event:
@@ -376,7 +394,6 @@ private:
 };
 
 }  // namespace
-
 
 void ReadLayout(std::string_view text, TComponent& root) {
     Reader reader(text, root.Owner());

@@ -1,13 +1,13 @@
 // The registry that a layout reader creates classes from.
 
-#include <map>
-#include <string>
-
 #include <velmo/buttons.h>
 #include <velmo/classes.h>
 #include <velmo/extctrls.h>
 #include <velmo/forms.h>
 #include <velmo/stdctrls.h>
+
+#include <map>
+#include <string>
 
 namespace velmo {
 
@@ -33,7 +33,9 @@ ClassMap& Registry() {
 
 }  // namespace
 
-void RegisterClass(const TClassInfo& info) { Registry()[info.Name()] = &info; }
+void RegisterClass(const TClassInfo& info) {
+    Registry()[info.Name()] = &info;
+}
 
 const TClassInfo* FindClass(std::string_view name) {
     auto& r = Registry();

@@ -1,14 +1,14 @@
 #include <velmo/stdctrls.h>
 
-#include "accessible.h"
-#include "widgetbridge.h"
-
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
+
+#include "accessible.h"
+#include "widgetbridge.h"
 
 namespace velmo {
 

@@ -1,8 +1,7 @@
-#include <velmo/sysutils.h>
-
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <velmo/sysutils.h>
 
 #include <algorithm>
 #include <charconv>
@@ -34,14 +33,19 @@ std::string FormatMessage(std::string_view format, std::initializer_list<std::st
 
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // The first whole UTF-8 character of `s`, or "" when `s` does not start with one.
 std::string FirstUtf8Char(const char* s) {
     if (s == nullptr || *s == '\0') return {};
     auto lead = static_cast<unsigned char>(s[0]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                                           : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t n = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
     if (n == 0) return {};
     for (std::size_t i = 1; i < n; ++i)
         if (!IsContinuation(static_cast<unsigned char>(s[i]))) return {};
@@ -96,9 +100,13 @@ std::string ReadLocaleDecimalSeparator() {
     return sep.empty() ? std::string(".") : sep;
 }
 
-const std::string& DecimalSeparator() { return SeparatorStorage(); }
+const std::string& DecimalSeparator() {
+    return SeparatorStorage();
+}
 
-void SetDecimalSeparator(std::string separator) { SeparatorStorage() = std::move(separator); }
+void SetDecimalSeparator(std::string separator) {
+    SeparatorStorage() = std::move(separator);
+}
 
 std::optional<std::int64_t> ParseInteger(std::string_view text, int bits) {
     bool negative = false;
@@ -127,8 +135,8 @@ std::optional<std::int64_t> ParseInteger(std::string_view text, int bits) {
 
 bool SameText(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 namespace {
@@ -190,7 +198,9 @@ TExceptionReporter& Reporter() {
 }
 }  // namespace
 
-void SetExceptionReporter(TExceptionReporter reporter) { Reporter() = std::move(reporter); }
+void SetExceptionReporter(TExceptionReporter reporter) {
+    Reporter() = std::move(reporter);
+}
 
 std::string ExceptionMessage(std::exception_ptr error) {
     try {

@@ -1,14 +1,14 @@
 // The layout writer: the tree of a root component as layout text.
 
+#include <velmo/colors.h>
+#include <velmo/controls.h>
+#include <velmo/layout.h>
+
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <velmo/colors.h>
-#include <velmo/controls.h>
-#include <velmo/layout.h>
 
 namespace velmo {
 
@@ -218,6 +218,8 @@ private:
 
 }  // namespace
 
-std::string WriteLayout(const TComponent& root) { return Writer(root).Write(); }
+std::string WriteLayout(const TComponent& root) {
+    return Writer(root).Write();
+}
 
 }  // namespace velmo

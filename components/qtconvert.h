@@ -2,6 +2,8 @@
 
 // Between the components' types and Qt's, for the widgets over them.
 
+#include <velmo/fonts.h>
+
 #include <QColor>
 #include <QFont>
 #include <QFontInfo>
@@ -11,8 +13,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include <velmo/fonts.h>
 
 namespace velmo::qtconvert {
 

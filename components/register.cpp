@@ -1,6 +1,5 @@
-#include <velmo/register.h>
-
 #include <velmo/colsel.h>
+#include <velmo/register.h>
 #include <velmo/velmo.h>
 
 namespace velmo {

@@ -1,3 +1,4 @@
+#include <velmo/sysutils.h>
 #include <velmo/valuetext.h>
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-#include <velmo/sysutils.h>
 
 namespace velmo {
 
@@ -201,7 +200,8 @@ public:
         for (int b = 127; b >= 0; --b) {
             const int at = low + b;
             v <<= 1;
-            if (at >= 0 && ((limbs_[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1) != 0) v |= 1;
+            if (at >= 0 && ((limbs_[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1) != 0)
+                v |= 1;
         }
         return v;
     }
@@ -226,7 +226,8 @@ constexpr std::array<WidePow10, kMaxWidePow10 - kMinWidePow10 + 1> kWidePowers =
     for (int k = 0; k >= kMinWidePow10; --k) {
         if (k < 0) down.Divide5();
         const int low = down.BitWidth() - 128;
-        t[static_cast<std::size_t>(k - kMinWidePow10)] = {down.Bits128(low), k + low - kFractionBits};
+        t[static_cast<std::size_t>(k - kMinWidePow10)] = {down.Bits128(low),
+                                                          k + low - kFractionBits};
     }
     return t;
 }();
@@ -268,7 +269,8 @@ bool WideDigits(double a, Digits18& out) {
     const std::uint64_t fraction = bitsFrom(shift - 64);
     constexpr std::uint64_t kMargin = 1u << 8;
     constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-    if (fraction < kMargin || fraction > ~kMargin || (fraction > kHalf - kMargin && fraction < kHalf + kMargin))
+    if (fraction < kMargin || fraction > ~kMargin ||
+        (fraction > kHalf - kMargin && fraction < kHalf + kMargin))
         return false;
     Remainder r;
     r.aboveHalf = fraction > kHalf;
@@ -292,7 +294,8 @@ constexpr std::array<Reciprocal, 19> kReciprocals = [] {
         int l = 0;
         while ((u128{1} << l) < d) ++l;
         const int shift = kDividendBits + l;
-        t[static_cast<std::size_t>(n)] = {static_cast<std::uint64_t>((u128{1} << shift) / d + 1), shift};
+        t[static_cast<std::size_t>(n)] = {static_cast<std::uint64_t>((u128{1} << shift) / d + 1),
+                                          shift};
     }
     return t;
 }();
@@ -428,7 +431,9 @@ public:
         // (powers of ten are even) and gives zero its one digit.
         const std::uint64_t m = n | 1;
         const int guess = (std::bit_width(m) * 1233) >> 12;  // floor(log10(m)) or one more
-        return guess + 1 - static_cast<int>(m < static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(guess)]));
+        return guess + 1 -
+               static_cast<int>(
+                   m < static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(guess)]));
     }
     void PutSeparator() {
         const std::string& sep = DecimalSeparator();
@@ -553,8 +558,8 @@ bool FitsInt32(double v) {
 std::int64_t RoundHalfEven(double v) {
     const auto bits = std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
     const auto biased = static_cast<int>(bits >> 52);
-    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) |
-                            (static_cast<std::uint64_t>(biased != 0) << 52);
+    const std::uint64_t m =
+        (bits & ((std::uint64_t{1} << 52) - 1)) | (static_cast<std::uint64_t>(biased != 0) << 52);
     // |v| = m * 2^-(fraction bits); below 2^-11 every shift from 63 on rounds to zero alike.
     const int s = std::clamp(1075 - biased, 1, 63);
     auto n = static_cast<std::int64_t>(m >> s);
@@ -657,11 +662,16 @@ std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
     TValueTextBuffer storage;
     TextBuffer t(storage);
     switch (Compose(t, Value, DisplayType, Precision)) {
-        case Outcome::Digits: return t.Text();
-        case Outcome::Overflow: return OverflowIndicator;
-        case Outcome::NaN: return "NAN";
-        case Outcome::Inf: return "INF";
-        case Outcome::Nothing: break;
+        case Outcome::Digits:
+            return t.Text();
+        case Outcome::Overflow:
+            return OverflowIndicator;
+        case Outcome::NaN:
+            return "NAN";
+        case Outcome::Inf:
+            return "INF";
+        case Outcome::Nothing:
+            break;
     }
     return {};
 }
@@ -670,11 +680,16 @@ std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDispla
                                  int Precision, std::string_view OverflowIndicator) {
     TextBuffer t(buffer);
     switch (Compose(t, Value, DisplayType, Precision)) {
-        case Outcome::Digits: return t.View(buffer);
-        case Outcome::Overflow: return OverflowIndicator;
-        case Outcome::NaN: return "NAN";
-        case Outcome::Inf: return "INF";
-        case Outcome::Nothing: break;
+        case Outcome::Digits:
+            return t.View(buffer);
+        case Outcome::Overflow:
+            return OverflowIndicator;
+        case Outcome::NaN:
+            return "NAN";
+        case Outcome::Inf:
+            return "INF";
+        case Outcome::Nothing:
+            break;
     }
     return {};
 }

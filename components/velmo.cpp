@@ -9,10 +9,10 @@ namespace velmo {
 
 namespace {
 
-const std::vector<std::string_view> kFrameStyleNames = {"fsNone",     "fsSimple",   "fsLowered",
-                                                        "fsRaised",   "fsEmbossed", "fsEngraved"};
-const std::vector<std::string_view> kDisplayNames = {"dtFloat",   "dtFixP",    "dtExp",
-                                                     "dtHex",     "dtZeroInt", "dtInt"};
+const std::vector<std::string_view> kFrameStyleNames = {"fsNone",   "fsSimple",   "fsLowered",
+                                                        "fsRaised", "fsEmbossed", "fsEngraved"};
+const std::vector<std::string_view> kDisplayNames = {"dtFloat", "dtFixP",    "dtExp",
+                                                     "dtHex",   "dtZeroInt", "dtInt"};
 const std::vector<std::string_view> kColorSchemeNames = {"csBWG", "csSytem"};
 
 // Brackets, a digit, a descender, capitals with diacritics and the section
@@ -20,7 +20,9 @@ const std::vector<std::string_view> kColorSchemeNames = {"csBWG", "csSytem"};
 constexpr const char* kHeightSample = "(8g]}\u00DC\u00C4\u00A7";
 
 // Coordinates wrap as signed 16-bit numbers do.
-Integer I16(int v) { return static_cast<Integer>(v); }
+Integer I16(int v) {
+    return static_cast<Integer>(v);
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ const TClassInfo& TVelmo::StaticClass() {
             TControl::PropParentFont(),
             props::Integer("LeftSpace", &TVelmo::LeftSpace, &TVelmo::SetLeftSpace),
             props::Boolean("Empty", &TVelmo::Empty, &TVelmo::SetEmpty),
-            props::Enum("FrameStyle", &TVelmo::FrameStyle, &TVelmo::SetFrameStyle, kFrameStyleNames),
+            props::Enum("FrameStyle", &TVelmo::FrameStyle, &TVelmo::SetFrameStyle,
+                        kFrameStyleNames),
             props::Integer("LabelWidth", &TVelmo::LabelWidth, &TVelmo::SetLabelWidth),
             TControl::PropParentShowHint(),
             TControl::PropShowHint(),
@@ -42,13 +45,16 @@ const TClassInfo& TVelmo::StaticClass() {
             props::String("RightText", &TVelmo::RightText, &TVelmo::SetRightText),
             props::Float("Value", &TVelmo::Value, &TVelmo::SetValue),
             props::Enum("Alignment", &TVelmo::Alignment, &TVelmo::SetAlignment, kAlignmentNames),
-            props::Enum("DisplayType", &TVelmo::DisplayType, &TVelmo::SetDisplayType, kDisplayNames),
+            props::Enum("DisplayType", &TVelmo::DisplayType, &TVelmo::SetDisplayType,
+                        kDisplayNames),
             props::Color("ColorLabBakG", &TVelmo::ColorLabBakG, &TVelmo::SetColorLabBakG),
             props::Color("ColorLabText", &TVelmo::ColorLabText, &TVelmo::SetColorLabText),
             props::Color("ColorOutBakG", &TVelmo::ColorOutBakG, &TVelmo::SetColorOutBakG),
             props::Color("ColorOutText", &TVelmo::ColorOutText, &TVelmo::SetColorOutText),
-            props::Enum("ColorScheme", &TVelmo::ColorScheme, &TVelmo::SetColorScheme, kColorSchemeNames),
-            props::String("OverflowIndicator", &TVelmo::OverflowIndicator, &TVelmo::SetOverflowIndicator),
+            props::Enum("ColorScheme", &TVelmo::ColorScheme, &TVelmo::SetColorScheme,
+                        kColorSchemeNames),
+            props::String("OverflowIndicator", &TVelmo::OverflowIndicator,
+                          &TVelmo::SetOverflowIndicator),
             TControl::PropOnClick(),
             TControl::PropOnDblClick(),
             TControl::PropOnMouseMove(),
@@ -58,7 +64,9 @@ const TClassInfo& TVelmo::StaticClass() {
     return info;
 }
 
-TVelmo::TVelmo(TComponent* owner) : TGraphicControl(owner) { SetBounds(Left(), Top(), 160, 28); }
+TVelmo::TVelmo(TComponent* owner) : TGraphicControl(owner) {
+    SetBounds(Left(), Top(), 160, 28);
+}
 
 TVelmo::~TVelmo() = default;
 
@@ -239,12 +247,24 @@ void TVelmo::Paint() {
     };
     Frame frame{};
     switch (frameStyle_) {
-        case fsNone: frame = {colorLabBakG_, {}, {}}; break;
-        case fsSimple: frame = {frameColorShadow_, {}, {}}; break;
-        case fsLowered: frame = {frameColorShadow_, frameColorDark_, frameColorLight_}; break;
-        case fsRaised: frame = {frameColorShadow_, frameColorLight_, frameColorDark_}; break;
-        case fsEmbossed: frame = {frameColorLight_, frameColorShadow_, frameColorShadow_}; break;
-        case fsEngraved: frame = {frameColorShadow_, frameColorLight_, frameColorLight_}; break;
+        case fsNone:
+            frame = {colorLabBakG_, {}, {}};
+            break;
+        case fsSimple:
+            frame = {frameColorShadow_, {}, {}};
+            break;
+        case fsLowered:
+            frame = {frameColorShadow_, frameColorDark_, frameColorLight_};
+            break;
+        case fsRaised:
+            frame = {frameColorShadow_, frameColorLight_, frameColorDark_};
+            break;
+        case fsEmbossed:
+            frame = {frameColorLight_, frameColorShadow_, frameColorShadow_};
+            break;
+        case fsEngraved:
+            frame = {frameColorShadow_, frameColorLight_, frameColorLight_};
+            break;
     }
     c.Pen().SetColor(frame.outline);
     c.Brush().SetColor(colorLabBakG_);
@@ -269,9 +289,15 @@ void TVelmo::Paint() {
         TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
         int x = 0;
         switch (alignment_) {
-            case taLeftJustify: x = I16(L + 4); break;
-            case taRightJustify: x = I16(L + W - 2 - tw); break;
-            case taCenter: x = I16(L + 2 + (W - tw) / 2); break;
+            case taLeftJustify:
+                x = I16(L + 4);
+                break;
+            case taRightJustify:
+                x = I16(L + W - 2 - tw);
+                break;
+            case taCenter:
+                x = I16(L + 2 + (W - tw) / 2);
+                break;
         }
         c.TextRect(box, x, 3, text);
     }
@@ -286,7 +312,8 @@ void TVelmo::Paint() {
 }
 
 std::string_view TVelmo::BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const {
-    std::string_view text = FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_);
+    std::string_view text =
+        FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_);
     width = c.TextWidth(text);
     if (width > I16(labelWidth_ - 6)) {
         text = overflowIndicator_;

@@ -326,22 +326,26 @@ void VelmoWidget::setOverflowIndicator(const QString& text) {
 }
 
 void VelmoWidget::setColorLabBakG(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, readout_->ColorLabBakG())) readout_->SetColorLabBakG(*c);
+    if (auto c = qtconvert::NewColor(color, readout_->ColorLabBakG()))
+        readout_->SetColorLabBakG(*c);
     readout_->Sync();
 }
 
 void VelmoWidget::setColorLabText(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, readout_->ColorLabText())) readout_->SetColorLabText(*c);
+    if (auto c = qtconvert::NewColor(color, readout_->ColorLabText()))
+        readout_->SetColorLabText(*c);
     readout_->Sync();
 }
 
 void VelmoWidget::setColorOutBakG(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, readout_->ColorOutBakG())) readout_->SetColorOutBakG(*c);
+    if (auto c = qtconvert::NewColor(color, readout_->ColorOutBakG()))
+        readout_->SetColorOutBakG(*c);
     readout_->Sync();
 }
 
 void VelmoWidget::setColorOutText(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, readout_->ColorOutText())) readout_->SetColorOutText(*c);
+    if (auto c = qtconvert::NewColor(color, readout_->ColorOutText()))
+        readout_->SetColorOutText(*c);
     readout_->Sync();
 }
 

@@ -1,9 +1,9 @@
 #include "velmodesigner.h"
 
-#include <memory>
-
 #include <velmo/colselwidget.h>
 #include <velmo/velmowidget.h>
+
+#include <memory>
 
 namespace velmo {
 

@@ -7,15 +7,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QApplication>
-#include <QWidget>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <string>
-#include <string_view>
-
 #include <velmo/buttons.h>
 #include <velmo/colsel.h>
 #include <velmo/controls.h>
@@ -25,6 +16,14 @@
 #include <velmo/register.h>
 #include <velmo/stdctrls.h>
 #include <velmo/velmo.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
 
 namespace {
 

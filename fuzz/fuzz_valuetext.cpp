@@ -2,13 +2,14 @@
 // bytes of the double (little-endian), then one byte each for the notation,
 // the precision and the separator; missing bytes read as zero.
 
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include <velmo/sysutils.h>
-#include <velmo/valuetext.h>
 #include "valuetext_reference.h"
 
 namespace {

@@ -1,24 +1,24 @@
 #include <gtest/gtest.h>
+#include <velmo/colsel.h>
+#include <velmo/extctrls.h>
+#include <velmo/stdctrls.h>
+#include <velmo/velmo.h>
 
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "accessible.h"
 #include "widgetbridge.h"
-#include <velmo/colsel.h>
-#include <velmo/extctrls.h>
-#include <velmo/stdctrls.h>
-#include <velmo/velmo.h>
 
 #if __has_include("frmvelmo.h")
 #include <velmo/forms.h>
+
 #include "frmvelmo.h"
 #define VELMO_HAVE_DEMO 1
 #endif
@@ -568,9 +568,8 @@ TEST_F(AccessibleDemo, TheWindowHoldsTheReadoutsAndTheSelectors) {
     std::vector<std::string> names;
     for (TColSel* s : {FrmVelmo->ColSel1, FrmVelmo->ColSel2, FrmVelmo->ColSel3, FrmVelmo->ColSel4})
         names.push_back(s->Widget()->accessibleName().toStdString());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Value text colour", "Value box colour",
-                                        "Caption and unit colour", "Background colour"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Value text colour", "Value box colour",
+                                               "Caption and unit colour", "Background colour"}));
 }
 
 TEST_F(AccessibleDemo, ScrollBarsAreNamedByTheirReadoutsAndSelectorsByPurpose) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <velmo/buttons.h>
+#include <velmo/layout.h>
 
 #include <QPushButton>
 #include <QTest>
@@ -10,9 +12,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <velmo/buttons.h>
-#include <velmo/layout.h>
 
 namespace {
 
@@ -26,8 +25,8 @@ public:
 
 const velmo::TClassInfo& TButtonRoot::StaticClass() {
     static const velmo::TClassInfo info("TButtonRoot", &velmo::THostControl::StaticClass(),
-                                     &velmo::Construct<TButtonRoot>, {},
-                                     {velmo::PublishedMethod("Clicked", &TButtonRoot::Clicked)});
+                                        &velmo::Construct<TButtonRoot>, {},
+                                        {velmo::PublishedMethod("Clicked", &TButtonRoot::Clicked)});
     return info;
 }
 
@@ -200,7 +199,8 @@ TEST(BitBtnLayout, RoundTripKeepsTheGlyphFileAndBindsOnClick) {
         "\n"
         "  end\n"
         "end\n";
-    std::unique_ptr<TButtonRoot> root(static_cast<TButtonRoot*>(velmo::ReadComponent(text, nullptr)));
+    std::unique_ptr<TButtonRoot> root(
+        static_cast<TButtonRoot*>(velmo::ReadComponent(text, nullptr)));
     auto* button = static_cast<velmo::TBitBtn*>(root->FindComponent("BButExit"));
     EXPECT_EQ(button->Glyph().Width(), 21);
     EXPECT_EQ(static_cast<QPushButton*>(button->Widget())->text(), "Exit");
@@ -222,7 +222,8 @@ TEST(BitBtnLayout, DrawnGlyphIsStoredAsABitmapFileAndBadDataIsAnError) {
     drawn.Canvas().FillRect(velmo::Rect(1, 0, 3, 2));
     button->SetGlyph(drawn);
 
-    std::unique_ptr<velmo::TComponent> copy(velmo::ReadComponent(velmo::WriteLayout(host), nullptr));
+    std::unique_ptr<velmo::TComponent> copy(
+        velmo::ReadComponent(velmo::WriteLayout(host), nullptr));
     auto* read = static_cast<velmo::TBitBtn*>(copy->FindComponent("Button"));
     ASSERT_EQ(read->Glyph().Width(), 3);
     EXPECT_EQ(read->Glyph().Image(), drawn.Image());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <velmo/classes.h>
 #include <velmo/graphics.h>
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <velmo/colsel.h>
+#include <velmo/layout.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,9 +12,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <velmo/colsel.h>
-#include <velmo/layout.h>
 
 namespace {
 
@@ -382,7 +381,8 @@ TEST_F(ColSelTest, FocusedWithNothingSelectedShowsAnEmptyFramedField) {
     const velmo::TRect f = sel.FieldRect();
     const QImage shot = q.grab().toImage();
     for (int y = f.Top + 1; y < f.Bottom - 1; ++y)
-        for (int x = f.Left + 1; x < f.Right - 1; ++x) ASSERT_EQ(At(shot, x, y), kWindow) << x << "," << y;
+        for (int x = f.Left + 1; x < f.Right - 1; ++x)
+            ASSERT_EQ(At(shot, x, y), kWindow) << x << "," << y;
     EXPECT_EQ(At(shot, f.Left, f.Top), kWindow ^ 0xFFFFFF);  // the focus rectangle
 }
 

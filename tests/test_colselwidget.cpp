@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <velmo/colselwidget.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,7 +13,6 @@
 
 #include "fixtures.h"
 #include "propertyspies.h"
-#include <velmo/colselwidget.h>
 
 namespace {
 

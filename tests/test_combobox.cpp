@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <velmo/combobox.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <velmo/combobox.h>
 #include "fixtures.h"
 
 namespace {
@@ -20,7 +20,9 @@ constexpr TColor kHighlight = 0x00A000A0;
 constexpr TColor kHighlightText = 0x00FDFDFD;
 constexpr TColor kItemFill = 0x00336699;
 
-TColor At(const QImage& image, int x, int y) { return cltest::ImagePixel(image, x, y); }
+TColor At(const QImage& image, int x, int y) {
+    return cltest::ImagePixel(image, x, y);
+}
 
 // Records what the canvas holds when DrawItem is called, then fills the
 // item and spoils brush and font so that the next item must be prepared again.
@@ -70,7 +72,9 @@ protected:
     }
     void TearDown() override { velmo::SetSystemColorSource({}); }
 
-    static QComboBox& Qt(velmo::TCustomComboBox& c) { return *qobject_cast<QComboBox*>(c.Widget()); }
+    static QComboBox& Qt(velmo::TCustomComboBox& c) {
+        return *qobject_cast<QComboBox*>(c.Widget());
+    }
 };
 
 TEST_F(ComboBoxTest, PreparesTheCanvasBeforeEachItem) {
@@ -90,7 +94,8 @@ TEST_F(ComboBoxTest, PreparesTheCanvasBeforeEachItem) {
         {0, velmo::clTeal, velmo::clMaroon},
         {velmo::odSelected, velmo::clHighlight, velmo::clHighlightText},
         {velmo::odFocused, velmo::clTeal, velmo::clMaroon},
-        {velmo::odSelected | velmo::odFocused | velmo::odComboBoxEdit, velmo::clHighlight, velmo::clHighlightText},
+        {velmo::odSelected | velmo::odFocused | velmo::odComboBoxEdit, velmo::clHighlight,
+         velmo::clHighlightText},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.state));

@@ -3,6 +3,12 @@
 // class layer's coordinate arithmetic stops the test.
 
 #include <gtest/gtest.h>
+#include <velmo/buttons.h>
+#include <velmo/colsel.h>
+#include <velmo/extctrls.h>
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,13 +18,7 @@
 #include <memory>
 #include <string>
 
-#include <velmo/buttons.h>
-#include <velmo/colsel.h>
-#include <velmo/extctrls.h>
 #include "fixtures.h"
-#include <velmo/forms.h>
-#include <velmo/layout.h>
-#include <velmo/stdctrls.h>
 #include "widgetbridge.h"
 
 namespace {

@@ -3,12 +3,11 @@
 // their colours and text is drawn at the finer resolution.
 
 #include <gtest/gtest.h>
+#include <velmo/graphics.h>
 
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <velmo/graphics.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <velmo/extctrls.h>
+#include <velmo/layout.h>
 
 #include <memory>
 #include <string>
 
-#include <velmo/extctrls.h>
 #include "fixtures.h"
-#include <velmo/layout.h>
 #include "widgetbridge.h"
 
 namespace {

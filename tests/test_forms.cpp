@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,10 +11,6 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
-
-#include <velmo/forms.h>
-#include <velmo/layout.h>
-#include <velmo/stdctrls.h>
 
 using namespace velmo;
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <velmo/layout.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,7 +20,6 @@
 
 #include "fixtures.h"
 #include "frmvelmo.h"
-#include <velmo/layout.h>
 #include "program.h"
 
 using namespace velmo;

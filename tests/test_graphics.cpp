@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
-
-#include <utility>
+#include <velmo/graphics.h>
 
 #include <QGuiApplication>
 #include <QPainter>
-
 #include <memory>
+#include <utility>
 
 #include "fixtures.h"
-#include <velmo/graphics.h>
 #include "widgetbridge.h"
 
 using namespace velmo;
@@ -51,12 +49,7 @@ TEST_F(CanvasTest, RectangleOutlinesUpToButNotIncludingItsEndCorner) {
     c().Brush().SetColor(kFill);
     c().Rectangle(1, 1, 6, 5);
     const std::vector<std::string> expected = {
-        "........",
-        ".#####..",
-        ".#ooo#..",
-        ".#ooo#..",
-        ".#####..",
-        "........",
+        "........", ".#####..", ".#ooo#..", ".#ooo#..", ".#####..", "........",
     };
     EXPECT_EQ(Picture(8, 6), expected);
 }
@@ -78,12 +71,7 @@ TEST_F(CanvasTest, LineToLeavesOutItsEndPointAndMovesThePen) {
     c().LineTo(10, 3);  // diagonal: (7,0) (8,1) (9,2)
     EXPECT_EQ((c().PenPos()), (TPoint{10, 3}));
     const std::vector<std::string> expected = {
-        ".......#...",
-        ".####...#..",
-        ".#.......#.",
-        ".#.........",
-        ".#.........",
-        "...........",
+        ".......#...", ".####...#..", ".#.......#.", ".#.........", ".#.........", "...........",
     };
     EXPECT_EQ(Picture(11, 6), expected);
 }
@@ -185,7 +173,10 @@ TEST_F(CanvasTest, ThickOutlinesKeepTheirWidthInsideTheRectangle) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {2, 7, 6, {"........", ".######.", ".######.", ".##oo##.", ".######.", ".######.", "........"}},
+        {2,
+         7,
+         6,
+         {"........", ".######.", ".######.", ".##oo##.", ".######.", ".######.", "........"}},
         {2, 4, 4, {".....", ".###.", ".###.", ".###.", "....."}},  // the outline leaves no inside
         {3, 7, 3, {"........", ".######.", ".######.", "........"}},
     };
@@ -197,8 +188,9 @@ TEST_F(CanvasTest, ThickOutlinesKeepTheirWidthInsideTheRectangle) {
         c().Pen().SetWidth(t.penWidth);
         c().Brush().SetColor(kFill);
         c().Rectangle(1, 1, t.x2, t.y2);
-        EXPECT_EQ(Picture(static_cast<int>(t.expected[0].size()), static_cast<int>(t.expected.size())),
-                  t.expected);
+        EXPECT_EQ(
+            Picture(static_cast<int>(t.expected[0].size()), static_cast<int>(t.expected.size())),
+            t.expected);
     }
 }
 
@@ -286,7 +278,8 @@ TEST(CanvasText, NumbersMeasureAndLookAsQPainterDrawsThem) {
         int height;
         TFontStyles style;
     };
-    const Face faces[] = {{"System", -17, StyleBit(fsBold)}, {"Arial", -13, 0}, {"Arial", -21, StyleBit(fsItalic)}};
+    const Face faces[] = {
+        {"System", -17, StyleBit(fsBold)}, {"Arial", -13, 0}, {"Arial", -21, StyleBit(fsItalic)}};
     std::vector<std::string> texts;
     for (int i = 0; i < 300; ++i) {
         texts.push_back(QString::number((i - 150) * 6.221, 'f', i % 5).toStdString());
@@ -368,7 +361,8 @@ TEST(Bitmaps, ANewPictureIsWhiteWhateverCameBefore) {
         EXPECT_EQ(fresh.Canvas().Pixel(6, 4), kPaper);
         const QImage& white = fresh.Image();
         for (int y = 0; y < white.height(); ++y)
-            for (int x = 0; x < white.width(); ++x) ASSERT_EQ(white.pixel(x, y), qRgb(255, 255, 255));
+            for (int x = 0; x < white.width(); ++x)
+                ASSERT_EQ(white.pixel(x, y), qRgb(255, 255, 255));
 
         painted(kInk).reset();
         TBitmap covered;

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <velmo/buttons.h>
+#include <velmo/colsel.h>
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
+#include <velmo/velmo.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,13 +16,7 @@
 #include <memory>
 #include <ostream>
 
-#include <velmo/buttons.h>
-#include <velmo/colsel.h>
 #include "fixtures.h"
-#include <velmo/forms.h>
-#include <velmo/layout.h>
-#include <velmo/stdctrls.h>
-#include <velmo/velmo.h>
 #include "widgetbridge.h"
 
 // Readable failures for Qt geometry.
@@ -380,7 +380,9 @@ TEST_F(HostTest, UserInputReachesBothKindsOfComponents) {
     int clicks = 0;
     e.velmo->OnClick = [&clicks](velmo::TObject*) { ++clicks; };
     e.selector->SetSelColor(velmo::clYellow);
-    e.selector->OnChange = [&e](velmo::TObject*) { e.velmo->SetColorLabBakG(e.selector->SelColor()); };
+    e.selector->OnChange = [&e](velmo::TObject*) {
+        e.velmo->SetColorLabBakG(e.selector->SelColor());
+    };
     e.Show();
 
     // Mouse positions are the host widget's own, wherever the layout put it.

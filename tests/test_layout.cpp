@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
-
-#include <sstream>
-
+#include <velmo/buttons.h>
+#include <velmo/colsel.h>
 #include <velmo/extctrls.h>
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
+#include <velmo/velmo.h>
+
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 
-#include <velmo/buttons.h>
-#include <velmo/colsel.h>
 #include "fixtures.h"
-#include <velmo/layout.h>
-#include <velmo/stdctrls.h>
-#include <velmo/velmo.h>
 
 using namespace velmo;
 
@@ -32,27 +31,35 @@ const MalformedCase kMalformed[] = {
      "Class TNoSuchThing not found"},
     {"unknown property", "object H: THostControl\n  object A: TVelmo\n    Colour = 1\n  end\nend\n",
      3, 5, "Property Colour not found"},
-    {"unknown identifier", "object H: THostControl\n  object A: TVelmo\n    FrameStyle = fsWavy\n  end\nend\n",
-     3, 18, "fsWavy"},
-    {"integer out of range", "object H: THostControl\n  object A: TVelmo\n    LeftSpace = 70000\n  end\nend\n",
-     3, 17, "Invalid value for property LeftSpace"},
+    {"unknown identifier",
+     "object H: THostControl\n  object A: TVelmo\n    FrameStyle = fsWavy\n  end\nend\n", 3, 18,
+     "fsWavy"},
+    {"integer out of range",
+     "object H: THostControl\n  object A: TVelmo\n    LeftSpace = 70000\n  end\nend\n", 3, 17,
+     "Invalid value for property LeftSpace"},
     {"hex wider than the property",
      "object H: THostControl\n  object A: TVelmo\n    LeftSpace = $100000000\n  end\nend\n", 3, 17,
      "Invalid value for property LeftSpace"},
-    {"text where a number belongs", "object H: THostControl\n  object A: TVelmo\n    Value = 'x'\n  end\nend\n",
-     3, 13, "Invalid value for property Value"},
-    {"unknown handler", "object H: THostControl\n  object A: TVelmo\n    OnClick = Nowhere\n  end\nend\n",
-     3, 15, "Handler Nowhere not found"},
-    {"missing end", "object H: THostControl\n  object A: TVelmo\n    Left = 1\nend\n", 5, 1, "'end' expected"},
-    {"unterminated string", "object H: THostControl\n  object A: TVelmo\n    LeftText = 'abc\n  end\nend\n",
-     3, 16, "Unterminated string"},
-    {"property after a child", "object H: THostControl\n  object A: TVelmo\n  end\n  Width = 3\nend\n",
-     4, 3, "'end' expected"},
+    {"text where a number belongs",
+     "object H: THostControl\n  object A: TVelmo\n    Value = 'x'\n  end\nend\n", 3, 13,
+     "Invalid value for property Value"},
+    {"unknown handler",
+     "object H: THostControl\n  object A: TVelmo\n    OnClick = Nowhere\n  end\nend\n", 3, 15,
+     "Handler Nowhere not found"},
+    {"missing end", "object H: THostControl\n  object A: TVelmo\n    Left = 1\nend\n", 5, 1,
+     "'end' expected"},
+    {"unterminated string",
+     "object H: THostControl\n  object A: TVelmo\n    LeftText = 'abc\n  end\nend\n", 3, 16,
+     "Unterminated string"},
+    {"property after a child",
+     "object H: THostControl\n  object A: TVelmo\n  end\n  Width = 3\nend\n", 4, 3,
+     "'end' expected"},
     {"wrong root class", "object H: TVelmo\nend\n", 1, 11, "does not match"},
     {"nested value on a plain property", "object H: THostControl\n  Width.Height = 3\nend\n", 2, 3,
      "has no parts"},
-    {"duplicate name", "object H: THostControl\n  object A: TVelmo\n  end\n  object A: TVelmo\n  end\nend\n",
-     4, 10, "already exists"},
+    {"duplicate name",
+     "object H: THostControl\n  object A: TVelmo\n  end\n  object A: TVelmo\n  end\nend\n", 4, 10,
+     "already exists"},
     {"trailing text", "object H: THostControl\nend\nend\n", 3, 1, "End of layout expected"},
     {"surrogate character code",
      "object H: THostControl\n  object A: TVelmo\n    LeftText = 'a'#55296\n  end\nend\n", 3, 19,
@@ -141,28 +148,34 @@ TEST(Layout, IntegerAndColourPropertiesReadNumbersByOneRule) {
     };
     const Kind kinds[] = {
         {"Tag", &NumberCase::tag, [](const TVelmo& v) -> std::int64_t { return v.Tag(); }},
-        {"Font.Height", &NumberCase::height, [](const TVelmo& v) -> std::int64_t { return v.Font().Height(); }},
-        {"ColorLabBakG", &NumberCase::color, [](const TVelmo& v) -> std::int64_t { return v.ColorLabBakG(); }},
+        {"Font.Height", &NumberCase::height,
+         [](const TVelmo& v) -> std::int64_t { return v.Font().Height(); }},
+        {"ColorLabBakG", &NumberCase::color,
+         [](const TVelmo& v) -> std::int64_t { return v.ColorLabBakG(); }},
     };
     for (const NumberCase& c : kNumbers) {
         for (const Kind& k : kinds) {
             SCOPED_TRACE(std::string(k.property) + " = " + c.text);
-            const std::string text = std::string("object H: THostControl\n  object A: TVelmo\n    ") + k.property +
-                                     " = " + c.text + "\n  end\nend\n";
+            const std::string text =
+                std::string("object H: THostControl\n  object A: TVelmo\n    ") + k.property +
+                " = " + c.text + "\n  end\nend\n";
             THostControl root(nullptr);
             const std::optional<std::int64_t>& expected = c.*k.expected;
             try {
                 ReadLayout(text, root);
                 auto* v = static_cast<TVelmo*>(root.FindComponent("A"));
                 ASSERT_NE(v, nullptr);
-                if (expected) EXPECT_EQ(k.read(*v), *expected);
-                else ADD_FAILURE() << "read as " << k.read(*v);
+                if (expected)
+                    EXPECT_EQ(k.read(*v), *expected);
+                else
+                    ADD_FAILURE() << "read as " << k.read(*v);
             } catch (const EParserError& e) {
                 EXPECT_FALSE(expected) << e.what();
                 EXPECT_EQ(e.Line(), 3);
                 EXPECT_EQ(e.Column(), static_cast<int>(std::strlen(k.property)) + 8);
-                EXPECT_NE(std::string(e.what()).find(std::string("Invalid value for property ") +
-                                                     (std::strchr(k.property, '.') ? "Height" : k.property)),
+                EXPECT_NE(std::string(e.what()).find(
+                              std::string("Invalid value for property ") +
+                              (std::strchr(k.property, '.') ? "Height" : k.property)),
                           std::string::npos)
                     << e.what();
             }
@@ -175,8 +188,9 @@ TEST(Layout, IntegerAndColourPropertiesReadNumbersByOneRule) {
 TEST(Layout, WindowedControlsKeepTheirHelpContext) {
     cltest::FixedSystemColors colors;
     // Named through their class information, which also links each class in.
-    for (const TClassInfo* cls : {&THostControl::StaticClass(), &TColSel::StaticClass(), &TScrollBar::StaticClass(),
-                                  &TRadioButton::StaticClass(), &TGroupBox::StaticClass(), &TBitBtn::StaticClass()}) {
+    for (const TClassInfo* cls :
+         {&THostControl::StaticClass(), &TColSel::StaticClass(), &TScrollBar::StaticClass(),
+          &TRadioButton::StaticClass(), &TGroupBox::StaticClass(), &TBitBtn::StaticClass()}) {
         for (int context : {0, 7, -1}) {
             SCOPED_TRACE(std::string(cls->Name()) + " " + std::to_string(context));
             THostControl root(nullptr);
@@ -198,7 +212,8 @@ TEST(Layout, WindowedControlsKeepTheirHelpContext) {
 TEST(Layout, NestingDeeperThanTheLimitFailsAtTheObjectThatGoesTooDeep) {
     auto nested = [](int levels) {
         std::string text;
-        for (int i = 0; i < levels; ++i) text += "object H" + std::to_string(i) + ": THostControl\n";
+        for (int i = 0; i < levels; ++i)
+            text += "object H" + std::to_string(i) + ": THostControl\n";
         for (int i = 0; i < levels; ++i) text += "end\n";
         return text;
     };
@@ -216,8 +231,9 @@ TEST(Layout, NestingDeeperThanTheLimitFailsAtTheObjectThatGoesTooDeep) {
 
 TEST(Layout, ReadComponentFreesTheRootItCreatedOnError) {
     THostControl owner(nullptr);
-    EXPECT_THROW(ReadComponent("object H: THostControl\n  object A: TVelmo\n    Left = x\n", &owner),
-                 EParserError);
+    EXPECT_THROW(
+        ReadComponent("object H: THostControl\n  object A: TVelmo\n    Left = x\n", &owner),
+        EParserError);
     EXPECT_EQ(owner.ComponentCount(), 0);
 }
 
@@ -243,9 +259,9 @@ private:
 };
 
 const TClassInfo& TProbe::StaticClass() {
-    static const TClassInfo info("TProbe", &TGraphicControl::StaticClass(), &Construct<TProbe>,
-                                 {props::Integer("Level", &TProbe::Level, &TProbe::SetLevel, 32),
-                                  TControl::PropOnClick()});
+    static const TClassInfo info(
+        "TProbe", &TGraphicControl::StaticClass(), &Construct<TProbe>,
+        {props::Integer("Level", &TProbe::Level, &TProbe::SetLevel, 32), TControl::PropOnClick()});
     return info;
 }
 VELMO_REGISTER_CLASS(TProbe)
@@ -280,8 +296,8 @@ TEST(Layout, ValuesBeforeEventsAndLoadedAfterTheWholeTree) {
 end
 )",
                root);
-    const std::vector<std::string> expected = {"create", "level 1 unbound", "create", "level 2 unbound",
-                                               "loaded First", "loaded Second"};
+    const std::vector<std::string> expected = {
+        "create", "level 1 unbound", "create", "level 2 unbound", "loaded First", "loaded Second"};
     EXPECT_EQ(log, expected);
     ASSERT_NE(root.First, nullptr);
     EXPECT_EQ(root.First->Name(), "First");
@@ -326,8 +342,8 @@ TEST(Layout, WriterNestsChildrenInTheRootsOrder) {
     for (std::string line; std::getline(lines, line);)
         if (line.find("object ") != std::string::npos) objects.push_back(line);
     const std::vector<std::string> expected = {
-        "object H: THostControl",  "  object P: THostControl", "    object B: TBevel",
-        "    object D: TBevel",     "  object C: TBevel",       "  object T: TComponent",
+        "object H: THostControl", "  object P: THostControl", "    object B: TBevel",
+        "    object D: TBevel",   "  object C: TBevel",       "  object T: TComponent",
     };
     EXPECT_EQ(objects, expected);
 }
@@ -341,7 +357,8 @@ TEST(Layout, LineEndsOfEveryKindAndAByteOrderMark) {
         std::string start;
         std::string eol;
     } rows[] = {
-        {"LF", "", "\n"}, {"CRLF", "", "\r\n"}, {"CR", "", "\r"}, {"BOM and LF", bom, "\n"}, {"BOM and CRLF", bom, "\r\n"},
+        {"LF", "", "\n"},          {"CRLF", "", "\r\n"},          {"CR", "", "\r"},
+        {"BOM and LF", bom, "\n"}, {"BOM and CRLF", bom, "\r\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -351,8 +368,8 @@ TEST(Layout, LineEndsOfEveryKindAndAByteOrderMark) {
             return text;
         };
         THostControl root(nullptr);
-        ReadLayout(join({"object H: THostControl", "  // a comment", "  object A: TVelmo", "    LeftText = 'x' +",
-                         "      'y'", "  end", "end"}),
+        ReadLayout(join({"object H: THostControl", "  // a comment", "  object A: TVelmo",
+                         "    LeftText = 'x' +", "      'y'", "  end", "end"}),
                    root);
         auto* v = static_cast<TVelmo*>(root.FindComponent("A"));
         ASSERT_NE(v, nullptr);
@@ -363,7 +380,8 @@ TEST(Layout, LineEndsOfEveryKindAndAByteOrderMark) {
             int line;
             int column;
         } errors[] = {
-            {join({"object H: THostControl", "  // a comment", "  Tag = 1", "  Width = x", "end"}), 4, 11},
+            {join({"object H: THostControl", "  // a comment", "  Tag = 1", "  Width = x", "end"}),
+             4, 11},
             {join({"object H: TVelmo", "end"}), 1, 11},
         };
         for (const auto& e : errors) {
@@ -383,9 +401,11 @@ TEST(Layout, LineEndsOfEveryKindAndAByteOrderMark) {
 // bytes is cut to 50 of them like any other text.
 TEST(Layout, TextsKeepTheirCharactersAndTheCap) {
     THostControl root(nullptr);
-    ReadLayout("object H: THostControl\n  object A: TVelmo\n    LeftText = #55295#57344\n    RightText = '" +
-                   std::string(200, '\x80') + "'\n  end\nend\n",
-               root);
+    ReadLayout(
+        "object H: THostControl\n  object A: TVelmo\n    LeftText = #55295#57344\n    RightText = "
+        "'" +
+            std::string(200, '\x80') + "'\n  end\nend\n",
+        root);
     auto* v = static_cast<TVelmo*>(root.FindComponent("A"));
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->LeftText(), "\uD7FF\uE000");
@@ -398,12 +418,14 @@ class TSelfBuilt : public THostControl {
     VELMO_DECLARE_CLASS()
 public:
     explicit TSelfBuilt(TComponent* owner) : THostControl(owner) {
-        ReadLayout("object Built: TSelfBuilt\n  object A: TVelmo\n    Left = 1\n  end\nend\n", *this);
+        ReadLayout("object Built: TSelfBuilt\n  object A: TVelmo\n    Left = 1\n  end\nend\n",
+                   *this);
     }
 };
 
 const TClassInfo& TSelfBuilt::StaticClass() {
-    static const TClassInfo info("TSelfBuilt", &THostControl::StaticClass(), &Construct<TSelfBuilt>);
+    static const TClassInfo info("TSelfBuilt", &THostControl::StaticClass(),
+                                 &Construct<TSelfBuilt>);
     return info;
 }
 VELMO_REGISTER_CLASS(TSelfBuilt)
@@ -413,8 +435,10 @@ VELMO_REGISTER_CLASS(TSelfBuilt)
 // duplicate.
 TEST(Layout, ObjectsOfComponentsTheRootMadeItselfGiveThemTheirValues) {
     THostControl owner(nullptr);
-    std::unique_ptr<TComponent> root(ReadComponent(
-        "object R: TSelfBuilt\n  object A: TVelmo\n    Left = 5\n  end\n  object B: TVelmo\n  end\nend\n", &owner));
+    std::unique_ptr<TComponent> root(
+        ReadComponent("object R: TSelfBuilt\n  object A: TVelmo\n    Left = 5\n  end\n  object B: "
+                      "TVelmo\n  end\nend\n",
+                      &owner));
     EXPECT_EQ(root->Name(), "R");
     ASSERT_EQ(root->ComponentCount(), 2);
     auto* a = static_cast<TVelmo*>(root->FindComponent("A"));
@@ -429,7 +453,8 @@ TEST(Layout, ObjectsOfComponentsTheRootMadeItselfGiveThemTheirValues) {
         int column;
         const char* message;
     } errors[] = {
-        {"object R: TSelfBuilt\n  object A: TScrollBar\n  end\nend\n", 2, 13, "does not match component A"},
+        {"object R: TSelfBuilt\n  object A: TScrollBar\n  end\nend\n", 2, 13,
+         "does not match component A"},
         {"object R: TSelfBuilt\n  object A: TVelmo\n  end\n  object A: TVelmo\n  end\nend\n", 4, 10,
          "already exists"},
     };
@@ -470,9 +495,10 @@ private:
 };
 
 const TClassInfo& TRawProbe::StaticClass() {
-    static const TClassInfo info("TRawProbe", &TGraphicControl::StaticClass(), &Construct<TRawProbe>,
-                                 {props::Enum("Mode", &TRawProbe::Mode, &TRawProbe::SetMode, kModeNames),
-                                  props::Set("Modes", &TRawProbe::Modes, &TRawProbe::SetModes, kModeNames)});
+    static const TClassInfo info(
+        "TRawProbe", &TGraphicControl::StaticClass(), &Construct<TRawProbe>,
+        {props::Enum("Mode", &TRawProbe::Mode, &TRawProbe::SetMode, kModeNames),
+         props::Set("Modes", &TRawProbe::Modes, &TRawProbe::SetModes, kModeNames)});
     return info;
 }
 VELMO_REGISTER_CLASS(TRawProbe)
@@ -511,7 +537,8 @@ TEST(Layout, WrittenTreesReadBackOrAreRefused) {
              selector->SetSelColor(clYellow);
          },
          nullptr},
-        {"a Tag set beyond 32 bits", [](THostControl& root) { (new TVelmo(&root))->SetTag(1L << 40); }, nullptr},
+        {"a Tag set beyond 32 bits",
+         [](THostControl& root) { (new TVelmo(&root))->SetTag(1L << 40); }, nullptr},
         {"enumerations set out of range",
          [](THostControl& root) {
              auto* v = new TVelmo(&root);
@@ -522,7 +549,8 @@ TEST(Layout, WrittenTreesReadBackOrAreRefused) {
              v->SetColorScheme(static_cast<TColorScheme>(2));
          },
          nullptr},
-        {"objects nested as deep as the reader goes", [](THostControl& root) { Nest(root, 63); }, nullptr},
+        {"objects nested as deep as the reader goes", [](THostControl& root) { Nest(root, 63); },
+         nullptr},
         {"objects nested deeper than the reader goes", [](THostControl& root) { Nest(root, 64); },
          "nested more than 64 deep"},
         {"a control of the root placed outside the tree",
@@ -532,8 +560,8 @@ TEST(Layout, WrittenTreesReadBackOrAreRefused) {
              v->SetParent(&outside);
          },
          "Stray"},
-        {"a font height set beyond 16 bits", [](THostControl& root) { (new TVelmo(&root))->Font().SetHeight(100000); },
-         nullptr},
+        {"a font height set beyond 16 bits",
+         [](THostControl& root) { (new TVelmo(&root))->Font().SetHeight(100000); }, nullptr},
         {"enumeration and set values with names",
          [](THostControl& root) {
              auto* p = new TRawProbe(&root);
@@ -541,9 +569,10 @@ TEST(Layout, WrittenTreesReadBackOrAreRefused) {
              p->SetModes(3);
          },
          nullptr},
-        {"an enumeration value without a name", [](THostControl& root) { (new TRawProbe(&root))->SetMode(2); },
-         "Mode"},
-        {"a set member without a name", [](THostControl& root) { (new TRawProbe(&root))->SetModes(4); }, "Modes"},
+        {"an enumeration value without a name",
+         [](THostControl& root) { (new TRawProbe(&root))->SetMode(2); }, "Mode"},
+        {"a set member without a name",
+         [](THostControl& root) { (new TRawProbe(&root))->SetModes(4); }, "Modes"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

@@ -2,12 +2,12 @@
 // allocation per character.
 
 #include <gtest/gtest.h>
+#include <velmo/controls.h>
+#include <velmo/velmo.h>
 
 #include <string>
 
-#include <velmo/controls.h>
 #include "counting_new.h"
-#include <velmo/velmo.h>
 
 namespace {
 
@@ -40,8 +40,9 @@ TEST(PaintAllocation, DoesNotGrowWithTheTexts) {
         return cltest::AllocationCount() - before;
     };
     const long shortTexts = allocationsOfPaint({"Vo", "mV", 1.5});
-    const long longTexts = allocationsOfPaint(
-        {"Voltage Voltage Voltage Voltage Voltage", "mV mV mV mV mV mV mV mV mV mV mV", -123456789012345.5});
+    const long longTexts =
+        allocationsOfPaint({"Voltage Voltage Voltage Voltage Voltage",
+                            "mV mV mV mV mV mV mV mV mV mV mV", -123456789012345.5});
     EXPECT_EQ(longTexts, shortTexts);
 }
 

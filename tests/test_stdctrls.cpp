@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
-
-#include "fixtures.h"
+#include <velmo/buttons.h>
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+#include <velmo/stdctrls.h>
 
 #include <QApplication>
 #include <QRadioButton>
@@ -12,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <velmo/buttons.h>
-#include <velmo/forms.h>
-#include <velmo/layout.h>
-#include <velmo/stdctrls.h>
+#include "fixtures.h"
 
 namespace {
 
@@ -32,9 +31,9 @@ public:
 
 const velmo::TClassInfo& TStdRoot::StaticClass() {
     static const velmo::TClassInfo info("TStdRoot", &velmo::THostControl::StaticClass(),
-                                     &velmo::Construct<TStdRoot>, {},
-                                     {velmo::PublishedMethod("Changed", &TStdRoot::Changed),
-                                      velmo::PublishedMethod("Clicked", &TStdRoot::Clicked)});
+                                        &velmo::Construct<TStdRoot>, {},
+                                        {velmo::PublishedMethod("Changed", &TStdRoot::Changed),
+                                         velmo::PublishedMethod("Clicked", &TStdRoot::Clicked)});
     return info;
 }
 
@@ -199,7 +198,8 @@ TEST_F(StdCtrlsTest, ErrorInOnChangeIsReportedAndTheBarGoesOn) {
     velmo::SetExceptionReporter(
         [&](std::exception_ptr e) { reported.push_back(velmo::ExceptionMessage(e)); });
     velmo::TScrollBar* bar = MakeBar(10, 1, 1);
-    bar->OnChange = velmo::TNotifyEvent([](velmo::TObject*) { throw velmo::EInvalidOperation("boom"); });
+    bar->OnChange =
+        velmo::TNotifyEvent([](velmo::TObject*) { throw velmo::EInvalidOperation("boom"); });
     bar->SetFocus();
     QTest::keyClick(bar->Widget(), Qt::Key_Right);
     QTest::keyClick(bar->Widget(), Qt::Key_Right);
@@ -245,10 +245,10 @@ TEST(StdCtrlsFocus, AClickOnAPlainParentLeavesTheFocusWhereItIs) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QTest::mouseClick(row.widget, Qt::LeftButton, {}, row.at);
-        EXPECT_TRUE(bar->Focused()) << "focus on "
-                                    << (QApplication::focusWidget() != nullptr
-                                            ? typeid(*QApplication::focusWidget()).name()
-                                            : "nothing");
+        EXPECT_TRUE(bar->Focused())
+            << "focus on "
+            << (QApplication::focusWidget() != nullptr ? typeid(*QApplication::focusWidget()).name()
+                                                       : "nothing");
     }
     // A control that takes the focus still takes it from a click.
     QTest::mouseClick(radio->Widget(), Qt::LeftButton, {}, QPoint(4, 8));

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,9 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <velmo/sysutils.h>
-#include <velmo/valuetext.h>
 
 // The decimal separator is read once when the program starts, so each locale
 // is tried in a child process: this test program again, running only the

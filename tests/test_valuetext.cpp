@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 
 #include <bit>
 #include <cfloat>
@@ -8,9 +10,6 @@
 #include <limits>
 #include <random>
 #include <string>
-
-#include <velmo/sysutils.h>
-#include <velmo/valuetext.h>
 
 namespace {
 
@@ -194,7 +193,7 @@ TEST_F(ValueTextTest, RandomValuesGiveBoundedConsistentTexts) {
     std::mt19937_64 rng(20240531);
     std::uniform_real_distribution<double> moderate(-1e7, 1e7);
     const velmo::TDisplay types[] = {velmo::dtFloat, velmo::dtFixP,    velmo::dtExp,
-                                  velmo::dtHex,   velmo::dtZeroInt, velmo::dtInt};
+                                     velmo::dtHex,   velmo::dtZeroInt, velmo::dtInt};
     for (int i = 0; i < 4000; ++i) {
         // Half arbitrary bit patterns (every exponent, subnormals, NaNs), half ordinary values.
         const double v = i % 2 == 0 ? std::bit_cast<double>(rng()) : moderate(rng);

@@ -3,12 +3,12 @@
 // exactly one; written into a TValueTextBuffer, none at all.
 
 #include <gtest/gtest.h>
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 
 #include <string>
 
 #include "counting_new.h"
-#include <velmo/sysutils.h>
-#include <velmo/valuetext.h>
 
 namespace {
 
@@ -23,12 +23,20 @@ TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
     const std::string longIndicator = "overflow indicator longer than the inline buffer";
     const std::string shortIndicator = "#";
     const Case cases[] = {
-        {".", 0.0},          {".", -3110.5},          {".", 1555.25},
-        {".", 123456789.0},  {".", -9.87654321e17},   {".", 1e-20},
-        {".", 4.9e-324},     {".", 1.7976931348623157e308},
-        {"\xd9\xab", 1555.25}, {"\xd9\xab", -9.87654321e17}, {"\xd9\xab", 1e-7},
+        {".", 0.0},
+        {".", -3110.5},
+        {".", 1555.25},
+        {".", 123456789.0},
+        {".", -9.87654321e17},
+        {".", 1e-20},
+        {".", 4.9e-324},
+        {".", 1.7976931348623157e308},
+        {"\xd9\xab", 1555.25},
+        {"\xd9\xab", -9.87654321e17},
+        {"\xd9\xab", 1e-7},
     };
-    const velmo::TDisplay types[] = {velmo::dtFloat, velmo::dtFixP, velmo::dtExp, velmo::dtHex, velmo::dtZeroInt, velmo::dtInt};
+    const velmo::TDisplay types[] = {velmo::dtFloat, velmo::dtFixP,    velmo::dtExp,
+                                     velmo::dtHex,   velmo::dtZeroInt, velmo::dtInt};
     const std::size_t inlineCapacity = std::string().capacity();
     for (const Case& c : cases) {
         velmo::SetDecimalSeparator(c.separator);
@@ -39,8 +47,9 @@ TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
                     std::string text = FormatValueText(c.value, type, precision, *indicator);
                     const long used = cltest::AllocationCount() - before;
                     EXPECT_EQ(used, text.size() > inlineCapacity ? 1 : 0)
-                        << "value " << c.value << " type " << int(type) << " precision " << precision
-                        << " separator '" << c.separator << "' gave \"" << text << "\"";
+                        << "value " << c.value << " type " << int(type) << " precision "
+                        << precision << " separator '" << c.separator << "' gave \"" << text
+                        << "\"";
                 }
             }
         }
@@ -51,9 +60,20 @@ TEST(ValueTextAllocation, OnlyTheReturnedStringIsAllocated) {
 TEST(ValueTextAllocation, ABufferTakesEveryTextWithoutTheHeap) {
     const std::string indicator = "overflow indicator longer than the inline buffer";
     const char* const separators[] = {".", "\xd9\xab", "a separator of thirty-two bytes!"};
-    const double values[] = {0.0,  -3110.5, 1555.25, -123456789012345.5, -9.87654321e17, 1e-20,
-                             4.9e-324, -1.7976931348623157e308, 1e300, 3e40, -2.5e-39, 1e18};
-    const velmo::TDisplay types[] = {velmo::dtFloat, velmo::dtFixP, velmo::dtExp, velmo::dtHex, velmo::dtZeroInt, velmo::dtInt};
+    const double values[] = {0.0,
+                             -3110.5,
+                             1555.25,
+                             -123456789012345.5,
+                             -9.87654321e17,
+                             1e-20,
+                             4.9e-324,
+                             -1.7976931348623157e308,
+                             1e300,
+                             3e40,
+                             -2.5e-39,
+                             1e18};
+    const velmo::TDisplay types[] = {velmo::dtFloat, velmo::dtFixP,    velmo::dtExp,
+                                     velmo::dtHex,   velmo::dtZeroInt, velmo::dtInt};
     for (const char* separator : separators) {
         velmo::SetDecimalSeparator(separator);
         const bool longSeparator = std::string(separator).size() > 4;
@@ -64,11 +84,13 @@ TEST(ValueTextAllocation, ABufferTakesEveryTextWithoutTheHeap) {
                 for (int precision : {0, 4, 15}) {
                     const std::string expected = FormatValueText(value, type, precision, indicator);
                     const long before = cltest::AllocationCount();
-                    const std::string_view text = FormatValueText(buffer, value, type, precision, indicator);
+                    const std::string_view text =
+                        FormatValueText(buffer, value, type, precision, indicator);
                     const long used = cltest::AllocationCount() - before;
-                    EXPECT_EQ(used, 0) << value << " type " << int(type) << " precision " << precision;
-                    EXPECT_EQ(text, expected) << value << " type " << int(type) << " precision " << precision
-                                              << " separator '" << separator << "'";
+                    EXPECT_EQ(used, 0)
+                        << value << " type " << int(type) << " precision " << precision;
+                    EXPECT_EQ(text, expected) << value << " type " << int(type) << " precision "
+                                              << precision << " separator '" << separator << "'";
                     if (text == indicator) {
                         EXPECT_EQ(text.data(), indicator.data());
                     } else if (!longSeparator && !text.empty()) {

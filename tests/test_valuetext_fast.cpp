@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 
 #include <bit>
 #include <cfloat>
@@ -10,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <velmo/sysutils.h>
-#include <velmo/valuetext.h>
 #include "valuetext_reference.h"
 
 // FormatValueText against the exact reference, byte for byte, on the values
@@ -35,7 +35,8 @@ void ExpectSameTexts(double v) {
                                   {velmo::dtHex, {0, 3, 8, 15}}, {velmo::dtZeroInt, {0, 3, 8, 15}}};
     for (const Case& c : kCases) {
         for (int p : c.precisions) {
-            const std::string expected = cltest::ReferenceValueText(v, c.type, p, kOverflow, velmo::DecimalSeparator());
+            const std::string expected =
+                cltest::ReferenceValueText(v, c.type, p, kOverflow, velmo::DecimalSeparator());
             const std::string actual = velmo::FormatValueText(v, c.type, p, kOverflow);
             if (actual != expected) {
                 char bits[32];

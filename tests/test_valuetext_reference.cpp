@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <velmo/sysutils.h>
+#include <velmo/valuetext.h>
 
 #include <algorithm>
 #include <bit>
@@ -13,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <velmo/sysutils.h>
-#include <velmo/valuetext.h>
 #include "valuetext_reference.h"
 
 // FormatValueText against the plain reference in tests/support. CI compares
@@ -29,7 +29,7 @@ const std::string kOverflow = "###";
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr velmo::TDisplay kTypes[] = {velmo::dtFloat, velmo::dtFixP,    velmo::dtExp,
-                                   velmo::dtHex,   velmo::dtZeroInt, velmo::dtInt};
+                                      velmo::dtHex,   velmo::dtZeroInt, velmo::dtInt};
 const std::vector<std::string> kSeparators = {".", ","};
 // A separator of several bytes still counts as one character.
 const std::vector<std::string> kAllSeparators = {".", ",", "\u066B"};
@@ -236,8 +236,9 @@ struct Comparison {
         }
     }
 
-    static std::string Describe(double v, velmo::TDisplay type, int precision, const std::string& sep,
-                                const std::string& got, const std::string& want) {
+    static std::string Describe(double v, velmo::TDisplay type, int precision,
+                                const std::string& sep, const std::string& got,
+                                const std::string& want) {
         char value[64];
         std::snprintf(value, sizeof value, "%a (%.17g)", v, v);
         return std::string(value) + " type " + std::to_string(type) + " precision " +

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <velmo/layout.h>
+#include <velmo/velmo.h>
 
 #include <functional>
 #include <limits>
 
 #include "fixtures.h"
-#include <velmo/layout.h>
-#include <velmo/velmo.h>
 #include "widgetbridge.h"
 
 using namespace velmo;
@@ -109,7 +109,10 @@ TEST_F(VelmoTest, SettersCompareLimitStoreAndPaintOnce) {
         {"LeftSpace limited to Width", [](TVelmo& v) { v.SetLeftSpace(500); },
          [](const TVelmo& v) { return v.LeftSpace() == 300; }, 1},
         {"LeftSpace 500 twice repaints twice",
-         [](TVelmo& v) { v.SetLeftSpace(500); v.SetLeftSpace(500); },
+         [](TVelmo& v) {
+             v.SetLeftSpace(500);
+             v.SetLeftSpace(500);
+         },
          [](const TVelmo& v) { return v.LeftSpace() == 300; }, 2},
         {"Precision 16 becomes 15", [](TVelmo& v) { v.SetPrecision(16); },
          [](const TVelmo& v) { return v.Precision() == 15; }, 1},
@@ -122,7 +125,10 @@ TEST_F(VelmoTest, SettersCompareLimitStoreAndPaintOnce) {
         {"LeftText cut to 50", [&](TVelmo& v) { v.SetLeftText(sixty); },
          [](const TVelmo& v) { return v.LeftText() == std::string(50, 'a'); }, 1},
         {"same 60 characters again do not repaint",
-         [&](TVelmo& v) { v.SetLeftText(sixty); v.SetLeftText(sixty); },
+         [&](TVelmo& v) {
+             v.SetLeftText(sixty);
+             v.SetLeftText(sixty);
+         },
          [](const TVelmo& v) { return v.LeftText().size() == 50; }, 1},
         {"cut counts characters, not bytes", [&](TVelmo& v) { v.SetRightText(umlauts60); },
          [](const TVelmo& v) { return v.RightText().size() == 100; }, 1},
@@ -141,7 +147,10 @@ TEST_F(VelmoTest, SettersCompareLimitStoreAndPaintOnce) {
          },
          1},
         {"back to csBWG restores gray and white",
-         [](TVelmo& v) { v.SetColorScheme(csSytem); v.SetColorScheme(csBWG); },
+         [](TVelmo& v) {
+             v.SetColorScheme(csSytem);
+             v.SetColorScheme(csBWG);
+         },
          [](const TVelmo& v) {
              return v.FrameColorShadow() == clGray && v.FrameColorLight() == clWhite &&
                     v.FrameColorDark() == clBlack;
@@ -296,10 +305,10 @@ TEST_F(VelmoTest, LayoutRoundTripFollowsTheStreamRules) {
     EXPECT_NE(text.find("Empty = False"), std::string::npos) << text;
 
     // Published order: bounds, then the label's own list.
-    const char* order[] = {"Left =", "Width =", "Font.Height =", "ParentFont =", "LeftSpace =",
-                           "Empty =", "FrameStyle =", "LabelWidth =", "Precision =",
-                           "RightText =", "Alignment =", "DisplayType =", "ColorLabBakG =",
-                           "ColorScheme ="};
+    const char* order[] = {
+        "Left =",      "Width =",       "Font.Height =",  "ParentFont =", "LeftSpace =",
+        "Empty =",     "FrameStyle =",  "LabelWidth =",   "Precision =",  "RightText =",
+        "Alignment =", "DisplayType =", "ColorLabBakG =", "ColorScheme ="};
     std::size_t at = text.find("object Label");
     for (const char* key : order) {
         std::size_t next = text.find(key, at);
@@ -417,23 +426,24 @@ TEST_F(VelmoTest, FrameStylesColourOutlineAndEdges) {
             {fsEmbossed, light, shadow, shadow}, {fsEngraved, shadow, light, light},
         };
         for (const Expect& e : table) {
-            SCOPED_TRACE(testing::Message() << "style " << int(e.style) << " scheme " << int(scheme));
+            SCOPED_TRACE(testing::Message()
+                         << "style " << int(e.style) << " scheme " << int(scheme));
             label->SetFrameStyle(e.style);
-            EXPECT_EQ(At(L + 50, 0), e.outline);          // top outline
-            EXPECT_EQ(At(L, T / 2), e.outline);           // left outline
-            EXPECT_EQ(At(L + 50, T + 4), e.outline);      // bottom outline
-            EXPECT_EQ(At(L + W + 1, T / 2), e.outline);   // right outline
-            EXPECT_EQ(At(L + 1, T + 3), e.inner);         // inner edge, first pixel
-            EXPECT_EQ(At(L + 1, 2), e.inner);             // inner edge, left column
-            EXPECT_EQ(At(L + W, 1), e.inner);             // inner edge, last pixel of row 1
-            EXPECT_EQ(At(L + 1, T + 5), e.outer);         // outer edge, first pixel
-            EXPECT_EQ(At(L + W + 1, T + 5), e.outer);     // outer edge, bottom row
-            EXPECT_EQ(At(L + W + 2, 1), e.outer);         // outer edge, last pixel
-            EXPECT_EQ(At(L + W + 2, 0), kOut);            // LineTo stops short of row 0
-            EXPECT_EQ(At(L, T + 5), kOut);                // left of the outer edge
-            EXPECT_EQ(At(L + W + 3, 5), kOut);            // right of the outer edge
-            EXPECT_EQ(At(L + 2, T + 2), kBox);            // interior
-            EXPECT_EQ(At(L - 1, 5), kOut);                // background
+            EXPECT_EQ(At(L + 50, 0), e.outline);         // top outline
+            EXPECT_EQ(At(L, T / 2), e.outline);          // left outline
+            EXPECT_EQ(At(L + 50, T + 4), e.outline);     // bottom outline
+            EXPECT_EQ(At(L + W + 1, T / 2), e.outline);  // right outline
+            EXPECT_EQ(At(L + 1, T + 3), e.inner);        // inner edge, first pixel
+            EXPECT_EQ(At(L + 1, 2), e.inner);            // inner edge, left column
+            EXPECT_EQ(At(L + W, 1), e.inner);            // inner edge, last pixel of row 1
+            EXPECT_EQ(At(L + 1, T + 5), e.outer);        // outer edge, first pixel
+            EXPECT_EQ(At(L + W + 1, T + 5), e.outer);    // outer edge, bottom row
+            EXPECT_EQ(At(L + W + 2, 1), e.outer);        // outer edge, last pixel
+            EXPECT_EQ(At(L + W + 2, 0), kOut);           // LineTo stops short of row 0
+            EXPECT_EQ(At(L, T + 5), kOut);               // left of the outer edge
+            EXPECT_EQ(At(L + W + 3, 5), kOut);           // right of the outer edge
+            EXPECT_EQ(At(L + 2, T + 2), kBox);           // interior
+            EXPECT_EQ(At(L - 1, 5), kOut);               // background
         }
     }
 }
@@ -532,7 +542,8 @@ TEST_F(VelmoTest, AlignmentPlacesTheTextFromItsWidth) {
     label->SetLabelWidth(5);
     {
         const int iw = TextWidth("ll");
-        QImage expected = ExpectedBox(label->Font(), L, 5, T, L + 2 + (5 - iw) / 2, "ll", ink, kBox);
+        QImage expected =
+            ExpectedBox(label->Font(), L, 5, T, L + 2 + (5 - iw) / 2, "ll", ink, kBox);
         QImage bare = ExpectedBox(label->Font(), L, 5, T, L + 2, "", ink, kBox);
         ASSERT_FALSE(expected == bare) << "the probe text leaves no ink in a one-pixel box";
         EXPECT_TRUE(cltest::DeviceCopy(TWidgetBridge::Surface(host),

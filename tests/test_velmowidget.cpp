@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <velmo/velmowidget.h>
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -11,7 +12,6 @@
 
 #include "fixtures.h"
 #include "propertyspies.h"
-#include <velmo/velmowidget.h>
 
 namespace {
 

@@ -2,8 +2,6 @@
 
 #include <velmo/controls.h>
 
-#include "widgetbridge.h"
-
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -14,11 +12,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
 #include <vector>
+
+#include "widgetbridge.h"
 
 namespace velmo {
 

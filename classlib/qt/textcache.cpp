@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -61,7 +60,8 @@ const TextCache::Cell& TextCache::CellOf(const QFont& font, const QFontMetrics& 
 int TextCache::Width(Entry& e, const QFontMetrics& metrics) {
     if (e.width < 0 && e.numeral) Numeral(e);
     if (e.width < 0)
-        e.width = metrics.horizontalAdvance(QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
+        e.width =
+            metrics.horizontalAdvance(QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
     return e.width;
 }
 
@@ -104,7 +104,9 @@ bool TextCache::Simple(const QFont& font, std::string_view text) {
     return true;
 }
 
-std::int64_t TextCache::Units(qreal v) { return std::llround(v * kUnit); }
+std::int64_t TextCache::Units(qreal v) {
+    return std::llround(v * kUnit);
+}
 
 int TextCache::Sign(char c) {
     const char* at = std::strchr(kNumeral, c);
@@ -112,7 +114,8 @@ int TextCache::Sign(char c) {
 }
 
 bool TextCache::Numeral(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return Sign(c) >= 0; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return Sign(c) >= 0; });
 }
 
 TextCache::Face& TextCache::FaceOf(const QFont& font) {
@@ -138,7 +141,8 @@ void TextCache::Numeral(Entry& e) {
     for (std::size_t i = 0; free && i + 1 < n; ++i) {
         free = face.pairs[static_cast<std::size_t>(sign[i] * kSigns + sign[i + 1])];
         if (free && i + 2 < n)
-            free = face.triples[static_cast<std::size_t>((sign[i] * kSigns + sign[i + 1]) * kSigns + sign[i + 2])];
+            free = face.triples[static_cast<std::size_t>((sign[i] * kSigns + sign[i + 1]) * kSigns +
+                                                         sign[i + 2])];
     }
     if (free) {
         QList<quint32> glyphs(static_cast<qsizetype>(n));
@@ -194,12 +198,14 @@ void TextCache::Numeral(Entry& e) {
     for (std::size_t i = 0; i + 1 < n; ++i) {
         face.pairs[static_cast<std::size_t>(sign[i] * kSigns + sign[i + 1])] = true;
         if (i + 2 < n)
-            face.triples[static_cast<std::size_t>((sign[i] * kSigns + sign[i + 1]) * kSigns + sign[i + 2])] = true;
+            face.triples[static_cast<std::size_t>((sign[i] * kSigns + sign[i + 1]) * kSigns +
+                                                  sign[i + 2])] = true;
     }
 }
 
 void TextCache::Shape(Entry& e) {
-    e.layout = std::make_unique<QTextLayout>(QString::fromUtf8(e.text.data(), qsizetype(e.text.size())), e.font);
+    e.layout = std::make_unique<QTextLayout>(
+        QString::fromUtf8(e.text.data(), qsizetype(e.text.size())), e.font);
     e.layout->beginLayout();
     QTextLine line = e.layout->createLine();
     if (line.isValid()) line.setLineWidth(kUnbounded);

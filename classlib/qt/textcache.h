@@ -15,7 +15,6 @@
 #include <QPoint>
 #include <QRawFont>
 #include <QTextLayout>
-
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -39,9 +38,9 @@ public:
         bool simple = false;  // laid out as drawText does
         int draws = 0;
         std::unique_ptr<QTextLayout> layout;  // a simple text's from its second draw
-        qreal ascent = 0;     // of the layout's line
-        bool numeral = false;  // of digits and number signs only
-        bool composed = false;  // run holds the glyphs, set side by side
+        qreal ascent = 0;                     // of the layout's line
+        bool numeral = false;                 // of digits and number signs only
+        bool composed = false;                // run holds the glyphs, set side by side
         QGlyphRun run;
     };
 
@@ -95,7 +94,7 @@ private:
         std::array<quint32, kSigns> glyph{};
         std::array<std::int64_t, kSigns> advance{};  // in 1/64 pixels, as Qt places glyphs
         std::bitset<kSigns> known;
-        std::bitset<kSigns * kSigns> pairs;            // seen free
+        std::bitset<kSigns * kSigns> pairs;             // seen free
         std::bitset<kSigns * kSigns * kSigns> triples;  // seen free
     };
 

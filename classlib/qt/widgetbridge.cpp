@@ -7,7 +7,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-
 #include <algorithm>
 #include <vector>
 
@@ -193,7 +192,9 @@ void TWidgetBridge::Paint(TWinControl& control, QWidget& widget, const QRegion& 
     }
 }
 
-void TWidgetBridge::Resized(TWinControl& control) { Surface(control); }
+void TWidgetBridge::Resized(TWinControl& control) {
+    Surface(control);
+}
 
 bool TWidgetBridge::Mouse(TWinControl& control, QEvent& event) {
     TGraphicControl*& capture = control.state_->mouseCapture;
@@ -271,7 +272,8 @@ bool DispatchCommonEvent(TWinControl& control, QEvent& event) {
     }
 }
 
-THostWidget::THostWidget(TWinControl& control, QWidget* parent) : QWidget(parent), control_(control) {
+THostWidget::THostWidget(TWinControl& control, QWidget* parent)
+    : QWidget(parent), control_(control) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }

@@ -12,7 +12,6 @@
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
-
 #include <cstdint>
 
 class QEvent;

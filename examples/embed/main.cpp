@@ -4,15 +4,15 @@
 //   velmo-embed                    opens the window
 //   velmo-embed --screenshot FILE  saves the window as a PNG image and quits
 
+#include <velmo/colsel.h>
+#include <velmo/controls.h>
+#include <velmo/velmo.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <velmo/colsel.h>
-#include <velmo/controls.h>
-#include <velmo/velmo.h>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -5,11 +5,11 @@
 /// \file
 /// Buttons: the push button with a glyph.
 
+#include <velmo/canvas.h>
+#include <velmo/controls.h>
+
 #include <QImage>
 #include <string>
-
-#include <velmo/controls.h>
-#include <velmo/canvas.h>
 
 namespace velmo {
 

@@ -30,19 +30,18 @@
 /// Draw copies device pixels one to one when both ratios agree and otherwise
 /// scales the bitmap to its logical size.
 
+#include <velmo/classes.h>
+#include <velmo/colors.h>
+#include <velmo/fonts.h>
+
 #include <QFontMetrics>
 #include <QImage>
-
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include <velmo/classes.h>
-#include <velmo/colors.h>
-#include <velmo/fonts.h>
 
 class QPainter;
 
@@ -72,15 +71,30 @@ public:
     /// The colour (default clBlack).
     TColor Color() const { return color_; }
     /// Sets the colour.
-    void SetColor(TColor c) { if (c != color_) { color_ = c; Changed(); } }
+    void SetColor(TColor c) {
+        if (c != color_) {
+            color_ = c;
+            Changed();
+        }
+    }
     /// Width in pixels (default 1).
     int Width() const { return width_; }
     /// Values below 1 become 1.
-    void SetWidth(int w) { if (w != width_) { width_ = w < 1 ? 1 : w; Changed(); } }
+    void SetWidth(int w) {
+        if (w != width_) {
+            width_ = w < 1 ? 1 : w;
+            Changed();
+        }
+    }
     /// The style (default psSolid).
     TPenStyle Style() const { return style_; }
     /// Sets the style.
-    void SetStyle(TPenStyle s) { if (s != style_) { style_ = s; Changed(); } }
+    void SetStyle(TPenStyle s) {
+        if (s != style_) {
+            style_ = s;
+            Changed();
+        }
+    }
 
 private:
     TColor color_ = clBlack;
@@ -97,11 +111,21 @@ public:
     /// The colour (default clWhite).
     TColor Color() const { return color_; }
     /// Sets the colour.
-    void SetColor(TColor c) { if (c != color_) { color_ = c; Changed(); } }
+    void SetColor(TColor c) {
+        if (c != color_) {
+            color_ = c;
+            Changed();
+        }
+    }
     /// The style (default bsSolid).
     TBrushStyle Style() const { return style_; }
     /// Sets the style.
-    void SetStyle(TBrushStyle s) { if (s != style_) { style_ = s; Changed(); } }
+    void SetStyle(TBrushStyle s) {
+        if (s != style_) {
+            style_ = s;
+            Changed();
+        }
+    }
 
 private:
     TColor color_ = clWhite;
@@ -129,7 +153,9 @@ struct VELMO_EXPORT TRect {
     QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
 };
 /// The rectangle with edges `l`, `t`, `r` and `b`.
-inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
+inline TRect Rect(int l, int t, int r, int b) {
+    return TRect{l, t, r, b};
+}
 /// a + b, limited to the range of int: a position plus a size from a layout
 /// may lie beyond it.
 inline int SaturatingAdd(int a, int b) {

@@ -5,6 +5,8 @@
 /// \file
 /// Objects, ownership, class registry and published properties.
 
+#include <velmo/sysutils.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,8 +15,6 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-
-#include <velmo/sysutils.h>
 
 /// The library: the class layer over Qt and the components built on it.
 namespace velmo {
@@ -43,8 +43,9 @@ public:
     /// Any callable of the event's signature converts implicitly, so that a
     /// lambda can be assigned to an event directly.
     template <class F>
-        requires std::is_invocable_v<F&, Args...> && (!std::is_same_v<std::decay_t<F>, TEvent>)
-    TEvent(F fn) : fn_(std::move(fn)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_invocable_v<F&, Args...> &&
+        (!std::is_same_v<std::decay_t<F>, TEvent>)TEvent(F fn)
+        : fn_(std::move(fn)) {}  // NOLINT(google-explicit-constructor)
     /// A callable bound to the published `method` of `data`, as the layout reader
     /// binds it; a layout writer stores `method`. The event does not own `data`.
     TEvent(Fn fn, TObject* data, std::string method)
@@ -75,13 +76,13 @@ enum TMouseButton : std::uint8_t {
 };
 /// Bits of TShiftState: keys and buttons held during an input event.
 enum TShiftFlag : std::uint8_t {
-    ssShift = 1,   ///< a Shift key
-    ssAlt = 2,     ///< an Alt key
-    ssCtrl = 4,    ///< a Ctrl key
-    ssLeft = 8,    ///< the left mouse button
-    ssRight = 16,  ///< the right mouse button
-    ssMiddle = 32, ///< the middle mouse button
-    ssDouble = 64  ///< the second press of a double click
+    ssShift = 1,    ///< a Shift key
+    ssAlt = 2,      ///< an Alt key
+    ssCtrl = 4,     ///< a Ctrl key
+    ssLeft = 8,     ///< the left mouse button
+    ssRight = 16,   ///< the right mouse button
+    ssMiddle = 32,  ///< the middle mouse button
+    ssDouble = 64   ///< the second press of a double click
 };
 /// A set of TShiftFlag bits.
 using TShiftState = std::uint8_t;
@@ -136,7 +137,7 @@ struct VELMO_EXPORT TPropInfo {
     std::string name;
     /// How the value is stored (default Integer).
     TPropKind kind = TPropKind::Integer;
-    int bits = 32;                               ///< range of an Integer property
+    int bits = 32;                                         ///< range of an Integer property
     const std::vector<std::string_view>* names = nullptr;  ///< Enum/Set member names
     /// The signature of an Event property.
     TEventKind eventKind = TEventKind::Notify;
@@ -231,13 +232,13 @@ VELMO_EXPORT const TClassInfo* FindClass(std::string_view name);
 /// Declares the run-time class of a class derived from TObject. Put it first
 /// in the class body; it leaves the access at private. The class defines
 /// StaticClass() in its .cpp file.
-#define VELMO_DECLARE_CLASS()                                  \
-public:                                                      \
-    static const ::velmo::TClassInfo& StaticClass();            \
-    const ::velmo::TClassInfo& ClassType() const override {     \
-        return StaticClass();                                \
-    }                                                        \
-                                                             \
+#define VELMO_DECLARE_CLASS()                               \
+public:                                                     \
+    static const ::velmo::TClassInfo& StaticClass();        \
+    const ::velmo::TClassInfo& ClassType() const override { \
+        return StaticClass();                               \
+    }                                                       \
+                                                            \
 private:
 
 // ---------------------------------------------------------------------------
@@ -415,9 +416,7 @@ TPropInfo Boolean(std::string name, bool (C::*get)() const, void (C::*set)(bool)
         v.ordinal = (static_cast<const C&>(o).*get)() ? 1 : 0;
         return v;
     };
-    p.set = [set](TObject& o, const TPropValue& v) {
-        (static_cast<C&>(o).*set)(v.ordinal != 0);
-    };
+    p.set = [set](TObject& o, const TPropValue& v) { (static_cast<C&>(o).*set)(v.ordinal != 0); };
     return p;
 }
 
@@ -557,7 +556,9 @@ TMethodInfo PublishedMethod(std::string name, void (C::*method)(TObject*)) {
     TMethodInfo m;
     m.name = std::move(name);
     m.kind = TEventKind::Notify;
-    m.notify = [method](TObject& self, TObject* sender) { (static_cast<C&>(self).*method)(sender); };
+    m.notify = [method](TObject& self, TObject* sender) {
+        (static_cast<C&>(self).*method)(sender);
+    };
     return m;
 }
 
@@ -584,8 +585,7 @@ TComponent* Construct(TComponent* owner) {
 }  // namespace velmo
 
 /// Registers a class with the layout reader; one line in the class's .cpp.
-#define VELMO_REGISTER_CLASS(T)                                         \
-    namespace {                                                      \
-    [[maybe_unused]] const bool kRegistered##T =                     \
-        (::velmo::RegisterClass(T::StaticClass()), true);               \
+#define VELMO_REGISTER_CLASS(T)                                                                    \
+    namespace {                                                                                    \
+    [[maybe_unused]] const bool kRegistered##T = (::velmo::RegisterClass(T::StaticClass()), true); \
     }

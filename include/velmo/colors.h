@@ -7,7 +7,6 @@
 /// follow the application's Qt palette.
 
 #include <QColor>
-
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -5,10 +5,10 @@
 /// \file
 /// The colour selector TColSel.
 
+#include <velmo/combobox.h>
+
 #include <array>
 #include <string>
-
-#include <velmo/combobox.h>
 
 namespace velmo {
 

@@ -28,11 +28,11 @@
 // colour bar; horizontally the widget stretches, vertically it keeps that
 // height.
 
+#include <velmo/colsel.h>
+
 #include <QColor>
 #include <QWidget>
 #include <memory>
-
-#include <velmo/colsel.h>
 
 namespace velmo {
 

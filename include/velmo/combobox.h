@@ -6,12 +6,12 @@
 /// The combo box: a windowed control over QComboBox with an item list,
 /// owner drawing through a canvas and the user-change notifications.
 
+#include <velmo/controls.h>
+
 #include <QImage>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <velmo/controls.h>
 
 namespace velmo {
 

@@ -6,13 +6,13 @@
 /// Controls: the common base, graphic controls without a window of their own,
 /// and windowed controls over QWidget.
 
-#include <memory>
-#include <vector>
-
 #include <velmo/canvas.h>
 #include <velmo/classes.h>
 #include <velmo/colors.h>
 #include <velmo/fonts.h>
+
+#include <memory>
+#include <vector>
 
 class QWidget;
 

@@ -5,10 +5,10 @@
 /// \file
 /// Extra controls: the bevel.
 
+#include <velmo/controls.h>
+
 #include <string_view>
 #include <vector>
-
-#include <velmo/controls.h>
 
 namespace velmo {
 

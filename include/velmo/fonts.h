@@ -6,14 +6,13 @@
 /// Fonts, the faces that stand in for those of the original window system,
 /// and the common base of fonts, pens and brushes.
 
-#include <QFont>
+#include <velmo/classes.h>
+#include <velmo/colors.h>
 
+#include <QFont>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include <velmo/classes.h>
-#include <velmo/colors.h>
 
 namespace velmo {
 
@@ -38,7 +37,9 @@ enum TFontStyle : std::uint8_t {
 /// A set of TFontStyle members, each as bit (1 << style).
 using TFontStyles = std::uint8_t;
 /// The bit of `s` in TFontStyles.
-inline constexpr TFontStyles StyleBit(TFontStyle s) { return TFontStyles(1u << s); }
+inline constexpr TFontStyles StyleBit(TFontStyle s) {
+    return TFontStyles(1u << s);
+}
 
 /// A font: face name, height, styles and colour. Every change fires OnChange.
 class VELMO_EXPORT TFont : public TGraphicsObject {

@@ -6,6 +6,8 @@
 /// Forms (top-level windows built from a layout) and the application object
 /// that owns them and runs the message loop.
 
+#include <velmo/controls.h>
+
 #include <QObject>
 #include <deque>
 #include <exception>
@@ -14,8 +16,6 @@
 #include <optional>
 #include <string>
 #include <type_traits>
-
-#include <velmo/controls.h>
 
 class QApplication;
 

@@ -26,10 +26,10 @@
 /// without a name is stored as `object : TClass`. Lines end in LF, CRLF or
 /// CR; a UTF-8 byte order mark in front is skipped.
 
+#include <velmo/classes.h>
+
 #include <string>
 #include <string_view>
-
-#include <velmo/classes.h>
 
 namespace velmo {
 

@@ -5,10 +5,10 @@
 /// \file
 /// Standard windowed controls: scroll bar, radio button and group box.
 
+#include <velmo/controls.h>
+
 #include <string>
 #include <vector>
-
-#include <velmo/controls.h>
 
 namespace velmo {
 

@@ -76,7 +76,8 @@ private:
 
 /// Fills each "%s" of `format` with the next argument, in order; a "%s"
 /// beyond the last argument stays as it is.
-VELMO_EXPORT std::string FormatMessage(std::string_view format, std::initializer_list<std::string_view> args);
+VELMO_EXPORT std::string FormatMessage(std::string_view format,
+                                       std::initializer_list<std::string_view> args);
 
 /// The decimal separator used by number texts: one character, kept whole
 /// even when it takes several bytes in UTF-8. Read once from the user's

@@ -26,7 +26,7 @@ enum TDisplay : std::uint8_t {
 /// infinity "INF"; dtHex and dtZeroInt give `OverflowIndicator` for a value
 /// beyond the 32-bit integers; a `DisplayType` without a name gives "".
 VELMO_EXPORT std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
-                            const std::string& OverflowIndicator);
+                                         const std::string& OverflowIndicator);
 
 /// Where FormatValueText writes a text without the heap. Reuse one for many
 /// calls: each call overwrites what the last one wrote.

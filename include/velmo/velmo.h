@@ -5,10 +5,10 @@
 /// \file
 /// The numeric readout TVelmo.
 
-#include <string>
-
 #include <velmo/controls.h>
 #include <velmo/valuetext.h>
+
+#include <string>
 
 namespace velmo {
 

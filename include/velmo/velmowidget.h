@@ -28,12 +28,12 @@
 // LabelWidth = width - LeftSpace - 3 (the box's frame), less the unit text
 // and the gaps around it when there is one.
 
+#include <velmo/velmo.h>
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
 #include <memory>
-
-#include <velmo/velmo.h>
 
 namespace velmo {
 

@@ -1,10 +1,9 @@
 #include "fixtures.h"
 
 #include <QStyleOptionSlider>
+#include <cmath>
 
 #include "widgetbridge.h"
-
-#include <cmath>
 
 namespace cltest {
 

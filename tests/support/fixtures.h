@@ -4,16 +4,13 @@
 // that work in logical pixels at any device pixel ratio.
 
 #include <gtest/gtest.h>
-
-#include <QImage>
-
-#include <QScrollBar>
-#include <QStyle>
-
-#include <array>
-
 #include <velmo/controls.h>
 #include <velmo/graphics.h>
+
+#include <QImage>
+#include <QScrollBar>
+#include <QStyle>
+#include <array>
 
 namespace cltest {
 

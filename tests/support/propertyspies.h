@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QSignalSpy>
 #include <QVariant>
-
 #include <map>
 #include <memory>
 #include <string>

@@ -5,9 +5,9 @@
 // notation rules applied one step at a time on digit strings. Slow and
 // obviously right; the tests and the fuzzer compare FormatValueText with it.
 
-#include <string>
-
 #include <velmo/valuetext.h>
+
+#include <string>
 
 namespace cltest {
 

@@ -1,13 +1,13 @@
 // A program of a library user: it links only the components, reads a layout
 // that names every class the libraries register, and checks what it got.
+#include <velmo/forms.h>
+#include <velmo/layout.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <velmo/forms.h>
-#include <velmo/layout.h>
 
 namespace {
 
@@ -46,16 +46,17 @@ int main(int argc, char** argv) {
     try {
         std::unique_ptr<velmo::TComponent> root(velmo::ReadComponent(kLayout, nullptr));
         const std::vector<std::pair<std::string, std::string>> expected = {
-            {"F", "TForm"},          {"Readout", "TVelmo"},  {"Selector", "TColSel"},
-            {"Bar", "TScrollBar"},   {"Group", "TGroupBox"}, {"Radio", "TRadioButton"},
-            {"Frame", "TBevel"},     {"Exit", "TBitBtn"},    {"Host", "THostControl"},
+            {"F", "TForm"},        {"Readout", "TVelmo"},  {"Selector", "TColSel"},
+            {"Bar", "TScrollBar"}, {"Group", "TGroupBox"}, {"Radio", "TRadioButton"},
+            {"Frame", "TBevel"},   {"Exit", "TBitBtn"},    {"Host", "THostControl"},
         };
         int failures = 0;
         for (const auto& [name, cls] : expected) {
             const velmo::TComponent* c = name == "F" ? root.get() : root->FindComponent(name);
             const std::string got = c != nullptr ? c->ClassName() : "nothing";
             if (got != cls) {
-                std::fprintf(stderr, "%s: expected %s, read %s\n", name.c_str(), cls.c_str(), got.c_str());
+                std::fprintf(stderr, "%s: expected %s, read %s\n", name.c_str(), cls.c_str(),
+                             got.c_str());
                 ++failures;
             }
         }
