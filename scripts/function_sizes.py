@@ -3,7 +3,10 @@
 that opens the body to the closing brace). A rough count on brace depth,
 for the house's figures, not a parser."""
 import re
+import signal
 import sys
+
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet under | head
 
 head = re.compile(r'^\s*(?:[\w:<>,*&~\[\]]+\s+)*[\w:~<>]+\s*\([^;{}]*\)\s*(?:const)?\s*(?:override)?\s*(?:noexcept)?\s*(?::[^{;]*)?\{\s*$')
 results = []
@@ -26,6 +29,6 @@ for path in sys.argv[1:]:
             continue
         i += 1
 results.sort(reverse=True)
-top = int(sys.argv[0:1] and 15)
+top = 15
 for n, path, at, name in results[:top]:
     print(f'{n:5d}  {path}:{at}  {name}')
