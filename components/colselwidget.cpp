@@ -9,6 +9,7 @@
 
 namespace velmo {
 
+using qtconvert::Report;
 using qtconvert::ShownColor;
 using qtconvert::ToInteger;
 
@@ -60,15 +61,6 @@ public:
     }
 
 private:
-    // Stores and signals `now` when it differs from `shown`.
-    template <class T, class Signal>
-    static bool Report(T& shown, T now, Signal signal) {
-        if (now == shown) return false;
-        shown = now;
-        signal(now);
-        return true;
-    }
-
     // What the widget last reported. The constructor's Sync fills it and
     // signals nobody: nothing can be connected yet.
     struct Shown {
