@@ -44,12 +44,13 @@ namespace {
 constexpr int kValueCount = 10000;
 constexpr std::uint64_t kSeed = 0x5EED5EED;
 
-// Magnitudes spread evenly over 1e-20..1e20 on a log scale, both signs, with
-// integers and exact ties (odd multiples of 1/2, 1/4, 1/8, 1/16) mixed in.
-std::vector<double> InRangeValues() {
-    std::mt19937_64 rng(kSeed);
-    std::uniform_real_distribution<double> exponent(-20.0, 20.0);
-    std::uniform_real_distribution<double> intExponent(0.0, 12.0);
+// Magnitudes spread evenly on a log scale from 1e-20 up to 10^maxExponent,
+// both signs, with integers up to 10^maxIntExponent and exact ties (odd
+// multiples of 1/2, 1/4, 1/8, 1/16) mixed in.
+std::vector<double> SpreadValues(std::uint64_t seed, double maxExponent, double maxIntExponent) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> exponent(-20.0, maxExponent);
+    std::uniform_real_distribution<double> intExponent(0.0, maxIntExponent);
     std::uniform_int_distribution<int> kind(0, 9);
     std::uniform_int_distribution<std::int64_t> odd(0, 999999);
     std::uniform_int_distribution<int> halvings(1, 4);
@@ -74,33 +75,13 @@ std::vector<double> InRangeValues() {
     return v;
 }
 
+std::vector<double> InRangeValues() {
+    return SpreadValues(kSeed, 20.0, 12.0);
+}
+
 // The same kinds of values limited to what a 32-bit integer holds.
 std::vector<double> Int32Values() {
-    std::mt19937_64 rng(kSeed + 1);
-    std::uniform_real_distribution<double> exponent(-20.0, std::log10(2147483647.0));
-    std::uniform_real_distribution<double> intExponent(0.0, 9.0);
-    std::uniform_int_distribution<int> kind(0, 9);
-    std::uniform_int_distribution<std::int64_t> odd(0, 999999);
-    std::uniform_int_distribution<int> halvings(1, 4);
-    std::bernoulli_distribution negative(0.5);
-    std::vector<double> v;
-    v.reserve(kValueCount);
-    for (int i = 0; i < kValueCount; ++i) {
-        double x = 0.0;
-        switch (kind(rng)) {
-            case 0:
-                x = std::round(std::pow(10.0, intExponent(rng)));
-                break;
-            case 1:
-                x = std::ldexp(double(2 * odd(rng) + 1), -halvings(rng));
-                break;
-            default:
-                x = std::pow(10.0, exponent(rng));
-                break;
-        }
-        v.push_back(negative(rng) ? -x : x);
-    }
-    return v;
+    return SpreadValues(kSeed + 1, std::log10(2147483647.0), 9.0);
 }
 
 // Magnitudes spread evenly on a log scale over 4.9e-324..1e-38 and

@@ -657,41 +657,41 @@ Outcome Compose(TextBuffer& t, double Value, TDisplay DisplayType, int Precision
 
 }  // namespace
 
-std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
-                            const std::string& OverflowIndicator) {
-    TValueTextBuffer storage;
-    TextBuffer t(storage);
-    switch (Compose(t, Value, DisplayType, Precision)) {
-        case Outcome::Digits:
-            return t.Text();
+namespace {
+
+// The text of every outcome but digits.
+std::string_view OutcomeText(Outcome outcome, std::string_view overflowIndicator) {
+    switch (outcome) {
         case Outcome::Overflow:
-            return OverflowIndicator;
+            return overflowIndicator;
         case Outcome::NaN:
             return "NAN";
         case Outcome::Inf:
             return "INF";
+        case Outcome::Digits:
         case Outcome::Nothing:
             break;
     }
     return {};
 }
 
+}  // namespace
+
+std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
+                            const std::string& OverflowIndicator) {
+    TValueTextBuffer storage;
+    TextBuffer t(storage);
+    const Outcome outcome = Compose(t, Value, DisplayType, Precision);
+    if (outcome == Outcome::Digits) return t.Text();
+    return std::string(OutcomeText(outcome, OverflowIndicator));
+}
+
 std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,
                                  int Precision, std::string_view OverflowIndicator) {
     TextBuffer t(buffer);
-    switch (Compose(t, Value, DisplayType, Precision)) {
-        case Outcome::Digits:
-            return t.View(buffer);
-        case Outcome::Overflow:
-            return OverflowIndicator;
-        case Outcome::NaN:
-            return "NAN";
-        case Outcome::Inf:
-            return "INF";
-        case Outcome::Nothing:
-            break;
-    }
-    return {};
+    const Outcome outcome = Compose(t, Value, DisplayType, Precision);
+    if (outcome == Outcome::Digits) return t.View(buffer);
+    return OutcomeText(outcome, OverflowIndicator);
 }
 
 }  // namespace velmo
