@@ -316,6 +316,12 @@ TCanvas::Target TControlCanvas::Acquire() {
     if (host == nullptr)
         throw EInvalidOperation(
             FormatMessage("Control '%s' has no parent window", {control_.Name()}));
+    // Each stored value it is given repaints a control: only the last picture
+    // would ever be seen, so it is drawn once, when loaded.
+    if (host != &control_ && control_.IsLoading()) {
+        heldBack_ = true;
+        return Target{nullptr, QPoint(0, 0), QRect()};
+    }
     QImage& surface = TWidgetBridge::Surface(*host);
     // The control's place in the host's client area, and what of the client
     // area can be drawn on: the surface's part, and the area being redrawn.
@@ -369,6 +375,11 @@ TGraphicControl::~TGraphicControl() {
 void TGraphicControl::SetParent(TWinControl* parent) {
     if (parent != Parent()) ReleaseAccessibleInterface(*this);
     TControl::SetParent(parent);
+}
+
+void TGraphicControl::Loaded() {
+    TControl::Loaded();
+    if (canvas_ && canvas_->TakeHeldBack()) Repaint();
 }
 
 void TGraphicControl::Repaint() {

@@ -359,6 +359,34 @@ end
     EXPECT_EQ(v->DisplayType(), dtInt);
 }
 
+// While a label is read its writes draw nothing; the picture of its last
+// state must be on the surface as soon as the read returns.
+TEST(VelmoLayout, AReadLabelShowsItsLastStateWithoutARedraw) {
+    cltest::FixedSystemColors colors;
+    THostControl host(nullptr);
+    ReadLayout(R"(object Host: THostControl
+  Width = 300
+  Height = 50
+  Color = clAqua
+  object V: TVelmo
+    Left = 4
+    Top = 2
+    Width = 200
+    LeftSpace = 60
+    ColorOutBakG = clRed
+    ColorLabBakG = clYellow
+  end
+end
+)",
+               host);
+    auto* v = static_cast<TVelmo*>(host.FindComponent("V"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(v->Height(), 28);  // painted while read: the height follows the font
+    EXPECT_EQ(cltest::SurfacePixel(host, 5, 3), ColorToRGB(clRed));
+    EXPECT_EQ(cltest::SurfacePixel(host, 4 + 62, 4), ColorToRGB(clYellow));
+    EXPECT_EQ(cltest::SurfacePixel(host, 250, 3), ColorToRGB(clAqua));
+}
+
 // --- painting ---------------------------------------------------------------
 
 TEST_F(VelmoTest, HeightFollowsTheFontCell) {

@@ -12,6 +12,7 @@
 #include <velmo/fonts.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -262,11 +263,15 @@ public:
     explicit TControlCanvas(TControl& control) : control_(control) {}
     /// While the parent redraws an area, drawing is limited to it.
     void SetAreaClip(const std::optional<QRect>& area) { area_ = area; }
+    /// True once when drawing was held back since the last call (see Acquire).
+    bool TakeHeldBack() { return std::exchange(heldBack_, false); }
 
 protected:
     /// The parent's surface at the control's bounds (or a windowed control's own),
     /// clipped to what shows. Raises EInvalidOperation "Control '%s' has no parent
-    /// window" for a graphic control without a parent.
+    /// window" for a graphic control without a parent. While a graphic control
+    /// is read from a layout nothing of it shows yet: the clip is empty, and
+    /// the control is drawn whole once it is loaded.
     Target Acquire() override;
     /// Asks the widget to show the drawn area, unless a paint is under way.
     void Flushed(const QRect& imageArea) override;
@@ -274,6 +279,7 @@ protected:
 private:
     TControl& control_;
     std::optional<QRect> area_;
+    bool heldBack_ = false;
 };
 
 /// The control's bounds in its parent's client area as a QRect that Qt takes
@@ -298,6 +304,10 @@ public:
     void Repaint() override;
     /// Leaving the parent drops the control's accessible interface.
     void SetParent(TWinControl* parent) override;
+
+protected:
+    /// Draws the control once if it tried to draw while it was read.
+    void Loaded() override;
 
 private:
     std::unique_ptr<TControlCanvas> canvas_;
