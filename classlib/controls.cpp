@@ -416,6 +416,8 @@ QWidget* TWinControl::Widget() const {
 void TWinControl::SetWidget(QWidget* widget) {
     InstallAccessibility();
     state_->widget = widget;
+    state_->font.reset();
+    state_->textColor.reset();
     widget->setAttribute(Qt::WA_DeleteOnClose, false);
     widget->setGeometry(ClampedBounds(*this));
     widget->setFocusPolicy(TWidgetBridge::FocusPolicy(*this));
@@ -556,12 +558,22 @@ void TWinControl::Repaint() {
 void TWinControl::ApplyFont() {
     QWidget* w = Widget();
     if (w == nullptr) return;
-    w->setFont(Font().Handle());
+    // Qt resolves a font or palette and hands it down the widget tree at
+    // every set, changed or not; a font or colour already given is not given again.
+    TWidgetState& s = *state_;
+    const QFont& font = Font().Handle();
+    if (!s.font || !font.isCopyOf(*s.font)) {
+        w->setFont(font);
+        s.font = font;
+    }
+    const QColor color = ToQColor(Font().Color());
+    if (s.textColor == color) return;
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, ToQColor(Font().Color()));
-    pal.setColor(QPalette::ButtonText, ToQColor(Font().Color()));
-    pal.setColor(QPalette::Text, ToQColor(Font().Color()));
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::ButtonText, color);
+    pal.setColor(QPalette::Text, color);
     w->setPalette(pal);
+    s.textColor = color;
 }
 
 void TWinControl::FontChanged() {

@@ -554,4 +554,28 @@ TEST(StdCtrlsLayout, ControlsTakeTheirParentsFont) {
     EXPECT_TRUE(radio->Widget()->font().bold());
 }
 
+// Each change of font or colour, and each change back, reaches the widget.
+TEST(StdCtrlsLayout, EveryFontChangeReachesTheWidget) {
+    velmo::THostControl host(nullptr);
+    auto* radio = new velmo::TRadioButton(&host);
+    radio->SetParent(&host);
+    velmo::TFont& f = radio->Font();
+    f.SetName("Arial");
+    struct Step {
+        int height;
+        velmo::TColor color;
+    };
+    for (Step s : {Step{-13, velmo::clRed}, Step{-20, velmo::clRed}, Step{-20, velmo::clBlack},
+                   Step{-13, velmo::clBlack}, Step{-13, velmo::clRed}}) {
+        SCOPED_TRACE(std::to_string(s.height) + " " + std::to_string(s.color));
+        f.SetHeight(s.height);
+        f.SetColor(s.color);
+        const QWidget& w = *radio->Widget();
+        EXPECT_EQ(w.font().pixelSize(), -s.height);
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            EXPECT_EQ(w.palette().color(role), velmo::ToQColor(s.color));
+    }
+}
+
 }  // namespace

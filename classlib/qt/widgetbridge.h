@@ -7,12 +7,15 @@
 // windowed controls and their graphic children are drawn in. Only the
 // libraries and their tests see this; the public headers name no widget.
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class QEvent;
 
@@ -36,6 +39,9 @@ struct TWidgetState {
     QRect surfaceRect;
     QRegion invalid;
     TGraphicControl* mouseCapture = nullptr;
+    // What ApplyFont last gave the widget.
+    std::optional<QFont> font;
+    std::optional<QColor> textColor;
 };
 
 // A value limited to the range of int.
