@@ -121,15 +121,20 @@ if [[ $demo == yes ]]; then
     --benchmark_out_format=csv --benchmark_min_time=0.5 --benchmark_out="$out/drag.csv"
 
   echo "bench: figure 3 (start-up to the first frame) ..." >&2
-  runs=15
+  runs=31  # the median of many: one start-up varies by 10 % or more on a shared machine
   run_once "$build/demo/velmo-demo" >/dev/null  # warms the file cache
   run_once "$bin/bare_dialog" >/dev/null
   run_once "$bin/plain_form" >/dev/null
   : >"$out/startup.txt"
+  # A pause after each run: a program that starts while the X server and the
+  # kernel still tear down the one before is slowed by it, whichever it is.
   for ((i = 0; i < runs; ++i)); do
     echo "demo $(run_once "$build/demo/velmo-demo")" >>"$out/startup.txt"
+    sleep 0.3
     echo "bare $(run_once "$bin/bare_dialog")" >>"$out/startup.txt"
+    sleep 0.3
     echo "plain $(run_once "$bin/plain_form")" >>"$out/startup.txt"
+    sleep 0.3
   done
 fi
 echo "bench: figure 4 (forms of many controls) ..." >&2
