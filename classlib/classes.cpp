@@ -1,19 +1,25 @@
 #include <velmo/classes.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
-#include <map>
 
 namespace velmo {
 
 namespace {
 
-// The key of a name in an owner's index: names compare ignoring ASCII case.
-std::string NameKey(std::string_view name) {
-    std::string key(name);
-    for (char& c : key)
+// The hash of a name ignoring ASCII case: FNV-1a, then mixed so that the
+// low bits, which pick a slot of the name index, depend on every character.
+std::size_t NameHash(std::string_view name) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : name) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
 }
 
 bool IsIdentifier(std::string_view s) {
@@ -113,6 +119,78 @@ void TPersistent::AssignError(const TPersistent* source) const {
 
 // --- TComponent ------------------------------------------------------------
 
+// Open addressing with linear probing: one block however many names, and
+// each slot keeps its name's hash, so that growing reads no component and a
+// lookup reads only those whose hash matches. A block per name would cost a
+// form of thousands of controls as many allocations to make and to free.
+struct TComponent::TNameIndex {
+    struct Slot {
+        TComponent* component = nullptr;
+        std::size_t hash = 0;
+    };
+    std::vector<Slot> slots;  // empty, or a power of two long and at most 3/4 full
+    std::size_t count = 0;
+
+    std::size_t Next(std::size_t i) const { return (i + 1) & (slots.size() - 1); }
+    std::size_t Home(std::size_t hash) const { return hash & (slots.size() - 1); }
+
+    void Insert(TComponent* component, std::size_t hash) {
+        if ((count + 1) * 4 > slots.size() * 3) Grow();
+        Place(Slot{component, hash});
+        ++count;
+    }
+
+    void Erase(const TComponent* component, std::size_t hash) {
+        if (slots.empty()) return;
+        std::size_t hole = Home(hash);
+        for (; slots[hole].component != component; hole = Next(hole))
+            if (slots[hole].component == nullptr) return;
+        // The rest of the run moves up into the hole unless that would put a
+        // slot before its home, where a lookup would not find it.
+        for (std::size_t j = Next(hole); slots[j].component != nullptr; j = Next(j)) {
+            const std::size_t home = Home(slots[j].hash);
+            const bool stays = hole <= j ? hole < home && home <= j : hole < home || home <= j;
+            if (!stays) {
+                slots[hole] = slots[j];
+                hole = j;
+            }
+        }
+        slots[hole] = Slot{};
+        --count;
+    }
+
+    // The component named `name`, null for none; `several` when more than one is.
+    TComponent* Find(std::string_view name, std::size_t hash, bool& several) const {
+        several = false;
+        if (slots.empty()) return nullptr;
+        TComponent* found = nullptr;
+        for (std::size_t i = Home(hash); slots[i].component != nullptr; i = Next(i)) {
+            const Slot& s = slots[i];
+            if (s.hash != hash || !SameText(s.component->name_, name)) continue;
+            if (found != nullptr) {
+                several = true;
+                break;
+            }
+            found = s.component;
+        }
+        return found;
+    }
+
+private:
+    void Place(const Slot& slot) {
+        std::size_t i = Home(slot.hash);
+        while (slots[i].component != nullptr) i = Next(i);
+        slots[i] = slot;
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots.empty() ? 8 : slots.size() * 2);
+        old.swap(slots);
+        for (const Slot& s : old)
+            if (s.component != nullptr) Place(s);
+    }
+};
+
 const TClassInfo& TComponent::StaticClass() {
     static const TClassInfo info(
         "TComponent", &TPersistent::StaticClass(), nullptr,
@@ -162,19 +240,13 @@ void TComponent::RemoveComponent(TComponent* component) {
 
 void TComponent::IndexName(TComponent* component) {
     if (component->name_.empty() || IsDestroying()) return;
-    if (!names_) names_ = std::make_unique<std::unordered_multimap<std::string, TComponent*>>();
-    names_->emplace(NameKey(component->name_), component);
+    if (!names_) names_ = std::make_unique<TNameIndex>();
+    names_->Insert(component, NameHash(component->name_));
 }
 
 void TComponent::UnindexName(TComponent* component) {
     if (component->name_.empty() || IsDestroying() || !names_) return;
-    auto [first, last] = names_->equal_range(NameKey(component->name_));
-    for (auto it = first; it != last; ++it) {
-        if (it->second == component) {
-            names_->erase(it);
-            return;
-        }
-    }
+    names_->Erase(component, NameHash(component->name_));
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
@@ -183,9 +255,9 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty()) return nullptr;
     if (!IsDestroying()) {
         if (!names_) return nullptr;
-        auto [first, last] = names_->equal_range(NameKey(name));
-        if (first == last) return nullptr;
-        if (std::next(first) == last) return first->second;
+        bool several = false;
+        TComponent* found = names_->Find(name, NameHash(name), several);
+        if (!several) return found;
     }
     // Components moved here from another owner may share a name: the first in order wins.
     for (TComponent* c : components_)

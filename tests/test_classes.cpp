@@ -2,6 +2,11 @@
 #include <velmo/classes.h>
 #include <velmo/graphics.h>
 
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 using namespace velmo;
 
 namespace {
@@ -95,6 +100,68 @@ TEST(Components, NamesStayFoundWhileTheOwnerIsDestroyed) {
     }
     EXPECT_TRUE(TSiblingWatcher::older);
     EXPECT_FALSE(TSiblingWatcher::newer);
+}
+
+// Many names coming and going in a crowded index, of a few components and of
+// many: after each step every name is found where a look at each component
+// finds it, whatever its case.
+TEST(Components, FindComponentAgreesWithALookAtEachComponentAfterManyChanges) {
+    for (int count : {6, 12, 24, 100}) {
+        SCOPED_TRACE(count);
+        TComponent root(nullptr);
+        TComponent elsewhere(nullptr);
+        std::vector<std::string> pool;
+        for (int i = 0; i < 2 * count; ++i) pool.push_back("Name" + std::to_string(i));
+        auto holder = [&](const std::string& name) -> TComponent* {
+            for (int i = 0; i < root.ComponentCount(); ++i)
+                if (SameText(root.Components(i)->Name(), name)) return root.Components(i);
+            return nullptr;
+        };
+        auto checkAll = [&](int step) {
+            for (std::string name : pool) {
+                ASSERT_EQ(root.FindComponent(name), holder(name)) << name << " at step " << step;
+                for (char& c : name)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                ASSERT_EQ(root.FindComponent(name), holder(name)) << name << " at step " << step;
+            }
+        };
+        for (int i = 0; i < count; ++i) (new TComponent(&root))->SetName(pool[i]);
+        checkAll(0);
+        std::uint32_t seed = 12345;
+        auto next = [&](std::size_t bound) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % bound;
+        };
+        for (int step = 1; step <= 1000; ++step) {
+            TComponent* c = root.Components(static_cast<int>(next(root.ComponentCount())));
+            const std::string& name = pool[next(pool.size())];
+            switch (next(4)) {
+                case 0:  // renamed, or refused when another has the name
+                    if (holder(name) != nullptr && holder(name) != c)
+                        EXPECT_THROW(c->SetName(name), EComponentError);
+                    else
+                        c->SetName(name);
+                    break;
+                case 1:
+                    c->SetName("");
+                    break;
+                case 2:  // leaves with its name and comes back
+                    elsewhere.InsertComponent(c);
+                    EXPECT_EQ(root.FindComponent(c->Name()), nullptr);
+                    root.InsertComponent(c);
+                    break;
+                case 3:
+                    delete c;
+                    if (holder(name) == nullptr)
+                        (new TComponent(&root))->SetName(name);
+                    else
+                        new TComponent(&root);
+                    break;
+            }
+            ASSERT_EQ(root.FindComponent(name), holder(name)) << name << " at step " << step;
+            if (step % 25 == 0) checkAll(step);
+        }
+    }
 }
 
 TEST(Components, AnOwnershipCycleIsRefusedAndChangesNothing) {

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 /// The library: the class layer over Qt and the components built on it.
@@ -361,13 +360,14 @@ protected:
 private:
     // The owned components by name, ignoring ASCII case, so that a form of
     // thousands of controls finds a name without looking at each of them.
+    struct TNameIndex;
     void IndexName(TComponent* component);
     void UnindexName(TComponent* component);
 
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
     // Made for the first named component owned: most components own none.
-    std::unique_ptr<std::unordered_multimap<std::string, TComponent*>> names_;
+    std::unique_ptr<TNameIndex> names_;
     std::string name_;
     std::int32_t tag_ = 0;
     std::uint8_t state_ = 0;
