@@ -435,15 +435,26 @@ public:
                static_cast<int>(
                    m < static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(guess)]));
     }
-    void PutSeparator() {
+    void PutSeparator() { MoveTo(PutSeparator(At())); }
+    // The separator written at `at`, which At() gave; returns where it ends.
+    char* PutSeparator(char* at) {
         const std::string& sep = DecimalSeparator();
-        if (sep.size() == 1)
-            Put(sep[0]);
-        else if (sep.size() <= kShortSeparator)
-            Put(sep.data(), static_cast<int>(sep.size()));
-        else
-            sepAt_ = len_;
+        if (sep.size() == 1) {
+            *at = sep[0];
+            return at + 1;
+        }
+        if (sep.size() <= kShortSeparator) {
+            for (std::size_t i = 0; i < sep.size(); ++i) at[i] = sep[i];
+            return at + sep.size();
+        }
+        sepAt_ = static_cast<int>(at - buf_);
+        return at;
     }
+    // For a caller that writes through a pointer of its own and then moves the end
+    // there: a local pointer stays in a register, where len_ would be reloaded after
+    // every store through a char pointer, which may alias it.
+    char* At() { return buf_ + len_; }
+    void MoveTo(const char* end) { len_ = static_cast<int>(end - buf_); }
 
     std::string Text() const {
         if (sepAt_ < 0) return std::string(buf_, static_cast<std::size_t>(len_));
@@ -508,17 +519,26 @@ void PutGeneral(TextBuffer& t, const DecimalForm& f, int p) {
     }
 }
 
+// PutExponent and PutFixed write runs of fixed size and choose their lengths without a
+// branch: the sign, the digit count and the magnitude vary from value to value and would
+// be mispredicted. A run may write past its end; the next one overwrites that.
 void PutExponent(TextBuffer& t, const DecimalForm& f, int p) {
-    if (f.negative) t.Put('-');
-    t.Put(f.count > 0 ? f.digits[0] : '0');
-    t.PutSeparator();
-    const int rest = std::max(f.count - 1, 0);
-    t.PutDigits(f.digits + 1, rest);
-    t.PutRepeated('0', p - 1 - rest);
-    t.Put('E');
+    char* out = t.At();
+    *out = '-';
+    out += static_cast<int>(f.negative);
+    *out = f.count > 0 ? f.digits[0] : '0';
+    out = t.PutSeparator(out + 1);
+    std::memcpy(out, f.digits + 1, TextBuffer::kRun);
+    std::memset(out + std::max(f.count - 1, 0), '0', TextBuffer::kRun);
+    out += p - 1;
+    // A double's decimal exponent has at most three digits.
     const int e = f.count > 0 ? f.point - 1 : 0;
-    t.Put(e < 0 ? '-' : '+');
-    t.PutUnsigned(static_cast<std::uint64_t>(std::abs(e)), 3);
+    const auto a = static_cast<std::size_t>(std::abs(e));
+    out[0] = 'E';
+    out[1] = e < 0 ? '-' : '+';
+    out[2] = static_cast<char>('0' + a / 100);
+    std::memcpy(out + 3, kPairs + 2 * (a % 100), 2);
+    t.MoveTo(out + 5);
 }
 
 void PutFixed(TextBuffer& t, const DecimalForm& f, int d) {
@@ -528,23 +548,26 @@ void PutFixed(TextBuffer& t, const DecimalForm& f, int d) {
         PutGeneral(t, general, kSignificant);
         return;
     }
-    if (f.negative) t.Put('-');
-    if (f.point <= 0) {
-        t.Put('0');
-    } else {
-        const int whole = std::min(f.count, f.point);
-        t.PutDigits(f.digits, whole);
-        t.PutRepeated('0', f.point - whole);
-    }
+    char* out = t.At();
+    *out = '-';
+    out += static_cast<int>(f.negative);
+    // The digits before the point, then zeros up to it, or the one zero of a value below 1.
+    std::memcpy(out, f.digits, TextBuffer::kRun);
+    std::memset(out + std::clamp(std::min(f.count, f.point), 0, kSignificant), '0',
+                TextBuffer::kRun);
+    out += std::max(f.point, 1);
     if (d > 0) {
-        t.PutSeparator();
-        const int lead = f.point < 0 ? std::min(-f.point, d) : 0;
-        t.PutRepeated('0', lead);
+        out = t.PutSeparator(out);
+        // Zeros after the point, the digits there, and zeros to the last decimal.
+        const int lead = std::clamp(-f.point, 0, d);
         const int from = std::max(f.point, 0);
-        const int shown = std::min(std::max(f.count - from, 0), d - lead);
-        t.PutDigits(f.digits + from, shown);
-        t.PutRepeated('0', d - lead - shown);
+        const int shown = std::clamp(f.count - from, 0, d - lead);
+        std::memset(out, '0', kMaxPrecision + 1);
+        std::memcpy(out + lead, f.digits + from, TextBuffer::kRun);
+        std::memset(out + lead + shown, '0', TextBuffer::kRun);
+        out += d;
     }
+    t.MoveTo(out);
 }
 
 // NaN compares false and so fails the test.
