@@ -66,17 +66,18 @@ struct Remainder {
 
 // t and the remainder hold a * 10^k for a digit count of 18 or 19; one
 // rounding to 18 digits, decided on the exact remainder.
+// Both cases are worked out and one chosen without a branch: the estimate of the
+// point, which decides between them, is one short for a good share of values.
 Digits18 Round18(std::uint64_t t, const Remainder& r, int point) {
-    bool up;
-    if (t >= kTen18) {
-        const auto last = static_cast<int>(t % 10);
-        t /= 10;
-        ++point;
-        up = last > 5 || (last == 5 && (r.nonzero || (t & 1) != 0));
-    } else {
-        up = r.aboveHalf || (r.half && (t & 1) != 0);
-    }
-    if (up && ++t == kTen18) {
+    const bool wide = t >= kTen18;
+    const std::uint64_t tenth = t / 10;
+    const auto last = static_cast<int>(t - tenth * 10);
+    point += static_cast<int>(wide);
+    const bool aboveHalf = wide ? last > 5 || (last == 5 && r.nonzero) : r.aboveHalf;
+    const bool half = wide ? last == 5 && !r.nonzero : r.half;
+    t = wide ? tenth : t;
+    t += static_cast<std::uint64_t>(aboveHalf | (half & ((t & 1) != 0)));
+    if (t == kTen18) {
         t = kTen17;
         ++point;
     }
@@ -351,9 +352,10 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals, bool strip = tru
         const auto unit = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(drop)]);
         const std::uint64_t whole = DivPow10(q, drop);
         const std::uint64_t rest = q - whole * unit;
-        q = whole;
+        // Without a branch on rest: up or down is as likely as not.
+        q = whole + static_cast<std::uint64_t>(rest >= unit / 2);
         count = keep;
-        if (rest >= unit / 2 && ++q == kPow10[static_cast<std::size_t>(keep)]) {
+        if (q == kPow10[static_cast<std::size_t>(keep)]) {
             q = 1;
             count = 1;
             ++point;
@@ -714,7 +716,8 @@ Outcome Compose(TextBuffer& t, double Value, TDisplay DisplayType, int Precision
             PutGeneral(t, ToDecimal(Value, digits, kNoDecimalLimit), digits);
             break;
         case dtExp:
-            PutExponent(t, ToDecimal(Value, digits, kNoDecimalLimit), digits);
+            // Unstripped: the exponent form writes the zeros anyway.
+            PutExponent(t, ToDecimal(Value, digits, kNoDecimalLimit, false), digits);
             break;
         case dtFixP:
             PutFixed(t, ToDecimal(Value, kSignificant, precision, false), precision);
