@@ -338,6 +338,12 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals, bool strip = tru
     if (v == 0.0) return f;
 
     const double a = std::fabs(v);
+    // No digit is kept below half a unit of the last decimal. The point of the 18
+    // digits is at most two above its estimate from the binary exponent (as in
+    // ScaledDigits; a subnormal's is lower still), which so decides most such values
+    // without working out the digits.
+    const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52);
+    if ((((biased - 1023) * 78913) >> 18) + 3 + maxDecimals < 0) return f;
     Digits18 s;
     if (!ScaledDigits(a, s) && !WideDigits(a, s)) s = LibraryDigits(a);
     int point = s.point;
