@@ -65,9 +65,9 @@ struct Remainder {
 };
 
 // t and the remainder hold a * 10^k for a digit count of 18 or 19; one
-// rounding to 18 digits, decided on the exact remainder.
-// Both cases are worked out and one chosen without a branch: the estimate of the
-// point, which decides between them, is one short for a good share of values.
+// rounding to 18 digits, decided on the exact remainder. Both counts are worked
+// out and one chosen without a branch: the estimate of the point, which decides
+// between them, is one short for a good share of values.
 Digits18 Round18(std::uint64_t t, const Remainder& r, int point) {
     const bool wide = t >= kTen18;
     const std::uint64_t tenth = t / 10;
@@ -339,9 +339,9 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals, bool strip = tru
 
     const double a = std::fabs(v);
     // No digit is kept below half a unit of the last decimal. The point of the 18
-    // digits is at most two above its estimate from the binary exponent (as in
-    // ScaledDigits; a subnormal's is lower still), which so decides most such values
-    // without working out the digits.
+    // digits is at most two above the estimate that ScaledDigits makes from the
+    // binary exponent (one for an estimate one short, one for a carry; a subnormal's
+    // is lower still), so most such values are decided here, without their digits.
     const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52);
     if ((((biased - 1023) * 78913) >> 18) + 3 + maxDecimals < 0) return f;
     Digits18 s;
@@ -399,10 +399,6 @@ class TextBuffer {
 public:
     explicit TextBuffer(TValueTextBuffer& storage) : buf_(storage.text) {}
     void Put(char c) { buf_[len_++] = c; }
-    void Put(const char* s, int n) {
-        for (int i = 0; i < n; ++i) buf_[len_ + i] = s[i];
-        if (n > 0) len_ += n;
-    }
     // Up to kRun digits of a DecimalForm, whose room past them may be read:
     // one copy of fixed size, which the compiler does in a few moves.
     void PutDigits(const char* s, int n) {
