@@ -65,18 +65,19 @@ struct Remainder {
 };
 
 // t and the remainder hold a * 10^k for a digit count of 18 or 19; one
-// rounding to 18 digits, decided on the exact remainder.
+// rounding to 18 digits, decided on the exact remainder. Both counts are worked
+// out and one chosen without a branch: the estimate of the point, which decides
+// between them, is one short for a good share of values.
 Digits18 Round18(std::uint64_t t, const Remainder& r, int point) {
-    bool up;
-    if (t >= kTen18) {
-        const auto last = static_cast<int>(t % 10);
-        t /= 10;
-        ++point;
-        up = last > 5 || (last == 5 && (r.nonzero || (t & 1) != 0));
-    } else {
-        up = r.aboveHalf || (r.half && (t & 1) != 0);
-    }
-    if (up && ++t == kTen18) {
+    const bool wide = t >= kTen18;
+    const std::uint64_t tenth = t / 10;
+    const auto last = static_cast<int>(t - tenth * 10);
+    point += static_cast<int>(wide);
+    const bool aboveHalf = wide ? last > 5 || (last == 5 && r.nonzero) : r.aboveHalf;
+    const bool half = wide ? last == 5 && !r.nonzero : r.half;
+    t = wide ? tenth : t;
+    t += static_cast<std::uint64_t>(aboveHalf | (half & ((t & 1) != 0)));
+    if (t == kTen18) {
         t = kTen17;
         ++point;
     }
@@ -337,6 +338,12 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals, bool strip = tru
     if (v == 0.0) return f;
 
     const double a = std::fabs(v);
+    // No digit is kept below half a unit of the last decimal. The point of the 18
+    // digits is at most two above the estimate that ScaledDigits makes from the
+    // binary exponent (one for an estimate one short, one for a carry; a subnormal's
+    // is lower still), so most such values are decided here, without their digits.
+    const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52);
+    if ((((biased - 1023) * 78913) >> 18) + 3 + maxDecimals < 0) return f;
     Digits18 s;
     if (!ScaledDigits(a, s) && !WideDigits(a, s)) s = LibraryDigits(a);
     int point = s.point;
@@ -351,9 +358,10 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals, bool strip = tru
         const auto unit = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(drop)]);
         const std::uint64_t whole = DivPow10(q, drop);
         const std::uint64_t rest = q - whole * unit;
-        q = whole;
+        // Without a branch on rest: up or down is as likely as not.
+        q = whole + static_cast<std::uint64_t>(rest >= unit / 2);
         count = keep;
-        if (rest >= unit / 2 && ++q == kPow10[static_cast<std::size_t>(keep)]) {
+        if (q == kPow10[static_cast<std::size_t>(keep)]) {
             q = 1;
             count = 1;
             ++point;
@@ -391,10 +399,6 @@ class TextBuffer {
 public:
     explicit TextBuffer(TValueTextBuffer& storage) : buf_(storage.text) {}
     void Put(char c) { buf_[len_++] = c; }
-    void Put(const char* s, int n) {
-        for (int i = 0; i < n; ++i) buf_[len_ + i] = s[i];
-        if (n > 0) len_ += n;
-    }
     // Up to kRun digits of a DecimalForm, whose room past them may be read:
     // one copy of fixed size, which the compiler does in a few moves.
     void PutDigits(const char* s, int n) {
@@ -435,15 +439,26 @@ public:
                static_cast<int>(
                    m < static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(guess)]));
     }
-    void PutSeparator() {
+    void PutSeparator() { MoveTo(PutSeparator(At())); }
+    // The separator written at `at`, which At() gave; returns where it ends.
+    char* PutSeparator(char* at) {
         const std::string& sep = DecimalSeparator();
-        if (sep.size() == 1)
-            Put(sep[0]);
-        else if (sep.size() <= kShortSeparator)
-            Put(sep.data(), static_cast<int>(sep.size()));
-        else
-            sepAt_ = len_;
+        if (sep.size() == 1) {
+            *at = sep[0];
+            return at + 1;
+        }
+        if (sep.size() <= kShortSeparator) {
+            for (std::size_t i = 0; i < sep.size(); ++i) at[i] = sep[i];
+            return at + sep.size();
+        }
+        sepAt_ = static_cast<int>(at - buf_);
+        return at;
     }
+    // For a caller that writes through a pointer of its own and then moves the end
+    // there: a local pointer stays in a register, where len_ would be reloaded after
+    // every store through a char pointer, which may alias it.
+    char* At() { return buf_ + len_; }
+    void MoveTo(const char* end) { len_ = static_cast<int>(end - buf_); }
 
     std::string Text() const {
         if (sepAt_ < 0) return std::string(buf_, static_cast<std::size_t>(len_));
@@ -508,17 +523,26 @@ void PutGeneral(TextBuffer& t, const DecimalForm& f, int p) {
     }
 }
 
+// PutExponent and PutFixed write runs of fixed size and choose their lengths without a
+// branch: the sign, the digit count and the magnitude vary from value to value and would
+// be mispredicted. A run may write past its end; the next one overwrites that.
 void PutExponent(TextBuffer& t, const DecimalForm& f, int p) {
-    if (f.negative) t.Put('-');
-    t.Put(f.count > 0 ? f.digits[0] : '0');
-    t.PutSeparator();
-    const int rest = std::max(f.count - 1, 0);
-    t.PutDigits(f.digits + 1, rest);
-    t.PutRepeated('0', p - 1 - rest);
-    t.Put('E');
+    char* out = t.At();
+    *out = '-';
+    out += static_cast<int>(f.negative);
+    *out = f.count > 0 ? f.digits[0] : '0';
+    out = t.PutSeparator(out + 1);
+    std::memcpy(out, f.digits + 1, TextBuffer::kRun);
+    std::memset(out + std::max(f.count - 1, 0), '0', TextBuffer::kRun);
+    out += p - 1;
+    // A double's decimal exponent has at most three digits.
     const int e = f.count > 0 ? f.point - 1 : 0;
-    t.Put(e < 0 ? '-' : '+');
-    t.PutUnsigned(static_cast<std::uint64_t>(std::abs(e)), 3);
+    const auto a = static_cast<std::size_t>(std::abs(e));
+    out[0] = 'E';
+    out[1] = e < 0 ? '-' : '+';
+    out[2] = static_cast<char>('0' + a / 100);
+    std::memcpy(out + 3, kPairs + 2 * (a % 100), 2);
+    t.MoveTo(out + 5);
 }
 
 void PutFixed(TextBuffer& t, const DecimalForm& f, int d) {
@@ -528,23 +552,26 @@ void PutFixed(TextBuffer& t, const DecimalForm& f, int d) {
         PutGeneral(t, general, kSignificant);
         return;
     }
-    if (f.negative) t.Put('-');
-    if (f.point <= 0) {
-        t.Put('0');
-    } else {
-        const int whole = std::min(f.count, f.point);
-        t.PutDigits(f.digits, whole);
-        t.PutRepeated('0', f.point - whole);
-    }
+    char* out = t.At();
+    *out = '-';
+    out += static_cast<int>(f.negative);
+    // The digits before the point, then zeros up to it, or the one zero of a value below 1.
+    std::memcpy(out, f.digits, TextBuffer::kRun);
+    std::memset(out + std::clamp(std::min(f.count, f.point), 0, kSignificant), '0',
+                TextBuffer::kRun);
+    out += std::max(f.point, 1);
     if (d > 0) {
-        t.PutSeparator();
-        const int lead = f.point < 0 ? std::min(-f.point, d) : 0;
-        t.PutRepeated('0', lead);
+        out = t.PutSeparator(out);
+        // Zeros after the point, the digits there, and zeros to the last decimal.
+        const int lead = std::clamp(-f.point, 0, d);
         const int from = std::max(f.point, 0);
-        const int shown = std::min(std::max(f.count - from, 0), d - lead);
-        t.PutDigits(f.digits + from, shown);
-        t.PutRepeated('0', d - lead - shown);
+        const int shown = std::clamp(f.count - from, 0, d - lead);
+        std::memset(out, '0', kMaxPrecision + 1);
+        std::memcpy(out + lead, f.digits + from, TextBuffer::kRun);
+        std::memset(out + lead + shown, '0', TextBuffer::kRun);
+        out += d;
     }
+    t.MoveTo(out);
 }
 
 // NaN compares false and so fails the test.
@@ -552,22 +579,24 @@ bool FitsInt32(double v) {
     return v >= -2147483648.0 && v <= 2147483647.0;
 }
 
-// Ties go to the even neighbour, for |v| up to 2^31. Works on the bits of |v|, so that the
-// result does not depend on the floating-point rounding mode, and without branches,
-// which on random values would be mispredicted half the time.
+// |v| rounded, ties to the even neighbour, for |v| up to 2^31. Works on the bits of |v|,
+// so that the result does not depend on the floating-point rounding mode, and without
+// branches, which on random values would be mispredicted half the time.
+std::uint32_t RoundedMagnitude(double v) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
+    // |v| = m * 2^-s with s from 21 up; below 2^-10 every s from 63 on rounds to zero
+    // alike, and so do subnormals with the leading bit of a normal value.
+    const int s = std::min(1075 - static_cast<int>(bits >> 52), 63);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const std::uint64_t n = m >> s;
+    // The fraction in the top bits: above 2^63 is past one half, and a tie goes up when n is odd.
+    const std::uint64_t fraction = m << (64 - s);
+    return static_cast<std::uint32_t>(n + ((fraction + (n & 1)) > (std::uint64_t{1} << 63)));
+}
+
 std::int64_t RoundHalfEven(double v) {
-    const auto bits = std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
-    const auto biased = static_cast<int>(bits >> 52);
-    const std::uint64_t m =
-        (bits & ((std::uint64_t{1} << 52) - 1)) | (static_cast<std::uint64_t>(biased != 0) << 52);
-    // |v| = m * 2^-(fraction bits); below 2^-11 every shift from 63 on rounds to zero alike.
-    const int s = std::clamp(1075 - biased, 1, 63);
-    auto n = static_cast<std::int64_t>(m >> s);
-    const std::uint64_t fraction = m & ((std::uint64_t{1} << s) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (s - 1);
-    n += static_cast<std::int64_t>((fraction > half) | ((fraction == half) & ((n & 1) != 0)));
-    const std::int64_t sign = -static_cast<std::int64_t>(v < 0.0);  // 0 or -1
-    return (n ^ sign) - sign;
+    const std::int64_t n = RoundedMagnitude(v);
+    return v < 0.0 ? -n : n;
 }
 
 // The two hexadecimal digits of each byte.
@@ -590,41 +619,87 @@ void PutHex(TextBuffer& t, std::int64_t n, int h) {
     if (i == 1) out[0] = kHexPairs[2 * (u & 0xF) + 1];
 }
 
-constexpr int kInt32Digits = 10;
+// The characters of digits 2j + 2 and 2j + 1 from the end of m, the first in the low
+// byte: the first two decimals of the fraction of m / 100^(j + 1). That fraction times
+// 2^64 is m * ceil(2^64 / 100^(j + 1)) mod 2^64 but for an excess below m < 2^32, far
+// less than the 2^64 / 100^(j + 1) that would change a digit. Each pair on its own, so
+// that none waits for another.
+template <int J>
+std::uint64_t DigitPairChars(std::uint32_t m) {
+    constexpr std::uint64_t kFactor =
+        ~std::uint64_t{0} / static_cast<std::uint64_t>(kPow10[2 * J + 2]) + 1;
+    const std::uint64_t fraction = m * kFactor;
+    const auto pair = static_cast<std::size_t>((u128{fraction} * 100) >> 64);
+    std::uint16_t chars;
+    std::memcpy(&chars, kPairs + 2 * pair, 2);
+    return chars;
+}
 
-void PutZeroInt(TextBuffer& t, std::int64_t n, int p) {
-    const bool negative = n < 0;
-    const auto magnitude = static_cast<std::uint64_t>(negative ? -n : n);
-    const int k = TextBuffer::DigitCount(magnitude);
-    const int pad = std::max(p - k, 0);
-    char* out = t.Reserve(static_cast<int>(negative) + pad + k);
-    out[0] = '-';  // the zeros below cover it when there is no sign
-    char* digits = out + static_cast<int>(negative);
-    std::memset(digits, '0', TextBuffer::kRun);
-    // All ten digits of a 32-bit magnitude in five fixed steps, then the k that
-    // count in one copy of fixed size: no loop ends at a place that varies.
-    char ten[kInt32Digits + TextBuffer::kRun];
-    WriteDigits(ten, magnitude, kInt32Digits);
-    std::memcpy(digits + pad, ten + kInt32Digits - k, 16);
+// For n of bit width b + 1: the digit count of 2^b in the high half, and in the low half
+// what takes a sum with n past the next power of ten when n reaches it.
+constexpr std::array<std::uint64_t, 32> kDigitCountSteps = [] {
+    std::array<std::uint64_t, 32> t{};
+    for (int b = 0; b < 32; ++b) {
+        const std::uint64_t low = std::uint64_t{1} << b;
+        std::uint64_t ten = 10;
+        std::uint64_t digits = 1;
+        while (ten <= low) {
+            ten *= 10;
+            ++digits;
+        }
+        const bool reaches = ten <= 2 * low - 1;
+        t[static_cast<std::size_t>(b)] =
+            (digits << 32) + (reaches ? (std::uint64_t{1} << 32) - ten : 0);
+    }
+    return t;
+}();
+
+// The decimal digits of n, at least one.
+int DigitCount32(std::uint32_t n) {
+    const auto b = static_cast<std::size_t>(std::bit_width(n | 1) - 1);
+    return static_cast<int>((n + kDigitCountSteps[b]) >> 32);
+}
+
+static_assert(std::endian::native == std::endian::little, "the digit lanes are stored as bytes");
+
+// dtZeroInt written from the start of `text`: its length, or -1 for a value beyond the
+// 32-bit integers (NaN included).
+int ZeroIntText(char* text, double v, int precision) {
+    if (!FitsInt32(v)) return -1;
+    const std::uint32_t magnitude = RoundedMagnitude(v);
+    const bool negative = v < 0.0 && magnitude != 0;
+    const int length = static_cast<int>(negative) +
+                       std::max(std::clamp(precision, 0, kMaxPrecision), DigitCount32(magnitude));
+    // Six zeros and the ten digits of a 32-bit magnitude, formed in registers and
+    // shifted so that the last `length` come first; the sign replaces the first.
+    // One store of fixed size: no digit loop whose end varies, and no copy of
+    // digits just stored, which would wait for those stores.
+    std::uint16_t highPair;  // at most 21
+    std::memcpy(&highPair, kPairs + 2 * (magnitude / 100000000), 2);
+    const std::uint64_t high = 0x0000303030303030ull | (std::uint64_t{highPair} << 48);
+    const std::uint64_t low = DigitPairChars<3>(magnitude) | (DigitPairChars<2>(magnitude) << 16) |
+                              (DigitPairChars<1>(magnitude) << 32) |
+                              (DigitPairChars<0>(magnitude) << 48);
+    u128 all = (u128{low} << 64) | high;
+    all >>= 8 * (16 - length);
+    const u128 signMask = -static_cast<u128>(negative) & 0xFF;
+    all = (all & ~signMask) | (u128{'-'} & signMask);
+    std::memcpy(text, &all, sizeof all);
+    return length;
 }
 
 // What the text is besides the digits that `t` collects.
 enum class Outcome { Digits, Overflow, NaN, Inf, Nothing };
 
+// Every notation but dtZeroInt, which ZeroIntText writes.
 Outcome Compose(TextBuffer& t, double Value, TDisplay DisplayType, int Precision) {
     const int precision = std::clamp(Precision, 0, kMaxPrecision);
 
     switch (DisplayType) {
         case dtHex:
-        case dtZeroInt: {
             if (!FitsInt32(Value)) return Outcome::Overflow;
-            const std::int64_t n = RoundHalfEven(Value);
-            if (DisplayType == dtHex)
-                PutHex(t, n, std::min(precision, kMaxHexDigits));
-            else
-                PutZeroInt(t, n, precision);
+            PutHex(t, RoundHalfEven(Value), std::min(precision, kMaxHexDigits));
             return Outcome::Digits;
-        }
         case dtFloat:
         case dtFixP:
         case dtExp:
@@ -643,7 +718,8 @@ Outcome Compose(TextBuffer& t, double Value, TDisplay DisplayType, int Precision
             PutGeneral(t, ToDecimal(Value, digits, kNoDecimalLimit), digits);
             break;
         case dtExp:
-            PutExponent(t, ToDecimal(Value, digits, kNoDecimalLimit), digits);
+            // Unstripped: the exponent form writes the zeros anyway.
+            PutExponent(t, ToDecimal(Value, digits, kNoDecimalLimit, false), digits);
             break;
         case dtFixP:
             PutFixed(t, ToDecimal(Value, kSignificant, precision, false), precision);
@@ -680,6 +756,11 @@ std::string_view OutcomeText(Outcome outcome, std::string_view overflowIndicator
 std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
                             const std::string& OverflowIndicator) {
     TValueTextBuffer storage;
+    if (DisplayType == dtZeroInt) {
+        const int length = ZeroIntText(storage.text, Value, Precision);
+        if (length < 0) return OverflowIndicator;
+        return std::string(storage.text, static_cast<std::size_t>(length));
+    }
     TextBuffer t(storage);
     const Outcome outcome = Compose(t, Value, DisplayType, Precision);
     if (outcome == Outcome::Digits) return t.Text();
@@ -688,6 +769,11 @@ std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
 
 std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,
                                  int Precision, std::string_view OverflowIndicator) {
+    if (DisplayType == dtZeroInt) {
+        const int length = ZeroIntText(buffer.text, Value, Precision);
+        if (length < 0) return OverflowIndicator;
+        return std::string_view(buffer.text, static_cast<std::size_t>(length));
+    }
     TextBuffer t(buffer);
     const Outcome outcome = Compose(t, Value, DisplayType, Precision);
     if (outcome == Outcome::Digits) return t.View(buffer);
