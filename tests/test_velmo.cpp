@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 #include "fixtures.h"
 #include "widgetbridge.h"
@@ -330,10 +331,18 @@ TEST_F(VelmoTest, LayoutRoundTripFollowsTheStreamRules) {
     EXPECT_EQ(back->Parent(), &copy);
 }
 
+// Reads `layout` into `host` and gives its label "V".
+TVelmo& ReadLabelV(THostControl& host, const char* layout) {
+    ReadLayout(layout, host);
+    auto* v = static_cast<TVelmo*>(host.FindComponent("V"));
+    if (v == nullptr) throw std::runtime_error("no label V in the layout");
+    return *v;
+}
+
 TEST(VelmoLayout, StoredValuesGoThroughTheSettersInStoredOrder) {
     cltest::FixedSystemColors colors;
     THostControl host(nullptr);
-    ReadLayout(R"(object Host: THostControl
+    TVelmo& v = ReadLabelV(host, R"(object Host: THostControl
   Width = 300
   Height = 50
   object V: TVelmo
@@ -347,16 +356,13 @@ TEST(VelmoLayout, StoredValuesGoThroughTheSettersInStoredOrder) {
     DisplayType = dtInt
   end
 end
-)",
-               host);
-    auto* v = static_cast<TVelmo*>(host.FindComponent("V"));
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->LeftSpace(), 50);
-    EXPECT_EQ(v->Precision(), 15);
-    EXPECT_EQ(v->LeftText(), "Left 'Space'");
-    EXPECT_EQ(v->Value(), 265.0);
-    EXPECT_EQ(v->ColorOutBakG(), clBtnFace);
-    EXPECT_EQ(v->DisplayType(), dtInt);
+)");
+    EXPECT_EQ(v.LeftSpace(), 50);
+    EXPECT_EQ(v.Precision(), 15);
+    EXPECT_EQ(v.LeftText(), "Left 'Space'");
+    EXPECT_EQ(v.Value(), 265.0);
+    EXPECT_EQ(v.ColorOutBakG(), clBtnFace);
+    EXPECT_EQ(v.DisplayType(), dtInt);
 }
 
 // While a label is read its writes draw nothing; the picture of its last
@@ -364,7 +370,7 @@ end
 TEST(VelmoLayout, AReadLabelShowsItsLastStateWithoutARedraw) {
     cltest::FixedSystemColors colors;
     THostControl host(nullptr);
-    ReadLayout(R"(object Host: THostControl
+    TVelmo& v = ReadLabelV(host, R"(object Host: THostControl
   Width = 300
   Height = 50
   Color = clAqua
@@ -377,11 +383,8 @@ TEST(VelmoLayout, AReadLabelShowsItsLastStateWithoutARedraw) {
     ColorLabBakG = clYellow
   end
 end
-)",
-               host);
-    auto* v = static_cast<TVelmo*>(host.FindComponent("V"));
-    ASSERT_NE(v, nullptr);
-    EXPECT_NE(v->Height(), 28);  // painted while read: the height follows the font
+)");
+    EXPECT_NE(v.Height(), 28);  // painted while read: the height follows the font
     EXPECT_EQ(cltest::SurfacePixel(host, 5, 3), ColorToRGB(clRed));
     EXPECT_EQ(cltest::SurfacePixel(host, 4 + 62, 4), ColorToRGB(clYellow));
     EXPECT_EQ(cltest::SurfacePixel(host, 250, 3), ColorToRGB(clAqua));
