@@ -263,8 +263,6 @@ public:
     explicit TControlCanvas(TControl& control) : control_(control) {}
     /// While the parent redraws an area, drawing is limited to it.
     void SetAreaClip(const std::optional<QRect>& area) { area_ = area; }
-    /// True once when drawing was held back since the last call (see Acquire).
-    bool TakeHeldBack() { return std::exchange(heldBack_, false); }
 
 protected:
     /// The parent's surface at the control's bounds (or a windowed control's own),
@@ -277,6 +275,10 @@ protected:
     void Flushed(const QRect& imageArea) override;
 
 private:
+    friend class TGraphicControl;
+    // True once when drawing was held back since the last call (see Acquire).
+    bool TakeHeldBack() { return std::exchange(heldBack_, false); }
+
     TControl& control_;
     std::optional<QRect> area_;
     bool heldBack_ = false;
