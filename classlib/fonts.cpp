@@ -60,9 +60,7 @@ void TFont::SetStyle(TFontStyles style) {
 }
 
 void TFont::SetColor(TColor color) {
-    if (color == color_) return;
-    color_ = color;
-    Changed();
+    Store(color_, color);
 }
 
 bool TFont::operator==(const TFont& o) const {

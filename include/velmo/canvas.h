@@ -71,12 +71,7 @@ public:
     /// The colour (default clBlack).
     TColor Color() const { return color_; }
     /// Sets the colour.
-    void SetColor(TColor c) {
-        if (c != color_) {
-            color_ = c;
-            Changed();
-        }
-    }
+    void SetColor(TColor c) { Store(color_, c); }
     /// Width in pixels (default 1).
     int Width() const { return width_; }
     /// Values below 1 become 1.
@@ -89,12 +84,7 @@ public:
     /// The style (default psSolid).
     TPenStyle Style() const { return style_; }
     /// Sets the style.
-    void SetStyle(TPenStyle s) {
-        if (s != style_) {
-            style_ = s;
-            Changed();
-        }
-    }
+    void SetStyle(TPenStyle s) { Store(style_, s); }
 
 private:
     TColor color_ = clBlack;
@@ -111,21 +101,11 @@ public:
     /// The colour (default clWhite).
     TColor Color() const { return color_; }
     /// Sets the colour.
-    void SetColor(TColor c) {
-        if (c != color_) {
-            color_ = c;
-            Changed();
-        }
-    }
+    void SetColor(TColor c) { Store(color_, c); }
     /// The style (default bsSolid).
     TBrushStyle Style() const { return style_; }
     /// Sets the style.
-    void SetStyle(TBrushStyle s) {
-        if (s != style_) {
-            style_ = s;
-            Changed();
-        }
-    }
+    void SetStyle(TBrushStyle s) { Store(style_, s); }
 
 private:
     TColor color_ = clWhite;

@@ -25,6 +25,13 @@ public:
 protected:
     /// Fires OnChange.
     void Changed() { OnChange(this); }
+    /// Stores `value` in `field` and fires OnChange, unless they are equal.
+    template <class T>
+    void Store(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        Changed();
+    }
 };
 
 /// A style of a font; TFontStyles holds them as bits.
