@@ -431,6 +431,7 @@ void TWinControl::InsertControl(TControl* control) {
         tabList_.push_back(w);
         if (w->Widget() != nullptr && Widget() != nullptr) {
             w->Widget()->setParent(Widget());
+            w->SyncTextColor();
             w->Widget()->setGeometry(ClampedBounds(*w));
             w->Widget()->setVisible(w->Visible());
         }
@@ -559,21 +560,52 @@ void TWinControl::ApplyFont() {
     QWidget* w = Widget();
     if (w == nullptr) return;
     // Qt resolves a font or palette and hands it down the widget tree at
-    // every set, changed or not; a font or colour already given is not given again.
+    // every set, changed or not; a font already given is not given again.
     TWidgetState& s = *state_;
     const QFont& font = Font().Handle();
     if (!s.font || !font.isCopyOf(*s.font)) {
         w->setFont(font);
         s.font = font;
     }
+    SyncTextColor();
+}
+
+namespace {
+
+constexpr QPalette::ColorGroup kTextGroups[] = {QPalette::Active, QPalette::Inactive};
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::ButtonText,
+                                              QPalette::Text};
+
+bool ShowsTextIn(const QPalette& palette, const QColor& color) {
+    for (QPalette::ColorGroup g : kTextGroups)
+        for (QPalette::ColorRole r : kTextRoles)
+            if (palette.color(g, r) != color) return false;
+    return true;
+}
+
+}  // namespace
+
+void TWinControl::SyncTextColor() {
+    QWidget* w = Widget();
+    if (w == nullptr) return;
+    TWidgetState& s = *state_;
     const QColor color = ToQColor(Font().Color());
-    if (s.textColor == color) return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-    s.textColor = color;
+    // A widget's own palette is merged with its parent's again whenever
+    // either changes and whenever the widget is placed: a widget that shows
+    // the right colour by inheritance is given none. Disabled text stays the
+    // style's.
+    if (s.textColor ? *s.textColor != color : !ShowsTextIn(w->palette(), color)) {
+        QPalette pal = w->palette();
+        for (QPalette::ColorGroup g : kTextGroups)
+            for (QPalette::ColorRole r : kTextRoles) pal.setColor(g, r, color);
+        w->setPalette(pal);
+        s.textColor = color;
+    } else if (s.textColor) {
+        return;  // a colour of its own, unchanged: nothing below it changes
+    }
+    // What this widget shows, its children without a colour of their own show too.
+    for (TControl* c : controls_)
+        if (c->Is<TWinControl>()) static_cast<TWinControl*>(c)->SyncTextColor();
 }
 
 void TWinControl::FontChanged() {

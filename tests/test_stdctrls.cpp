@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -575,6 +576,62 @@ TEST(StdCtrlsLayout, EveryFontChangeReachesTheWidget) {
         for (QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
             EXPECT_EQ(w.palette().color(role), velmo::ToQColor(s.color));
+    }
+}
+
+// Each control shows its own text colour, whatever its parents show, as the
+// colours change and as the control moves between parents.
+TEST(StdCtrlsLayout, AControlShowsItsOwnTextColourWhateverItsParentsShow) {
+    velmo::THostControl host(nullptr);
+    host.SetName("host");
+    auto add = [&](auto* control, const char* name, velmo::TWinControl* parent) {
+        control->SetName(name);
+        control->SetParent(parent);
+        return control;
+    };
+    auto* group = add(new velmo::TGroupBox(&host), "group", &host);
+    auto* other = add(new velmo::TGroupBox(&host), "other", &host);
+    auto* radio = add(new velmo::TRadioButton(&host), "radio", group);
+    auto* inner = add(new velmo::TGroupBox(&host), "inner", group);
+    // Fonts of their own in the default colour, which they show by inheritance.
+    auto* deep = add(new velmo::TRadioButton(&host), "deep", inner);
+    deep->Font().SetHeight(-15);
+    auto* lone = add(new velmo::TRadioButton(&host), "lone", nullptr);
+    lone->Font().SetHeight(-15);
+    const velmo::TWinControl* all[] = {&host, group, other, radio, inner, deep, lone};
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"host red: all but deep follow", [&] { host.Font().SetColor(velmo::clRed); }},
+        {"radio black of its own", [&] { radio->Font().SetColor(velmo::clBlack); }},
+        {"group blue", [&] { group->Font().SetColor(velmo::clBlue); }},
+        {"inner red of its own", [&] { inner->Font().SetColor(velmo::clRed); }},
+        {"host back to the default", [&] { host.Font().SetColor(velmo::clWindowText); }},
+        {"other green", [&] { other->Font().SetColor(velmo::clLime); }},
+        {"lone into other", [&] { lone->SetParent(other); }},
+        {"radio into other", [&] { radio->SetParent(other); }},
+        {"radio takes its parent's font again", [&] { radio->SetParentFont(true); }},
+        {"inner into other, radio into inner",
+         [&] {
+             inner->SetParent(other);
+             radio->SetParent(inner);
+         }},
+        {"other back to the default", [&] { other->Font().SetColor(velmo::clWindowText); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (const velmo::TWinControl* c : all) {
+            SCOPED_TRACE(c->Name());
+            const QPalette& palette = c->Widget()->palette();
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+                for (QPalette::ColorRole role :
+                     {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                    EXPECT_EQ(palette.color(g, role), velmo::ToQColor(c->Font().Color()));
+        }
     }
 }
 

@@ -39,7 +39,8 @@ struct TWidgetState {
     QRect surfaceRect;
     QRegion invalid;
     TGraphicControl* mouseCapture = nullptr;
-    // What ApplyFont last gave the widget.
+    // What ApplyFont last gave the widget: its font, and its text colour
+    // unless it shows its parent's.
     std::optional<QFont> font;
     std::optional<QColor> textColor;
 };

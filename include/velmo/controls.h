@@ -417,6 +417,8 @@ private:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void CollectTabOrder(std::vector<TWinControl*>& out) const;
+    // Gives the widget its text colour where it does not inherit it.
+    void SyncTextColor();
     TWinControl* TopLevel();
 
     std::unique_ptr<TWidgetState> state_;  // the widget, the surface and what is to be redrawn
