@@ -431,7 +431,7 @@ void TWinControl::InsertControl(TControl* control) {
         tabList_.push_back(w);
         if (w->Widget() != nullptr && Widget() != nullptr) {
             w->Widget()->setParent(Widget());
-            w->SyncTextColor();
+            w->ApplyFont();
             w->Widget()->setGeometry(ClampedBounds(*w));
             w->Widget()->setVisible(w->Visible());
         }
@@ -556,20 +556,6 @@ void TWinControl::Repaint() {
     if (QWidget* w = Widget()) w->repaint();
 }
 
-void TWinControl::ApplyFont() {
-    QWidget* w = Widget();
-    if (w == nullptr) return;
-    // Qt resolves a font or palette and hands it down the widget tree at
-    // every set, changed or not; a font already given is not given again.
-    TWidgetState& s = *state_;
-    const QFont& font = Font().Handle();
-    if (!s.font || !font.isCopyOf(*s.font)) {
-        w->setFont(font);
-        s.font = font;
-    }
-    SyncTextColor();
-}
-
 namespace {
 
 constexpr QPalette::ColorGroup kTextGroups[] = {QPalette::Active, QPalette::Inactive};
@@ -585,27 +571,35 @@ bool ShowsTextIn(const QPalette& palette, const QColor& color) {
 
 }  // namespace
 
-void TWinControl::SyncTextColor() {
+void TWinControl::ApplyFont() {
     QWidget* w = Widget();
     if (w == nullptr) return;
+    // Qt merges a widget's own font and palette with its parent's again
+    // whenever either changes and whenever the widget is placed, and hands
+    // them down the widget tree: a widget that shows its control's font or
+    // text colour by inheritance is given none, and one given is not given
+    // again. Disabled text stays the style's.
     TWidgetState& s = *state_;
+    bool given = false;
+    const QFont& font = Font().Handle();
+    if (s.font ? !font.isCopyOf(*s.font) && font != *s.font : w->font() != font) {
+        w->setFont(font);
+        s.font = font;
+        given = true;
+    }
     const QColor color = ToQColor(Font().Color());
-    // A widget's own palette is merged with its parent's again whenever
-    // either changes and whenever the widget is placed: a widget that shows
-    // the right colour by inheritance is given none. Disabled text stays the
-    // style's.
     if (s.textColor ? *s.textColor != color : !ShowsTextIn(w->palette(), color)) {
         QPalette pal = w->palette();
         for (QPalette::ColorGroup g : kTextGroups)
             for (QPalette::ColorRole r : kTextRoles) pal.setColor(g, r, color);
         w->setPalette(pal);
         s.textColor = color;
-    } else if (s.textColor) {
-        return;  // a colour of its own, unchanged: nothing below it changes
+        given = true;
     }
-    // What this widget shows, its children without a colour of their own show too.
+    // What this widget shows now, its children show where they have nothing of their own.
+    if (!given && s.font && s.textColor) return;
     for (TControl* c : controls_)
-        if (c->Is<TWinControl>()) static_cast<TWinControl*>(c)->SyncTextColor();
+        if (c->Is<TWinControl>()) static_cast<TWinControl*>(c)->ApplyFont();
 }
 
 void TWinControl::FontChanged() {

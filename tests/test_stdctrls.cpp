@@ -579,9 +579,9 @@ TEST(StdCtrlsLayout, EveryFontChangeReachesTheWidget) {
     }
 }
 
-// Each control shows its own text colour, whatever its parents show, as the
-// colours change and as the control moves between parents.
-TEST(StdCtrlsLayout, AControlShowsItsOwnTextColourWhateverItsParentsShow) {
+// Each control shows its own font and text colour, whatever its parents show,
+// as fonts and colours change and as the control moves between parents.
+TEST(StdCtrlsLayout, AControlShowsItsOwnFontWhateverItsParentsShow) {
     velmo::THostControl host(nullptr);
     host.SetName("host");
     auto add = [&](auto* control, const char* name, velmo::TWinControl* parent) {
@@ -610,6 +610,9 @@ TEST(StdCtrlsLayout, AControlShowsItsOwnTextColourWhateverItsParentsShow) {
         {"group blue", [&] { group->Font().SetColor(velmo::clBlue); }},
         {"inner red of its own", [&] { inner->Font().SetColor(velmo::clRed); }},
         {"host back to the default", [&] { host.Font().SetColor(velmo::clWindowText); }},
+        {"host as large as deep", [&] { host.Font().SetHeight(-15); }},
+        {"host larger: all but deep and lone follow", [&] { host.Font().SetHeight(-20); }},
+        {"deep bold", [&] { deep->Font().SetStyle(velmo::StyleBit(velmo::fsBold)); }},
         {"other green", [&] { other->Font().SetColor(velmo::clLime); }},
         {"lone into other", [&] { lone->SetParent(other); }},
         {"radio into other", [&] { radio->SetParent(other); }},
@@ -626,6 +629,7 @@ TEST(StdCtrlsLayout, AControlShowsItsOwnTextColourWhateverItsParentsShow) {
         step.change();
         for (const velmo::TWinControl* c : all) {
             SCOPED_TRACE(c->Name());
+            EXPECT_EQ(c->Widget()->font(), c->Font().Handle());
             const QPalette& palette = c->Widget()->palette();
             for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
                 for (QPalette::ColorRole role :

@@ -39,8 +39,8 @@ struct TWidgetState {
     QRect surfaceRect;
     QRegion invalid;
     TGraphicControl* mouseCapture = nullptr;
-    // What ApplyFont last gave the widget: its font, and its text colour
-    // unless it shows its parent's.
+    // The font and text colour ApplyFont gave the widget; none while it
+    // shows its parent's.
     std::optional<QFont> font;
     std::optional<QColor> textColor;
 };

@@ -406,7 +406,8 @@ protected:
     /// parent (form, group box, host) says no: a click on it leaves the focus
     /// with the control that has it.
     virtual bool TakesFocusOnClick() const { return true; }
-    /// Gives the widget the font and its text colour.
+    /// Gives the widget the font and its text colour, where it does not
+    /// show them by inheritance, and does the same for the children.
     virtual void ApplyFont();
     /// A child control came, went, moved, resized, appeared or disappeared.
     virtual void ControlsChanged() {}
@@ -417,8 +418,6 @@ private:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void CollectTabOrder(std::vector<TWinControl*>& out) const;
-    // Gives the widget its text colour where it does not inherit it.
-    void SyncTextColor();
     TWinControl* TopLevel();
 
     std::unique_ptr<TWidgetState> state_;  // the widget, the surface and what is to be redrawn
