@@ -48,7 +48,16 @@ public:
     /// A callable bound to the published `method` of `data`, as the layout reader
     /// binds it; a layout writer stores `method`. The event does not own `data`.
     TEvent(Fn fn, TObject* data, std::string method)
-        : fn_(std::move(fn)), data_(data), method_(std::move(method)) {}
+        : fn_(std::move(fn)), binding_(new Binding{data, std::move(method)}) {}
+    TEvent(const TEvent& other)
+        : fn_(other.fn_), binding_(other.binding_ ? new Binding(*other.binding_) : nullptr) {}
+    TEvent(TEvent&&) noexcept = default;
+    TEvent& operator=(const TEvent& other) {
+        if (this != &other) *this = TEvent(other);
+        return *this;
+    }
+    TEvent& operator=(TEvent&&) noexcept = default;
+    ~TEvent() = default;
 
     /// True when a callable is assigned.
     explicit operator bool() const { return static_cast<bool>(fn_); }
@@ -57,14 +66,21 @@ public:
         if (fn_) fn_(args...);
     }
     /// The object the event was bound to; null for a plain callable.
-    TObject* Data() const { return data_; }
+    TObject* Data() const { return binding_ ? binding_->data : nullptr; }
     /// The name of the published method bound; empty for a plain callable.
-    const std::string& MethodName() const { return method_; }
+    const std::string& MethodName() const {
+        static const std::string none;
+        return binding_ ? binding_->method : none;
+    }
 
 private:
+    // Apart: most events are never bound by a layout, and every control has several.
+    struct Binding {
+        TObject* data;
+        std::string method;
+    };
     Fn fn_;
-    TObject* data_ = nullptr;
-    std::string method_;
+    std::unique_ptr<Binding> binding_;
 };
 
 /// The mouse button of a mouse event.
