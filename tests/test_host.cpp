@@ -117,6 +117,24 @@ TEST_F(HostTest, BoundsAndSurfaceFollowTheGeometryTheLayoutGives) {
     }
 }
 
+// A layout read into a host on the screen is drawn whole at the next paint.
+TEST_F(HostTest, AHostOnTheScreenDrawsWhatALayoutReadIntoIt) {
+    Embedded e(Embedded::kInLayout);
+    e.window->resize(400, 200);
+    e.Show();
+    QWidget& w = *e.host->Widget();
+    w.repaint();  // nothing of it is left to redraw
+    velmo::ReadLayout(
+        "object Host: THostControl\n"
+        "  object Bevel1: TBevel\n    Left = 220\n    Top = 8\n    Width = 40\n"
+        "    Height = 30\n  end\n"
+        "end\n",
+        *e.host);
+    w.repaint();
+    EXPECT_EQ(cltest::SurfacePixel(*e.host, 220, 8), velmo::ColorToRGB(velmo::clBtnShadow));
+    EXPECT_EQ(cltest::SurfacePixel(*e.host, 259, 37), velmo::ColorToRGB(velmo::clBtnHighlight));
+}
+
 // Either side may go first; run under AddressSanitizer this shows double
 // deletes and dangling pointers.
 TEST_F(HostTest, QtParentAndHostMayBeDestroyedInEitherOrder) {

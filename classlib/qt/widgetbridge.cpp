@@ -112,6 +112,15 @@ QRect TWidgetBridge::SurfaceRect(const TWinControl& control) {
 void TWidgetBridge::InvalidateRect(TWinControl& control, const QRect& area) {
     if (area.isEmpty()) return;
     TWidgetState& s = *control.state_;
+    // While a window is read, each control placed in it or moved would add
+    // a piece to the region, at a cost that grows with the pieces; it is
+    // all redrawn once read anyway.
+    if (control.IsLoading()) {
+        if (s.allInvalid) return;
+        s.allInvalid = true;
+        if (s.widget != nullptr) s.widget->update();
+        return;
+    }
     s.invalid += area;
     if (s.widget != nullptr) s.widget->update(area);
 }
@@ -121,8 +130,9 @@ void TWidgetBridge::RenderInvalid(TWinControl& control) {
     TWidgetState& s = *control.state_;
     // Painting a control may change its height and invalidate more; take
     // what is invalid now and leave the rest for the next paint.
-    QRegion todo = s.invalid & QRegion(s.surfaceRect);
+    QRegion todo = s.allInvalid ? QRegion(s.surfaceRect) : s.invalid & QRegion(s.surfaceRect);
     s.invalid = QRegion();
+    s.allInvalid = false;
     if (todo.isEmpty()) return;
     {
         QPainter p(&surface);

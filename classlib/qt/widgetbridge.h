@@ -38,6 +38,7 @@ struct TWidgetState {
     QImage surface;
     QRect surfaceRect;
     QRegion invalid;
+    bool allInvalid = false;  // the whole client area, whatever `invalid` holds
     TGraphicControl* mouseCapture = nullptr;
     // The font and text colour ApplyFont gave the widget; none while it
     // shows its parent's.
