@@ -49,15 +49,18 @@ public:
     /// binds it; a layout writer stores `method`. The event does not own `data`.
     TEvent(Fn fn, TObject* data, std::string method)
         : fn_(std::move(fn)), binding_(new Binding{data, std::move(method)}) {}
+    /// The same callable, bound to the same method.
     TEvent(const TEvent& other)
         : fn_(other.fn_), binding_(other.binding_ ? new Binding(*other.binding_) : nullptr) {}
+    /// Takes the callable and binding of `other`.
     TEvent(TEvent&&) noexcept = default;
+    /// The callable and binding of `other`.
     TEvent& operator=(const TEvent& other) {
         if (this != &other) *this = TEvent(other);
         return *this;
     }
+    /// Takes the callable and binding of `other`.
     TEvent& operator=(TEvent&&) noexcept = default;
-    ~TEvent() = default;
 
     /// True when a callable is assigned.
     explicit operator bool() const { return static_cast<bool>(fn_); }
