@@ -80,6 +80,26 @@ QRect DeviceRect(const QRect& logical, double ratio) {
                  edge(logical.y() + logical.height()) - top);
 }
 
+namespace {
+
+void FillArea(QPainter& p, const QRect& r, TColor color) {
+    // As a QRectF: under a fractional device pixel ratio Qt rounds a QRect's
+    // position and size apart, and neighbouring fills would overlap.
+    if (r.width() > 0 && r.height() > 0) p.fillRect(QRectF(r), ToQColor(color));
+}
+
+// The border of `r`, `width` pixels wide, as four fills that do not overlap.
+void FrameArea(QPainter& p, const QRect& r, int width, TColor color) {
+    const int w = r.width();
+    const int h = r.height();
+    FillArea(p, QRect(r.x(), r.y(), w, width), color);
+    FillArea(p, QRect(r.x(), r.y() + h - width, w, width), color);
+    FillArea(p, QRect(r.x(), r.y() + width, width, h - 2 * width), color);
+    FillArea(p, QRect(r.x() + w - width, r.y() + width, width, h - 2 * width), color);
+}
+
+}  // namespace
+
 // --- TCanvas ---------------------------------------------------------------
 
 const TClassInfo& TCanvas::StaticClass() {
@@ -163,12 +183,6 @@ int TCanvas::CellAscent() {
     return cellAscent_;
 }
 
-void TCanvas::FillArea(QPainter& p, const QRect& r, TColor color) {
-    // As a QRectF: under a fractional device pixel ratio Qt rounds a QRect's
-    // position and size apart, and neighbouring fills would overlap.
-    if (r.width() > 0 && r.height() > 0) p.fillRect(QRectF(r), ToQColor(color));
-}
-
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
@@ -193,12 +207,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     }
     if (brush_.Style() == bsSolid)
         FillArea(*p, QRect(x1 + pw, y1 + pw, w - 2 * pw, h - 2 * pw), brush_.Color());
-    if (pw <= 0) return;
-    TColor c = pen_.Color();
-    FillArea(*p, QRect(x1, y1, w, pw), c);
-    FillArea(*p, QRect(x1, y2 - pw, w, pw), c);
-    FillArea(*p, QRect(x1, y1 + pw, pw, h - 2 * pw), c);
-    FillArea(*p, QRect(x2 - pw, y1 + pw, pw, h - 2 * pw), c);
+    if (pw > 0) FrameArea(*p, QRect(x1, y1, w, h), pw, pen_.Color());
 }
 
 void TCanvas::FillRect(const TRect& r) {
@@ -210,13 +219,8 @@ void TCanvas::FillRect(const TRect& r) {
 void TCanvas::FrameRect(const TRect& r) {
     Session p(*this);
     if (!p) return;
-    QRect q = r.ToQRect();
-    if (q.width() <= 0 || q.height() <= 0) return;
-    TColor c = brush_.Color();
-    FillArea(*p, QRect(q.left(), q.top(), q.width(), 1), c);
-    FillArea(*p, QRect(q.left(), q.bottom(), q.width(), 1), c);
-    FillArea(*p, QRect(q.left(), q.top(), 1, q.height()), c);
-    FillArea(*p, QRect(q.right(), q.top(), 1, q.height()), c);
+    const QRect q = r.ToQRect();
+    if (q.width() > 0 && q.height() > 0) FrameArea(*p, q, 1, brush_.Color());
 }
 
 void TCanvas::DrawFocusRect(const TRect& r) {

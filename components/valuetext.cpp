@@ -460,13 +460,6 @@ public:
     char* At() { return buf_ + len_; }
     void MoveTo(const char* end) { len_ = static_cast<int>(end - buf_); }
 
-    std::string Text() const {
-        if (sepAt_ < 0) return std::string(buf_, static_cast<std::size_t>(len_));
-        std::string out;
-        Join(out);
-        return out;
-    }
-
     std::string_view View(TValueTextBuffer& storage) const {
         if (sepAt_ < 0) return std::string_view(buf_, static_cast<std::size_t>(len_));
         storage.longText.clear();
@@ -756,15 +749,7 @@ std::string_view OutcomeText(Outcome outcome, std::string_view overflowIndicator
 std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
                             const std::string& OverflowIndicator) {
     TValueTextBuffer storage;
-    if (DisplayType == dtZeroInt) {
-        const int length = ZeroIntText(storage.text, Value, Precision);
-        if (length < 0) return OverflowIndicator;
-        return std::string(storage.text, static_cast<std::size_t>(length));
-    }
-    TextBuffer t(storage);
-    const Outcome outcome = Compose(t, Value, DisplayType, Precision);
-    if (outcome == Outcome::Digits) return t.Text();
-    return std::string(OutcomeText(outcome, OverflowIndicator));
+    return std::string(FormatValueText(storage, Value, DisplayType, Precision, OverflowIndicator));
 }
 
 std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,

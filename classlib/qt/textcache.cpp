@@ -113,6 +113,14 @@ int TextCache::Sign(char c) {
     return c != '\0' && at != nullptr ? static_cast<int>(at - kNumeral) : -1;
 }
 
+std::size_t TextCache::PairAt(const int* sign, std::size_t i) {
+    return static_cast<std::size_t>(sign[i] * kSigns + sign[i + 1]);
+}
+
+std::size_t TextCache::TripleAt(const int* sign, std::size_t i) {
+    return PairAt(sign, i) * kSigns + static_cast<std::size_t>(sign[i + 2]);
+}
+
 bool TextCache::Numeral(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return Sign(c) >= 0; });
@@ -139,10 +147,8 @@ void TextCache::Numeral(Entry& e) {
         free = free && face.known[static_cast<std::size_t>(sign[i])];
     }
     for (std::size_t i = 0; free && i + 1 < n; ++i) {
-        free = face.pairs[static_cast<std::size_t>(sign[i] * kSigns + sign[i + 1])];
-        if (free && i + 2 < n)
-            free = face.triples[static_cast<std::size_t>((sign[i] * kSigns + sign[i + 1]) * kSigns +
-                                                         sign[i + 2])];
+        free = face.pairs[PairAt(sign, i)];
+        if (free && i + 2 < n) free = face.triples[TripleAt(sign, i)];
     }
     if (free) {
         QList<quint32> glyphs(static_cast<qsizetype>(n));
@@ -196,10 +202,8 @@ void TextCache::Numeral(Entry& e) {
     }
     face.raw = runs[0].rawFont();
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        face.pairs[static_cast<std::size_t>(sign[i] * kSigns + sign[i + 1])] = true;
-        if (i + 2 < n)
-            face.triples[static_cast<std::size_t>((sign[i] * kSigns + sign[i + 1]) * kSigns +
-                                                  sign[i + 2])] = true;
+        face.pairs[PairAt(sign, i)] = true;
+        if (i + 2 < n) face.triples[TripleAt(sign, i)] = true;
     }
 }
 

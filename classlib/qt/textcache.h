@@ -101,6 +101,9 @@ private:
     static constexpr std::int64_t kUnit = 64;
     static std::int64_t Units(qreal v);
     static int Sign(char c);
+    // The bits of the pair and the triple of signs that start at sign[i].
+    static std::size_t PairAt(const int* sign, std::size_t i);
+    static std::size_t TripleAt(const int* sign, std::size_t i);
     static bool Numeral(std::string_view text);
     Face& FaceOf(const QFont& font);
     // Sets a number text side by side when that is known to be exact, else

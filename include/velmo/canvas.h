@@ -236,7 +236,6 @@ private:
     class Session;
     QPainter& Begin();
     void End();
-    void FillArea(QPainter& p, const QRect& r, TColor color);
     const QFontMetrics& Metrics();
     // The cell height and ascent of the current font, as Metrics() gives them.
     int CellHeight();
