@@ -322,13 +322,13 @@ TCanvas::Target TControlCanvas::Acquire() {
         heldBack_ = true;
         return Target{nullptr, QPoint(0, 0), QRect()};
     }
-    QImage& surface = TWidgetBridge::Surface(*host);
+    const TDrawingPlace place = TWidgetBridge::DrawingPlace(*host);
+    if (place.image == nullptr) return Target{nullptr, QPoint(0, 0), QRect()};
     // The control's place in the host's client area, and what of the client
-    // area can be drawn on: the surface's part, and the area being redrawn.
+    // area can be drawn on: the part the image holds, and the area being redrawn.
     const qint64 left = host == &control_ ? 0 : control_.Left();
     const qint64 top = host == &control_ ? 0 : control_.Top();
-    const QRect held = TWidgetBridge::SurfaceRect(*host);
-    QRect open = held;
+    QRect open = place.held;
     if (area_) open &= *area_;
     // In the control's own coordinates, computed wide: it may lie far out.
     const qint64 x0 = std::max<qint64>(open.left() - left, 0);
@@ -336,9 +336,9 @@ TCanvas::Target TControlCanvas::Acquire() {
     const qint64 x1 = std::min<qint64>(open.left() + qint64{open.width()} - left, control_.Width());
     const qint64 y1 = std::min<qint64>(open.top() + qint64{open.height()} - top, control_.Height());
     // Nothing of it shows: an empty clip at an origin that nothing overflows.
-    if (open.isEmpty() || x0 >= x1 || y0 >= y1) return Target{&surface, QPoint(0, 0), QRect()};
-    const QPoint origin(ClampToInt(left - held.left()), ClampToInt(top - held.top()));
-    return Target{&surface, origin,
+    if (open.isEmpty() || x0 >= x1 || y0 >= y1) return Target{place.image, QPoint(0, 0), QRect()};
+    const QPoint origin(ClampToInt(left + place.origin.x()), ClampToInt(top + place.origin.y()));
+    return Target{place.image, origin,
                   QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                         static_cast<int>(y1 - y0))};
 }

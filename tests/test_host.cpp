@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <velmo/buttons.h>
 #include <velmo/colsel.h>
+#include <velmo/extctrls.h>
 #include <velmo/forms.h>
 #include <velmo/layout.h>
 #include <velmo/stdctrls.h>
@@ -8,7 +9,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -123,7 +126,8 @@ TEST_F(HostTest, AHostOnTheScreenDrawsWhatALayoutReadIntoIt) {
     e.window->resize(400, 200);
     e.Show();
     QWidget& w = *e.host->Widget();
-    w.repaint();  // nothing of it is left to redraw
+    velmo::TWidgetBridge::Surface(*e.host);  // the host already has its surface
+    w.repaint();                             // nothing of it is left to redraw
     velmo::ReadLayout(
         "object Host: THostControl\n"
         "  object Bevel1: TBevel\n    Left = 220\n    Top = 8\n    Width = 40\n"
@@ -133,6 +137,102 @@ TEST_F(HostTest, AHostOnTheScreenDrawsWhatALayoutReadIntoIt) {
     w.repaint();
     EXPECT_EQ(cltest::SurfacePixel(*e.host, 220, 8), velmo::ColorToRGB(velmo::clBtnShadow));
     EXPECT_EQ(cltest::SurfacePixel(*e.host, 259, 37), velmo::ColorToRGB(velmo::clBtnHighlight));
+}
+
+// A window on the screen paints its graphic controls straight into the
+// picture Qt paints it in, without a surface of its own, until something
+// draws on it outside a paint; every way of reading the window shows the
+// picture the surface would hold.
+TEST_F(HostTest, AWindowOnTheScreenPaintsWithoutASurfaceWhatTheSurfaceWouldHold) {
+    using Picture = std::function<QImage(QWidget & host)>;
+    const struct {
+        const char* name;
+        Picture picture;
+        bool straight;  // painted without a surface
+    } cases[] = {
+        {"screen",
+         [](QWidget& host) {
+             QWidget& window = *host.window();
+             const QImage all = window.screen()->grabWindow(window.winId()).toImage();
+             return all.copy(QRect(host.mapTo(&window, QPoint(0, 0)), host.size()));
+         },
+         true},
+        {"grab", [](QWidget& host) { return host.grab().toImage(); }, true},
+        {"render into a painter's image",
+         [](QWidget& host) {
+             QImage image(host.size(), QImage::Format_RGB32);
+             image.fill(Qt::black);
+             host.render(&image);
+             return image;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Embedded e(Embedded::kInLayout);
+        e.velmo->SetColorLabBakG(velmo::clAqua);
+        e.window->resize(300, 120);
+        e.Show();
+        QWidget& w = *e.host->Widget();
+        w.repaint();
+        QImage shown = c.picture(w).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(velmo::TWidgetBridge::SurfaceRect(*e.host).isEmpty(), c.straight);
+        QImage surface =
+            velmo::TWidgetBridge::Surface(*e.host).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), surface.size());
+        // The selector's widget lies above the surface.
+        for (QImage* image : {&shown, &surface}) {
+            QPainter p(image);
+            p.fillRect(e.selector->BoundsRect().ToQRect(), Qt::black);
+        }
+        EXPECT_TRUE(shown == surface);
+        EXPECT_GT(e.CountInVelmo(velmo::clAqua), 0);
+    }
+}
+
+// A group box draws its frame itself; its graphic children go over it in
+// their own areas only, with or without a surface.
+TEST_F(HostTest, AGroupBoxShowsItsGraphicChildrenTheSameWithOrWithoutASurface) {
+    Embedded e(Embedded::kInLayout);
+    auto* box = new velmo::TGroupBox(e.host.get());
+    box->SetParent(e.host.get());
+    box->SetBounds(8, 76, 180, 60);
+    box->SetCaption("Box");
+    auto* bevel = new velmo::TBevel(box);
+    bevel->SetParent(box);
+    bevel->SetBounds(10, 20, 60, 30);
+    auto* readout = new velmo::TVelmo(box);
+    readout->SetParent(box);
+    readout->SetBounds(80, 20, 90, 28);
+    readout->SetColorLabBakG(velmo::clAqua);
+    e.window->resize(300, 200);
+    e.Show();
+    QWidget& w = *box->Widget();
+    const QImage straight = w.grab().toImage();
+    EXPECT_TRUE(velmo::TWidgetBridge::SurfaceRect(*box).isEmpty());
+    velmo::TWidgetBridge::Surface(*box);
+    const QImage held = w.grab().toImage();
+    EXPECT_TRUE(straight == held);
+}
+
+// Once on the screen, a change draws at once, and the window shows it.
+TEST_F(HostTest, AChangeOnTheScreenDrawsAtOnceAndShows) {
+    Embedded e(Embedded::kQtChild);
+    e.window->resize(300, 120);
+    e.Show();
+    QWidget& w = *e.host->Widget();
+    w.repaint();
+    e.velmo->SetColorLabBakG(velmo::clLime);
+    EXPECT_GT(e.CountInVelmo(velmo::clLime), 0);  // before any paint
+    w.repaint();
+    QWidget& window = *e.window;
+    const QImage all = window.screen()->grabWindow(window.winId()).toImage();
+    const QPoint at = w.mapTo(&window, QPoint(e.velmo->Left(), e.velmo->Top()));
+    int lime = 0;
+    for (int y = 0; y < e.velmo->Height(); ++y)
+        for (int x = 0; x < e.velmo->Width(); ++x)
+            lime += cltest::ImagePixel(all, at.x() + x, at.y() + y) == velmo::clLime;
+    EXPECT_EQ(lime, e.CountInVelmo(velmo::clLime));
 }
 
 // Either side may go first; run under AddressSanitizer this shows double

@@ -4,10 +4,12 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace velmo {
@@ -84,25 +86,40 @@ Qt::FocusPolicy TWidgetBridge::FocusPolicy(const TWinControl& control) {
     return control.tabStop_ ? Qt::TabFocus : Qt::NoFocus;
 }
 
-QImage& TWidgetBridge::Surface(TWinControl& control) {
+bool TWidgetBridge::EnsureSurface(TWinControl& control) {
     TWidgetState& s = *control.state_;
     QRect area = ShownClientRect(control);
     if (area.isEmpty()) area = QRect(0, 0, 1, 1);
     // At the ratio of the screen the widget is on now: it changes when the
     // window moves to a screen of another density.
     const double ratio = s.widget != nullptr ? s.widget->devicePixelRatioF() : ScreenPixelRatio();
-    if (area != s.surfaceRect || s.surface.isNull() || s.surface.devicePixelRatio() != ratio) {
-        QImage fresh(DeviceSize(area.size(), ratio), QImage::Format_RGB32);
-        fresh.setDevicePixelRatio(ratio);
-        QPainter p(&fresh);
-        p.translate(-area.topLeft());
-        PaintBackground(control, p, area);
-        p.end();
-        s.surface = std::move(fresh);
-        s.surfaceRect = area;
-        s.invalid = QRegion(area);
-    }
-    return s.surface;
+    if (area == s.surfaceRect && !s.surface.isNull() && s.surface.devicePixelRatio() == ratio)
+        return false;
+    QImage fresh(DeviceSize(area.size(), ratio), QImage::Format_RGB32);
+    fresh.setDevicePixelRatio(ratio);
+    QPainter p(&fresh);
+    p.translate(-area.topLeft());
+    PaintBackground(control, p, area);
+    p.end();
+    s.surface = std::move(fresh);
+    s.surfaceRect = area;
+    s.invalid = QRegion(area);
+    return true;
+}
+
+QImage& TWidgetBridge::Surface(TWinControl& control) {
+    if (EnsureSurface(control)) RenderInvalid(control);
+    return control.state_->surface;
+}
+
+TDrawingPlace TWidgetBridge::DrawingPlace(TWinControl& control) {
+    TWidgetState& s = *control.state_;
+    if (s.paintImage != nullptr) return {s.paintImage, s.paintOrigin, s.paintArea};
+    // Nothing drawn on a window off the screen would be seen: its first
+    // paint draws it all.
+    if (s.surface.isNull() && (s.widget == nullptr || !s.widget->isVisible())) return {};
+    EnsureSurface(control);
+    return {&s.surface, -s.surfaceRect.topLeft(), s.surfaceRect};
 }
 
 QRect TWidgetBridge::SurfaceRect(const TWinControl& control) {
@@ -125,20 +142,7 @@ void TWidgetBridge::InvalidateRect(TWinControl& control, const QRect& area) {
     if (s.widget != nullptr) s.widget->update(area);
 }
 
-void TWidgetBridge::RenderInvalid(TWinControl& control) {
-    QImage& surface = Surface(control);
-    TWidgetState& s = *control.state_;
-    // Painting a control may change its height and invalidate more; take
-    // what is invalid now and leave the rest for the next paint.
-    QRegion todo = s.allInvalid ? QRegion(s.surfaceRect) : s.invalid & QRegion(s.surfaceRect);
-    s.invalid = QRegion();
-    s.allInvalid = false;
-    if (todo.isEmpty()) return;
-    {
-        QPainter p(&surface);
-        p.translate(-s.surfaceRect.topLeft());
-        for (const QRect& r : todo) PaintBackground(control, p, r);
-    }
+void TWidgetBridge::PaintGraphicChildren(TWinControl& control, const QRegion& area) {
     std::vector<TControl*> snapshot = control.controls_;
     for (TControl* c : snapshot) {
         if (c->Is<TWinControl>() || !c->Visible()) continue;
@@ -147,11 +151,11 @@ void TWidgetBridge::RenderInvalid(TWinControl& control) {
             continue;
         auto* g = static_cast<TGraphicControl*>(c);
         QRect bounds = ClampedBounds(*g);
-        for (const QRect& r : todo) {
-            QRect area = r & bounds;
-            if (area.isEmpty()) continue;
+        for (const QRect& r : area) {
+            QRect part = r & bounds;
+            if (part.isEmpty()) continue;
             auto& canvas = static_cast<TControlCanvas&>(g->Canvas());
-            canvas.SetAreaClip(area);
+            canvas.SetAreaClip(part);
             try {
                 g->Paint();
             } catch (...) {
@@ -166,8 +170,81 @@ void TWidgetBridge::RenderInvalid(TWinControl& control) {
     }
 }
 
+void TWidgetBridge::RenderInvalid(TWinControl& control) {
+    EnsureSurface(control);
+    TWidgetState& s = *control.state_;
+    // Painting a control may change its height and invalidate more; take
+    // what is invalid now and leave the rest for the next paint.
+    QRegion todo = s.allInvalid ? QRegion(s.surfaceRect) : s.invalid & QRegion(s.surfaceRect);
+    s.invalid = QRegion();
+    s.allInvalid = false;
+    if (todo.isEmpty()) return;
+    {
+        QPainter p(&s.surface);
+        p.translate(-s.surfaceRect.topLeft());
+        for (const QRect& r : todo) PaintBackground(control, p, r);
+    }
+    PaintGraphicChildren(control, todo);
+}
+
+bool TWidgetBridge::PaintStraight(TWinControl& control, QWidget& widget, const QRegion& region,
+                                  bool surfaceIsBackground) {
+    // The image Qt paints the widget in (the window's backing store, or a
+    // grab's), and the widget's place on it.
+    QImage* image = nullptr;
+    QPoint origin;
+    {
+        QPainter probe(&widget);
+        QPaintEngine* engine = probe.paintEngine();
+        QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+        if (device == nullptr || device->devType() != QInternal::Image) return false;
+        image = static_cast<QImage*>(device);
+        const QTransform t = probe.deviceTransform();
+        const double ratio = image->devicePixelRatio();
+        if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return false;
+        const QPointF at(t.dx() / ratio, t.dy() / ratio);
+        origin = at.toPoint();
+        // The canvases draw at whole logical pixels.
+        if (std::abs(at.x() - origin.x()) > 1e-6 || std::abs(at.y() - origin.y()) > 1e-6)
+            return false;
+    }
+    // A painter of the caller's holds it (QWidget::render into a painter).
+    if (image->paintingActive()) return false;
+
+    QRegion todo = region & widget.rect();
+    if (!surfaceIsBackground) {
+        QRegion children;
+        for (TControl* c : control.controls_)
+            if (!c->Is<TWinControl>() && c->Visible()) children += ClampedBounds(*c);
+        todo &= children;
+    }
+    if (todo.isEmpty()) return true;
+    {
+        QPainter p(image);
+        p.translate(origin);
+        for (const QRect& r : todo) PaintBackground(control, p, r);
+    }
+    TWidgetState& s = *control.state_;
+    s.paintImage = image;
+    s.paintOrigin = origin;
+    s.paintArea = widget.rect();
+    // What was invalid is Qt's to repaint now; a surface made later starts
+    // all invalid.
+    s.invalid = QRegion();
+    s.allInvalid = false;
+    struct Done {
+        TWidgetState& s;
+        ~Done() { s.paintImage = nullptr; }
+    } done{s};
+    PaintGraphicChildren(control, todo);
+    return true;
+}
+
 void TWidgetBridge::Paint(TWinControl& control, QWidget& widget, const QRegion& region,
                           bool surfaceIsBackground) {
+    if (control.state_->surface.isNull() &&
+        PaintStraight(control, widget, region, surfaceIsBackground))
+        return;
     RenderInvalid(control);
     const TWidgetState& s = *control.state_;
     QPainter p(&widget);
@@ -203,7 +280,8 @@ void TWidgetBridge::Paint(TWinControl& control, QWidget& widget, const QRegion& 
 }
 
 void TWidgetBridge::Resized(TWinControl& control) {
-    Surface(control);
+    // A window without a surface paints what Qt asks of it at its new size.
+    if (!control.state_->surface.isNull()) EnsureSurface(control);
 }
 
 bool TWidgetBridge::Mouse(TWinControl& control, QEvent& event) {

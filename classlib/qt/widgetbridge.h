@@ -35,8 +35,13 @@ using TOwnerDrawState = std::uint8_t;  // as combobox.h declares it
 // what of it is to be redrawn.
 struct TWidgetState {
     QPointer<QWidget> widget;
-    QImage surface;
+    QImage surface;  // none until something draws outside the widget's paint
     QRect surfaceRect;
+    // While the widget paints without a surface: the image Qt paints it in,
+    // where the client area's (0, 0) lies on it, and what of the area shows.
+    QImage* paintImage = nullptr;
+    QPoint paintOrigin;
+    QRect paintArea;
     QRegion invalid;
     bool allInvalid = false;  // the whole client area, whatever `invalid` holds
     TGraphicControl* mouseCapture = nullptr;
@@ -92,6 +97,14 @@ private:
 // mouse for graphic children) from a QWidget subclass to its control.
 VELMO_EXPORT bool DispatchCommonEvent(TWinControl& control, QEvent& event);
 
+// Where a windowed control's client area is drawn now: `held` (client
+// coordinates) lies on `image` at `origin`. No image: nothing shows.
+struct TDrawingPlace {
+    QImage* image = nullptr;
+    QPoint origin;  // of the client area's (0, 0) on the image, logical pixels
+    QRect held;
+};
+
 // What the widgets call in their controls, and what the class layer does
 // with a windowed control's surface. The controls befriend it; nothing here
 // is for programs that use the class layer.
@@ -106,7 +119,13 @@ public:
     // of the client area: all of it as long as it can be seen, and otherwise
     // only the part inside the parents' areas and the largest window, so that
     // an oversized control costs no more memory than one that fills the screen.
+    // A window has none until something draws on it outside its paint, or
+    // this is called: one made here holds the whole picture at once.
     static QImage& Surface(TWinControl& control);
+    // Where the control's client area is drawn now: on the window's own
+    // image while it paints without a surface; else on the surface, made if
+    // need be, unless the window is not on the screen and has none yet.
+    static TDrawingPlace DrawingPlace(TWinControl& control);
     // The part of the client area the surface holds, as Surface() last made
     // it: the surface's pixel (0, 0) is the rect's top-left.
     static QRect SurfaceRect(const TWinControl& control);
@@ -146,6 +165,18 @@ public:
     static void Shown(TForm& form);
     static void Hidden(TForm& form);
     static void GeometryChanged(TForm& form);
+
+private:
+    // Makes the surface when there is none or its area or ratio changed; the
+    // new one shows the background and is marked invalid. True when made.
+    static bool EnsureSurface(TWinControl& control);
+    // Paints `region` of the widget straight into the image Qt paints it
+    // in, without a surface; false when that image cannot be drawn on.
+    static bool PaintStraight(TWinControl& control, QWidget& widget, const QRegion& region,
+                              bool surfaceIsBackground);
+    // Paints the visible graphic children into the parts of `area` (client
+    // coordinates) they cover, each clipped to its part.
+    static void PaintGraphicChildren(TWinControl& control, const QRegion& area);
 };
 
 }  // namespace velmo
