@@ -155,7 +155,7 @@ VELMO_EXPORT QRect DeviceRect(const QRect& logical, double ratio);
 
 class TBitmap;
 
-/// Draws onto a device: an image of its own (TBitmap) or a window's surface.
+/// Draws onto a device: an image of its own (TBitmap) or a window.
 class VELMO_EXPORT TCanvas : public TPersistent {
     VELMO_DECLARE_CLASS()
 public:

@@ -255,8 +255,12 @@ private:
     TCursor cursor_ = crDefault;
 };
 
-/// The canvas of a control: for a graphic control its parent's surface at
-/// its bounds, for a windowed one its own surface.
+/// The canvas of a control: for a graphic control its parent's window at
+/// its bounds, for a windowed one its own window. While the window paints,
+/// that is the picture Qt paints it in; otherwise it is the window's
+/// surface, an image of its own made the first time something draws on the
+/// window outside a paint. On a window that is not on the screen and has no
+/// surface yet nothing is drawn: its first paint draws it whole.
 class VELMO_EXPORT TControlCanvas : public TCanvas {
 public:
     /// The canvas of `control`, which must outlive it.
@@ -265,7 +269,7 @@ public:
     void SetAreaClip(const std::optional<QRect>& area) { area_ = area; }
 
 protected:
-    /// The parent's surface at the control's bounds (or a windowed control's own),
+    /// The parent's window at the control's bounds (or a windowed control's own),
     /// clipped to what shows. Raises EInvalidOperation "Control '%s' has no parent
     /// window" for a graphic control without a parent. While a graphic control
     /// is read from a layout nothing of it shows yet: the clip is empty, and
@@ -289,7 +293,7 @@ private:
 /// (beyond any window), a negative width or height empty.
 VELMO_EXPORT QRect ClampedBounds(const TControl& control);
 
-/// A control without a window: it draws into its parent's surface.
+/// A control without a window: it draws on its parent's window.
 class VELMO_EXPORT TGraphicControl : public TControl {
     VELMO_DECLARE_CLASS()
 public:
@@ -298,7 +302,7 @@ public:
     /// Leaves the parent before the canvas goes.
     ~TGraphicControl() override;
 
-    /// The canvas that draws on the parent's surface at the control's bounds.
+    /// The canvas that draws on the parent's window at the control's bounds.
     TCanvas& Canvas();
     /// Draws the whole control onto Canvas.
     virtual void Paint() {}

@@ -32,7 +32,7 @@ extern VELMO_EXPORT const std::vector<std::string_view> kBevelShapeNames;
 /// The identifiers of TBevelStyle, by ordinal.
 extern VELMO_EXPORT const std::vector<std::string_view> kBevelStyleNames;
 
-/// A decorative bevel, drawn into its parent's surface with the system's
+/// A decorative bevel, drawn on its parent's window with the system's
 /// clBtnShadow and clBtnHighlight; it fills nothing, so what lies below shows
 /// through. For a bevel of w x h pixels, with "first" and "second" colour
 /// meaning shadow and highlight for bsLowered and the reverse for bsRaised:
