@@ -95,11 +95,10 @@ private:
 class TCustomComboBox::ComboWidget : public QComboBox, public TControlWidget {
 public:
     explicit ComboWidget(TCustomComboBox& control)
-        : control_(&control), ownerDelegate_(new ItemDelegate(control, this)) {
-        auto* style = new ListBelowStyle;
-        style->setParent(this);
-        setStyle(style);
-        if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
+        : control_(&control),
+          ownerDelegate_(new ItemDelegate(control, this)),
+          listStyle_(new ListBelowStyle) {
+        listStyle_->setParent(this);
         connect(this, &QComboBox::currentIndexChanged, this,
                 [this](int) { userChangePending_ = true; });
         connect(this, &QComboBox::activated, this, [this](int) {
@@ -147,13 +146,39 @@ public:
     }
 
     void SetOwnerDraw(bool on) {
-        if (on && itemDelegate() != ownerDelegate_)
-            setItemDelegate(ownerDelegate_);
-        else if (!on && itemDelegate() == ownerDelegate_)
-            setItemDelegate(new QStyledItemDelegate(this));
+        ownerDraw_ = on;
+        if (listReady_) ApplyOwnerDraw();
+    }
+
+    // The drop-down list once it is set up, or null before it is first needed.
+    QAbstractItemView* ReadyList() const { return listReady_ ? view() : nullptr; }
+
+    // Qt makes the list, a window of its own, on its first use, and a font
+    // or style given to the box afterwards goes down to all of it: for a
+    // box that is never opened, most of its cost. So the list is set up
+    // when it is first opened or measured for, and changes of font wait
+    // until then.
+    void PrepareList() {
+        if (!listReady_) {
+            listReady_ = true;
+            setStyle(listStyle_);
+            if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
+            ApplyOwnerDraw();
+        }
+        TakeFontChange();
+    }
+
+    QSize sizeHint() const override {
+        const_cast<ComboWidget*>(this)->TakeFontChange();
+        return QComboBox::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        const_cast<ComboWidget*>(this)->TakeFontChange();
+        return QComboBox::minimumSizeHint();
     }
 
     void showPopup() override {
+        PrepareList();
         if (control_ != nullptr) {
             try {
                 control_->DropDown();
@@ -169,13 +194,25 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent* event) override {
+        // Without its list a box with no edit field has only its measure to
+        // renew, which sizeHint does on the next call.
+        if (event->type() == QEvent::FontChange && !listReady_ && !isEditable()) {
+            fontChangePending_ = true;
+            QWidget::changeEvent(event);
+            return;
+        }
+        QComboBox::changeEvent(event);
+    }
+
     bool event(QEvent* event) override {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
             // The open list takes the keyboard for a while; for the program
             // the control keeps the focus meanwhile.
             bool in = event->type() == QEvent::FocusIn;
             auto reason = static_cast<QFocusEvent*>(event)->reason();
-            bool toList = !in && (reason == Qt::PopupFocusReason || view()->isVisible());
+            bool toList =
+                !in && (reason == Qt::PopupFocusReason || (listReady_ && view()->isVisible()));
             if (in == entered_ || toList) return QComboBox::event(event);
             entered_ = in;
         }
@@ -211,8 +248,26 @@ protected:
     }
 
 private:
+    void ApplyOwnerDraw() {
+        if (ownerDraw_ && itemDelegate() != ownerDelegate_)
+            setItemDelegate(ownerDelegate_);
+        else if (!ownerDraw_ && itemDelegate() == ownerDelegate_)
+            setItemDelegate(new QStyledItemDelegate(this));
+    }
+
+    // Hands the box a font change it was spared while it had no list.
+    void TakeFontChange() {
+        if (!std::exchange(fontChangePending_, false)) return;
+        QEvent change(QEvent::FontChange);
+        QComboBox::changeEvent(&change);
+    }
+
     TCustomComboBox* control_;
     ItemDelegate* ownerDelegate_;
+    ListBelowStyle* listStyle_;
+    bool ownerDraw_ = false;
+    bool listReady_ = false;
+    bool fontChangePending_ = false;
     bool entered_ = false;
     bool userChangePending_ = false;
 };
@@ -452,7 +507,7 @@ void TCustomComboBox::SetItemHeight(int value) {
     if (value <= 0 || value == itemHeight_) return;
     itemHeight_ = value;
     if (ComboWidget* w = Combo()) {
-        w->view()->doItemsLayout();
+        if (QAbstractItemView* list = w->ReadyList()) list->doItemsLayout();
         w->update();
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <velmo/combobox.h>
+#include <velmo/controls.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -274,6 +275,39 @@ TEST_F(ComboBoxTest, OpenListShowsDropDownCountItemsAfterOnDropDown) {
     EXPECT_FALSE(listShownAtDropDown);
     EXPECT_EQ(q.view()->viewport()->height(), combo.DropDownCount() * combo.ItemHeight());
     EXPECT_EQ(q.view()->visualRect(q.model()->index(3, 0)).height(), 16);
+    q.hidePopup();
+}
+
+// Qt makes a box's list on first use; ours waits until the list is opened
+// or the box measured, and then takes the font the box was given meanwhile.
+TEST_F(ComboBoxTest, AListMadeWhenFirstNeededFollowsTheBox) {
+    // Owner-drawn from the start, as a colour selector: an edit field,
+    // even for a moment, makes Qt make the list.
+    struct OwnerDrawn : velmo::TCustomComboBox {
+        OwnerDrawn() : TCustomComboBox(nullptr, velmo::csOwnerDrawFixed) {}
+    };
+    velmo::THostControl host(nullptr);
+    host.Font().SetHeight(-20);
+    OwnerDrawn combo;
+    combo.SetParent(&host);
+    for (int i = 0; i < 20; ++i) combo.Items().Add("item");
+    QComboBox& q = Qt(combo);
+    host.Widget()->resize(300, 200);
+    host.Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.Widget()));
+    EXPECT_EQ(q.findChild<QAbstractItemView*>(), nullptr);
+
+    // Measured after a change of font, the box measures with the new one.
+    const int small = q.sizeHint().width();
+    host.Font().SetHeight(-40);
+    EXPECT_GT(q.sizeHint().width(), small);
+    host.Font().SetHeight(-30);
+
+    QTest::keyClick(&q, Qt::Key_F4);
+    ASSERT_TRUE(q.view()->isVisible());
+    EXPECT_EQ(q.view()->font(), q.font());
+    EXPECT_GE(q.view()->mapToGlobal(QPoint(0, 0)).y(), q.mapToGlobal(QPoint(0, q.height())).y());
+    EXPECT_EQ(q.view()->visualRect(q.model()->index(3, 0)).height(), combo.ItemHeight());
     q.hidePopup();
 }
 
