@@ -13,6 +13,9 @@ function(velmo_library target output)
       $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${VELMO_WARNING_FLAGS})
+  if(VELMO_HAVE_RELR AND BUILD_SHARED_LIBS)
+    target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
+  endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${output}
     POSITION_INDEPENDENT_CODE ON
