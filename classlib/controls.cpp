@@ -346,8 +346,10 @@ TCanvas::Target TControlCanvas::Acquire() {
 void TControlCanvas::Flushed(const QRect& imageArea) {
     TWinControl* host =
         control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_) : control_.Parent();
-    if (host != nullptr && host->Widget() != nullptr && !area_)
-        host->Widget()->update(imageArea.translated(TWidgetBridge::SurfaceRect(*host).topLeft()));
+    if (host == nullptr || host->Widget() == nullptr || area_) return;
+    // From the image's coordinates (the surface's, or the window's own
+    // picture while it paints) to the client area's.
+    host->Widget()->update(imageArea.translated(-TWidgetBridge::DrawingPlace(*host).origin));
 }
 
 // --- TGraphicControl -------------------------------------------------------
