@@ -55,6 +55,9 @@ std::string FirstUtf8Char(const char* s) {
 // `text` in the character set `codeset` as UTF-8; "" when it cannot be converted.
 std::string ToUtf8(const char* text, const char* codeset) {
     if (text == nullptr || codeset == nullptr) return {};
+    // Most locales are UTF-8 already; opening a converter loads the
+    // converters' cache at every start.
+    if (std::strcmp(codeset, "UTF-8") == 0) return text;
     iconv_t cd = iconv_open("UTF-8", codeset);
     if (cd == reinterpret_cast<iconv_t>(-1)) return {};
     std::string in(text);
