@@ -349,7 +349,7 @@ void TControlCanvas::Flushed(const QRect& imageArea) {
     if (host == nullptr || host->Widget() == nullptr || area_) return;
     // From the image's coordinates (the surface's, or the window's own
     // picture while it paints) to the client area's.
-    host->Widget()->update(imageArea.translated(-TWidgetBridge::DrawingPlace(*host).origin));
+    host->Widget()->update(imageArea.translated(-TWidgetBridge::ImageOrigin(*host)));
 }
 
 // --- TGraphicControl -------------------------------------------------------

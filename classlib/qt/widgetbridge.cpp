@@ -49,6 +49,15 @@ void PaintBackground(const TWinControl& control, QPainter& painter, const QRect&
     painter.fillRect(area, ToQColor(control.Color()));
 }
 
+// Paints the background of `area` (client coordinates) on an image on which
+// the client area's (0, 0) lies at `origin`.
+void PaintBackground(const TWinControl& control, QImage& image, QPoint origin,
+                     const QRegion& area) {
+    QPainter p(&image);
+    p.translate(origin);
+    for (const QRect& r : area) PaintBackground(control, p, r);
+}
+
 // The topmost visible and enabled graphic child at `point` (client coordinates).
 TGraphicControl* GraphicControlAt(const TWinControl& control, const QPoint& point) {
     for (int i = control.ControlCount() - 1; i >= 0; --i) {
@@ -57,6 +66,16 @@ TGraphicControl* GraphicControlAt(const TWinControl& control, const QPoint& poin
         if (ClampedBounds(*c).contains(point)) return static_cast<TGraphicControl*>(c);
     }
     return nullptr;
+}
+
+// Where the visible graphic children lie (client coordinates).
+QRegion GraphicChildrenArea(const TWinControl& control) {
+    QRegion area;
+    for (int i = 0; i < control.ControlCount(); ++i) {
+        const TControl* c = control.Controls(i);
+        if (!c->Is<TWinControl>() && c->Visible()) area += ClampedBounds(*c);
+    }
+    return area;
 }
 
 // The part of the client area that can be shown (see TWidgetBridge::Surface).
@@ -114,12 +133,17 @@ QImage& TWidgetBridge::Surface(TWinControl& control) {
 
 TDrawingPlace TWidgetBridge::DrawingPlace(TWinControl& control) {
     TWidgetState& s = *control.state_;
-    if (s.paintImage != nullptr) return {s.paintImage, s.paintOrigin, s.paintArea};
+    if (s.paintImage != nullptr) return {s.paintImage, s.paintOrigin, s.widget->rect()};
     // Nothing drawn on a window off the screen would be seen: its first
     // paint draws it all.
     if (s.surface.isNull() && (s.widget == nullptr || !s.widget->isVisible())) return {};
     EnsureSurface(control);
     return {&s.surface, -s.surfaceRect.topLeft(), s.surfaceRect};
+}
+
+QPoint TWidgetBridge::ImageOrigin(const TWinControl& control) {
+    const TWidgetState& s = *control.state_;
+    return s.paintImage != nullptr ? s.paintOrigin : -s.surfaceRect.topLeft();
 }
 
 QRect TWidgetBridge::SurfaceRect(const TWinControl& control) {
@@ -179,11 +203,7 @@ void TWidgetBridge::RenderInvalid(TWinControl& control) {
     s.invalid = QRegion();
     s.allInvalid = false;
     if (todo.isEmpty()) return;
-    {
-        QPainter p(&s.surface);
-        p.translate(-s.surfaceRect.topLeft());
-        for (const QRect& r : todo) PaintBackground(control, p, r);
-    }
+    PaintBackground(control, s.surface, -s.surfaceRect.topLeft(), todo);
     PaintGraphicChildren(control, todo);
 }
 
@@ -212,22 +232,12 @@ bool TWidgetBridge::PaintStraight(TWinControl& control, QWidget& widget, const Q
     if (image->paintingActive()) return false;
 
     QRegion todo = region & widget.rect();
-    if (!surfaceIsBackground) {
-        QRegion children;
-        for (TControl* c : control.controls_)
-            if (!c->Is<TWinControl>() && c->Visible()) children += ClampedBounds(*c);
-        todo &= children;
-    }
+    if (!surfaceIsBackground) todo &= GraphicChildrenArea(control);
     if (todo.isEmpty()) return true;
-    {
-        QPainter p(image);
-        p.translate(origin);
-        for (const QRect& r : todo) PaintBackground(control, p, r);
-    }
+    PaintBackground(control, *image, origin, todo);
     TWidgetState& s = *control.state_;
     s.paintImage = image;
     s.paintOrigin = origin;
-    s.paintArea = widget.rect();
     // What was invalid is Qt's to repaint now; a surface made later starts
     // all invalid.
     s.invalid = QRegion();
@@ -270,13 +280,7 @@ void TWidgetBridge::Paint(TWinControl& control, QWidget& widget, const QRegion& 
         }
         return;
     }
-    for (TControl* c : control.controls_) {
-        if (c->Is<TWinControl>() || !c->Visible()) continue;
-        for (const QRect& r : region) {
-            QRect area = r & ClampedBounds(*c);
-            if (!area.isEmpty()) blit(area);
-        }
-    }
+    for (const QRect& r : region& GraphicChildrenArea(control)) blit(r);
 }
 
 void TWidgetBridge::Resized(TWinControl& control) {

@@ -38,10 +38,9 @@ struct TWidgetState {
     QImage surface;  // none until something draws outside the widget's paint
     QRect surfaceRect;
     // While the widget paints without a surface: the image Qt paints it in,
-    // where the client area's (0, 0) lies on it, and what of the area shows.
+    // and where the client area's (0, 0) lies on it.
     QImage* paintImage = nullptr;
     QPoint paintOrigin;
-    QRect paintArea;
     QRegion invalid;
     bool allInvalid = false;  // the whole client area, whatever `invalid` holds
     TGraphicControl* mouseCapture = nullptr;
@@ -126,6 +125,9 @@ public:
     // image while it paints without a surface; else on the surface, made if
     // need be, unless the window is not on the screen and has none yet.
     static TDrawingPlace DrawingPlace(TWinControl& control);
+    // Where the client area's (0, 0) lies on the image last drawn on, as
+    // DrawingPlace gave it; makes nothing.
+    static QPoint ImageOrigin(const TWinControl& control);
     // The part of the client area the surface holds, as Surface() last made
     // it: the surface's pixel (0, 0) is the rect's top-left.
     static QRect SurfaceRect(const TWinControl& control);
