@@ -664,7 +664,7 @@ int ZeroIntText(char* text, double v, int precision) {
     const int length = static_cast<int>(negative) +
                        std::max(std::clamp(precision, 0, kMaxPrecision), DigitCount32(magnitude));
     // Six zeros and the ten digits of a 32-bit magnitude, formed in registers and
-    // shifted so that the last `length` come first; the sign replaces the first.
+    // shifted so that the last `length` come first; the sign then replaces the first.
     // One store of fixed size: no digit loop whose end varies, and no copy of
     // digits just stored, which would wait for those stores.
     std::uint16_t highPair;  // at most 21
@@ -673,11 +673,12 @@ int ZeroIntText(char* text, double v, int precision) {
     const std::uint64_t low = DigitPairChars<3>(magnitude) | (DigitPairChars<2>(magnitude) << 16) |
                               (DigitPairChars<1>(magnitude) << 32) |
                               (DigitPairChars<0>(magnitude) << 48);
-    u128 all = (u128{low} << 64) | high;
-    all >>= 8 * (16 - length);
-    const u128 signMask = -static_cast<u128>(negative) & 0xFF;
-    all = (all & ~signMask) | (u128{'-'} & signMask);
+    const u128 all = ((u128{low} << 64) | high) >> (8 * (16 - length));
     std::memcpy(text, &all, sizeof all);
+    // A byte store over the wider one, which no load waits for. Chosen by a mask: the
+    // sign of random values would mispredict a branch half the time.
+    const unsigned signMask = 0u - static_cast<unsigned>(negative);
+    text[0] = static_cast<char>((static_cast<unsigned>(all) & ~signMask) | ('-' & signMask));
     return length;
 }
 
@@ -744,6 +745,16 @@ std::string_view OutcomeText(Outcome outcome, std::string_view overflowIndicator
     return {};
 }
 
+// Out of line, so that the zero-padded integer path stays a leaf that saves no registers.
+[[gnu::noinline]] std::string_view ComposedText(TValueTextBuffer& buffer, double Value,
+                                                TDisplay DisplayType, int Precision,
+                                                std::string_view OverflowIndicator) {
+    TextBuffer t(buffer);
+    const Outcome outcome = Compose(t, Value, DisplayType, Precision);
+    if (outcome == Outcome::Digits) return t.View(buffer);
+    return OutcomeText(outcome, OverflowIndicator);
+}
+
 }  // namespace
 
 std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
@@ -754,15 +765,11 @@ std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
 
 std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,
                                  int Precision, std::string_view OverflowIndicator) {
-    if (DisplayType == dtZeroInt) {
-        const int length = ZeroIntText(buffer.text, Value, Precision);
-        if (length < 0) return OverflowIndicator;
-        return std::string_view(buffer.text, static_cast<std::size_t>(length));
-    }
-    TextBuffer t(buffer);
-    const Outcome outcome = Compose(t, Value, DisplayType, Precision);
-    if (outcome == Outcome::Digits) return t.View(buffer);
-    return OutcomeText(outcome, OverflowIndicator);
+    if (DisplayType != dtZeroInt)
+        return ComposedText(buffer, Value, DisplayType, Precision, OverflowIndicator);
+    const int length = ZeroIntText(buffer.text, Value, Precision);
+    if (length < 0) return OverflowIndicator;
+    return std::string_view(buffer.text, static_cast<std::size_t>(length));
 }
 
 }  // namespace velmo
