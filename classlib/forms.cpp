@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "fontwarmup.h"
 #include "widgetbridge.h"
 
 namespace velmo {
@@ -345,7 +346,10 @@ const TClassInfo& TApplication::StaticClass() {
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-    if (QApplication::instance() == nullptr) ownApp_ = std::make_unique<QApplication>(argc, argv);
+    if (QApplication::instance() == nullptr) {
+        const FontConfigWarmUp fonts;
+        ownApp_ = std::make_unique<QApplication>(argc, argv);
+    }
     Init();
 }
 

@@ -121,20 +121,23 @@ if [[ $demo == yes ]]; then
     --benchmark_out_format=csv --benchmark_min_time=0.5 --benchmark_out="$out/drag.csv"
 
   echo "bench: figure 3 (start-up to the first frame) ..." >&2
-  runs=31  # the median of many: one start-up varies by 10 % or more on a shared machine
-  run_once "$build/demo/velmo-demo" >/dev/null  # warms the file cache
-  run_once "$bin/bare_dialog" >/dev/null
-  run_once "$bin/plain_form" >/dev/null
+  # The median of many: one start-up varies by 10 % or more on a shared
+  # machine, and the medians of 31 runs still moved by 3 % from run to run.
+  runs=61
+  declare -A program=([demo]="$build/demo/velmo-demo" [bare]="$bin/bare_dialog"
+                      [plain]="$bin/plain_form")
+  order=(demo bare plain)
+  for who in "${order[@]}"; do run_once "${program[$who]}" >/dev/null; done  # warms the file cache
   : >"$out/startup.txt"
-  # A pause after each run: a program that starts while the X server and the
-  # kernel still tear down the one before is slowed by it, whichever it is.
+  # Each round starts one later in the order, so that none always follows
+  # the same program. A pause after each run: a program that starts while the
+  # X server and the kernel still tear down the one before is slowed by it.
   for ((i = 0; i < runs; ++i)); do
-    echo "demo $(run_once "$build/demo/velmo-demo")" >>"$out/startup.txt"
-    sleep 0.3
-    echo "bare $(run_once "$bin/bare_dialog")" >>"$out/startup.txt"
-    sleep 0.3
-    echo "plain $(run_once "$bin/plain_form")" >>"$out/startup.txt"
-    sleep 0.3
+    for ((k = 0; k < ${#order[@]}; ++k)); do
+      who=${order[(i + k) % ${#order[@]}]}
+      echo "$who $(run_once "${program[$who]}")" >>"$out/startup.txt"
+      sleep 0.3
+    done
   done
 fi
 echo "bench: figure 4 (forms of many controls) ..." >&2
