@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "fontwarmup.h"
 #include "widgetbridge.h"
 
 namespace velmo {
@@ -346,10 +345,7 @@ const TClassInfo& TApplication::StaticClass() {
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-    if (QApplication::instance() == nullptr) {
-        const FontConfigWarmUp fonts;
-        ownApp_ = std::make_unique<QApplication>(argc, argv);
-    }
+    if (QApplication::instance() == nullptr) ownApp_ = std::make_unique<QApplication>(argc, argv);
     Init();
 }
 
