@@ -116,10 +116,7 @@ bool TWidgetBridge::EnsureSurface(TWinControl& control) {
         return false;
     QImage fresh(DeviceSize(area.size(), ratio), QImage::Format_RGB32);
     fresh.setDevicePixelRatio(ratio);
-    QPainter p(&fresh);
-    p.translate(-area.topLeft());
-    PaintBackground(control, p, area);
-    p.end();
+    PaintBackground(control, fresh, -area.topLeft(), QRegion(area));
     s.surface = std::move(fresh);
     s.surfaceRect = area;
     s.invalid = QRegion(area);
