@@ -226,6 +226,12 @@ void TVelmo::Paint() {
     // The picture holds only what can be seen of the control, which may be
     // far smaller than a control of any width and font.
     const TRect seen = screen.ClipRect();
+    // Nothing of it can be seen now (the form is being read, or is not on
+    // the screen yet): the picture would be thrown away unseen.
+    if (seen.Width() <= 0 || seen.Height() <= 0) {
+        if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
+        return;
+    }
     TBitmap bitmap;
     bitmap.SetPixelRatio(screen.PixelRatio());  // so that Draw copies it one to one
     bitmap.SetOrigin(seen.Left, seen.Top);
