@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sessionbus.h"
 #include "widgetbridge.h"
 
 namespace velmo {
@@ -356,6 +357,7 @@ TApplication::TApplication() : TComponent(nullptr) {
 }
 
 void TApplication::Init() {
+    sessionBus_ = std::make_unique<SessionBusWarmUp>();
     context_ = std::make_unique<QObject>();
     QString platform = QGuiApplication::platformName();
     reportToStderr_ =
@@ -375,6 +377,7 @@ TApplication::~TApplication() {
     SetState(csDestroying);
     while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
     context_.reset();
+    sessionBus_.reset();
 }
 
 void TApplication::FormCreated(TForm* form) {

@@ -21,6 +21,8 @@ class QApplication;
 
 namespace velmo {
 
+class SessionBusWarmUp;
+
 /// The frame and title bar of a form.
 enum TFormBorderStyle : std::uint8_t {
     bsNone,      ///< no frame, no title; fixed size
@@ -202,6 +204,7 @@ private:
 
     std::unique_ptr<QApplication> ownApp_;
     std::unique_ptr<QObject> context_;  // target of queued calls; dies with us
+    std::unique_ptr<SessionBusWarmUp> sessionBus_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     bool reportToStderr_ = false;
