@@ -151,6 +151,12 @@ private:
 ///
 /// The application object has no owner: the code that made it deletes it,
 /// and with it the forms it owns.
+///
+/// On the xcb and Wayland platforms it connects the process to the desktop's
+/// session bus on a short-lived thread of its own as it is made: Qt's
+/// accessibility bridge needs that connection at the first change of a
+/// control and would wait for it on the main thread. The destructor waits
+/// for the attempt to end.
 class VELMO_EXPORT TApplication : public TComponent {
     VELMO_DECLARE_CLASS()
 public:
