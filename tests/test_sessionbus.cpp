@@ -40,10 +40,7 @@ public:
               bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
               listen(listener_, 1) == 0;
     }
-    ~SilentBus() {
-        GoAway();
-        if (listener_ >= 0) close(listener_);
-    }
+    ~SilentBus() { GoAway(); }
     SilentBus(const SilentBus&) = delete;
     SilentBus& operator=(const SilentBus&) = delete;
 
@@ -54,9 +51,11 @@ public:
         client_ = accept(listener_, nullptr, nullptr);
         return client_ >= 0;
     }
+    // Whoever is connected or waiting to be sees the connection end.
     void GoAway() {
         if (client_ >= 0) close(client_);
-        client_ = -1;
+        if (listener_ >= 0) close(listener_);
+        client_ = listener_ = -1;
     }
 
 private:
@@ -75,7 +74,7 @@ TEST(SessionBusWarmUp, ConnectsWhileTheMainThreadGoesOnAndIsWaitedForAtTheEnd) {
     {
         SessionBusWarmUp warmUp;  // a connection made here would never return
         ASSERT_TRUE(warmUp.Started());
-        ASSERT_TRUE(bus.Accept());
+        EXPECT_TRUE(bus.Accept());
         bus.GoAway();
     }  // the attempt has failed and its thread has ended
 }

@@ -11,8 +11,8 @@ namespace velmo {
 // control and waits on the main thread until it is connected, which with no
 // bus to find means trying to start one; made ahead, the connection is ready
 // by then and the main thread goes on building the window meanwhile.
-// Only on the platforms whose accessibility goes over that bus; a QGuiApplication
-// must exist.
+// Does nothing without a QGuiApplication or on platforms whose accessibility
+// does not go over that bus.
 class SessionBusWarmUp {
 public:
     SessionBusWarmUp();
