@@ -68,6 +68,7 @@ private:
 
 TEST(SessionBusWarmUp, ConnectsWhileTheMainThreadGoesOnAndIsWaitedForAtTheEnd) {
     if (!OnDesktopPlatform()) GTEST_SKIP() << "for the xcb platform, under Xvfb";
+    if (!kSessionBusAhead) GTEST_SKIP() << "a sanitized build leaves the connection to Qt";
     SilentBus bus;
     ASSERT_TRUE(bus.Listening());
     ASSERT_TRUE(qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(bus.Address())));

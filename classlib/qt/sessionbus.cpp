@@ -17,7 +17,8 @@ bool PlatformUsesSessionBus() {
 }  // namespace
 
 SessionBusWarmUp::SessionBusWarmUp() {
-    if (QGuiApplication::instance() == nullptr || !PlatformUsesSessionBus()) return;
+    if (!kSessionBusAhead || QGuiApplication::instance() == nullptr || !PlatformUsesSessionBus())
+        return;
     // Qt keeps the connection, or the failure to make one, for the process.
     thread_ = std::thread([] { QDBusConnection::sessionBus(); });
 }
