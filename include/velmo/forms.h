@@ -156,7 +156,9 @@ private:
 /// session bus on a short-lived thread of its own as it is made: Qt's
 /// accessibility bridge needs that connection at the first change of a
 /// control and would wait for it on the main thread. The destructor waits
-/// for the attempt to end.
+/// for the attempt to end. Builds with a sanitizer's allocator leave the
+/// connection to Qt: libdbus may fork to start a bus, and those allocators
+/// are not safe across a fork while another thread allocates.
 class VELMO_EXPORT TApplication : public TComponent {
     VELMO_DECLARE_CLASS()
 public:
