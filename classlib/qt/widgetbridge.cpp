@@ -277,7 +277,8 @@ void TWidgetBridge::Paint(TWinControl& control, QWidget& widget, const QRegion& 
         }
         return;
     }
-    for (const QRect& r : region& GraphicChildrenArea(control)) blit(r);
+    const QRegion children = region & GraphicChildrenArea(control);
+    for (const QRect& r : children) blit(r);
 }
 
 void TWidgetBridge::Resized(TWinControl& control) {
