@@ -68,14 +68,4 @@ inline void TakeQtFont(TFont& base, const QFont& font) {
     if (!(taken == base)) base.Assign(&taken);
 }
 
-// Stores and signals `now` when it differs from what a widget last reported
-// (`shown`); true when it did.
-template <class T, class Signal>
-bool Report(T& shown, T now, Signal signal) {
-    if (now == shown) return false;
-    shown = now;
-    signal(now);
-    return true;
-}
-
 }  // namespace velmo::qtconvert

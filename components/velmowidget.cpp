@@ -1,15 +1,12 @@
 #include <velmo/velmowidget.h>
 
-#include <QEvent>
-#include <QResizeEvent>
 #include <algorithm>
-#include <tuple>
 
 #include "qtconvert.h"
+#include "widgetface.h"
 
 namespace velmo {
 
-using qtconvert::Report;
 using qtconvert::ShownColor;
 using qtconvert::ToEnum;
 using qtconvert::ToInteger;
@@ -54,19 +51,31 @@ private:
 
 }  // namespace
 
+// The widget's side: the host, the reporter, and whether the box follows the width.
+class VelmoWidget::Face final : public WidgetFace {
+public:
+    explicit Face(VelmoWidget& widget) : WidgetFace(widget, VelmoWidget::staticMetaObject) {}
+
+    // The readout's width is the widget's, also while no resize event came
+    // (a hidden widget gets its resize events when shown).
+    void FollowWidth();
+
+    void Fit() override;
+
+    Readout* readout = nullptr;  // owned by the host
+    bool boxFollowsWidth = true;
+};
+
 // The readout on the widget's host. Every accepted change of a TVelmo
 // property paints at once, so each paint is where the widget reports what
 // changed; while the box follows the width, each paint fits LabelWidth
 // first, as TVelmo fits its height to the font.
 class VelmoWidget::Readout : public TVelmo {
 public:
-    Readout(VelmoWidget& widget, THostControl& host) : TVelmo(&host), widget_(widget) {
-        SetParent(&host);
-        Sync();
-    }
+    explicit Readout(Face& face) : TVelmo(&face.Host()), face_(face) { SetParent(&face.Host()); }
 
     void Paint() override {
-        if (fitting_ || !widget_.boxFollowsWidth_) {
+        if (fitting_ || !face_.boxFollowsWidth) {
             TVelmo::Paint();
         } else if (const Integer fit = FittingLabelWidth(); fit != LabelWidth()) {
             Flag fitting(fitting_);
@@ -74,18 +83,18 @@ public:
         } else {
             TVelmo::Paint();
         }
-        if (!fitting_) Sync();
+        if (!fitting_) face_.Report();
     }
 
     // Sets LabelWidth to the fitting one, painting only if that is new.
     void Fit() {
-        if (widget_.boxFollowsWidth_) SetLabelWidth(FittingLabelWidth());
-        Sync();
+        if (face_.boxFollowsWidth) SetLabelWidth(FittingLabelWidth());
+        face_.Report();
     }
 
     // The box that fills the widget's width beside caption room and unit.
     Integer FittingLabelWidth() const {
-        return ToInteger(std::max(widget_.width() - LeftSpace() - RightRoom(), 0));
+        return ToInteger(std::max(face_.Widget().width() - LeftSpace() - RightRoom(), 0));
     }
     // The columns right of LabelWidth: the box's frame, then the unit text.
     int RightRoom() const {
@@ -96,83 +105,28 @@ public:
     int MinimumBox() const { return Measure(Font()).Width(OverflowIndicator()) + kValueMargin; }
     int NaturalHeight() const { return Measure(Font()).Cell() + kExtraHeight; }
 
-    // Signals each property that differs from what was last reported, each
-    // read just before its signal: a slot may change the readout again, and
-    // the nested report then takes that change.
-    void Sync() {
-        VelmoWidget& w = widget_;
-        bool resized = false;
-        Report(shown_.value, Value(), [&](double v) { Q_EMIT w.valueChanged(v); });
-        Report(shown_.leftText, LeftText(),
-               [&](const std::string& s) { Q_EMIT w.leftTextChanged(ToQString(s)); });
-        resized |= Report(shown_.rightText, RightText(),
-                          [&](const std::string& s) { Q_EMIT w.rightTextChanged(ToQString(s)); });
-        resized |=
-            Report(shown_.leftSpace, LeftSpace(), [&](Integer v) { Q_EMIT w.leftSpaceChanged(v); });
-        // While the box follows the width, the widget's size does not follow the box.
-        resized |= Report(shown_.labelWidth, LabelWidth(),
-                          [&](Integer v) { Q_EMIT w.labelWidthChanged(v); }) &&
-                   !w.boxFollowsWidth_;
-        Report(shown_.precision, Precision(), [&](Integer v) { Q_EMIT w.precisionChanged(v); });
-        Report(shown_.displayType, TVelmo::DisplayType(),
-               [&](TDisplay v) { Q_EMIT w.displayTypeChanged(VelmoWidget::DisplayType(v)); });
-        Report(shown_.alignment, TVelmo::Alignment(),
-               [&](TAlignment v) { Q_EMIT w.alignmentChanged(VelmoWidget::Alignment(v)); });
-        Report(shown_.frameStyle, TVelmo::FrameStyle(),
-               [&](TFrameStyle v) { Q_EMIT w.frameStyleChanged(VelmoWidget::FrameStyle(v)); });
-        Report(shown_.colorScheme, TVelmo::ColorScheme(),
-               [&](TColorScheme v) { Q_EMIT w.colorSchemeChanged(VelmoWidget::ColorScheme(v)); });
-        Report(shown_.empty, Empty(), [&](bool v) { Q_EMIT w.emptyChanged(v); });
-        resized |= Report(shown_.overflowIndicator, OverflowIndicator(), [&](const std::string& s) {
-            Q_EMIT w.overflowIndicatorChanged(ToQString(s));
-        });
-        Report(shown_.colorLabBakG, ShownColor(ColorLabBakG()),
-               [&](const QColor& c) { Q_EMIT w.colorLabBakGChanged(c); });
-        Report(shown_.colorLabText, ShownColor(ColorLabText()),
-               [&](const QColor& c) { Q_EMIT w.colorLabTextChanged(c); });
-        Report(shown_.colorOutBakG, ShownColor(ColorOutBakG()),
-               [&](const QColor& c) { Q_EMIT w.colorOutBakGChanged(c); });
-        Report(shown_.colorOutText, ShownColor(ColorOutText()),
-               [&](const QColor& c) { Q_EMIT w.colorOutTextChanged(c); });
-        Report(shown_.parentFont, ParentFont(), [&](bool v) { Q_EMIT w.parentFontChanged(v); });
-        Report(shown_.showHint, ShowHint(), [&](bool v) { Q_EMIT w.showHintChanged(v); });
-        Report(shown_.parentShowHint, ParentShowHint(),
-               [&](bool v) { Q_EMIT w.parentShowHintChanged(v); });
-        resized |=
-            Report(shown_.face, std::make_tuple(Font().Name(), Font().Height(), Font().Style()),
-                   [](const auto&) {});
-        if (resized) w.updateGeometry();
-    }
-
 private:
-    // What the widget last reported. The constructor's Sync fills it and
-    // signals nobody: nothing can be connected yet.
-    struct Shown {
-        double value = 0.0;
-        std::string leftText, rightText, overflowIndicator;
-        Integer leftSpace = 0, labelWidth = 0, precision = 0;
-        TDisplay displayType{};
-        TAlignment alignment{};
-        TFrameStyle frameStyle{};
-        TColorScheme colorScheme{};
-        bool empty = false, parentFont = false, showHint = false, parentShowHint = false;
-        QColor colorLabBakG, colorLabText, colorOutBakG, colorOutText;
-        std::tuple<std::string, int, TFontStyles> face;
-    };
-
-    VelmoWidget& widget_;
-    Shown shown_;
+    Face& face_;
     bool fitting_ = false;
 };
 
-VelmoWidget::VelmoWidget(QWidget* parent)
-    : QWidget(parent), host_(std::make_unique<THostControl>(nullptr, this)) {
-    readout_ = new Readout(*this, *host_);
-    qtconvert::TakeQtFont(host_->Font(), font());
+void VelmoWidget::Face::FollowWidth() {
+    const int width = Widget().width();
+    if (readout->Left() != 0 || readout->Top() != 0 || readout->Width() != width)
+        readout->SetBounds(0, 0, width, readout->Height());
+}
+
+void VelmoWidget::Face::Fit() {
+    FollowWidth();
+    readout->Fit();
+}
+
+VelmoWidget::VelmoWidget(QWidget* parent) : QWidget(parent), face_(std::make_unique<Face>(*this)) {
+    readout_ = face_->readout = new Readout(*face_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     resize(readout_->Width(), readout_->NaturalHeight());
-    host_->Widget()->setGeometry(rect());
-    readout_->Fit();
+    face_->Attach(*readout_);
+    face_->Refit();
 }
 
 VelmoWidget::~VelmoWidget() = default;
@@ -248,153 +202,127 @@ bool VelmoWidget::parentShowHint() const {
 
 void VelmoWidget::setValue(double value) {
     readout_->SetValue(value);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setLeftText(const QString& text) {
     readout_->SetLeftText(text.toStdString());
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setRightText(const QString& text) {
     readout_->SetRightText(text.toStdString());
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setLeftSpace(int value) {
-    FollowWidth();  // the readout limits LeftSpace to its width
+    face_->FollowWidth();  // the readout limits LeftSpace to its width
     readout_->SetLeftSpace(ToInteger(value));
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setLabelWidth(int value) {
     setBoxFollowsWidth(false);
     readout_->SetLabelWidth(ToInteger(value));
-    readout_->Sync();
+    face_->Report();
+}
+
+bool VelmoWidget::boxFollowsWidth() const {
+    return face_->boxFollowsWidth;
 }
 
 void VelmoWidget::setBoxFollowsWidth(bool on) {
-    if (on == boxFollowsWidth_) return;
-    boxFollowsWidth_ = on;
+    if (on == face_->boxFollowsWidth) return;
+    face_->boxFollowsWidth = on;
     Q_EMIT boxFollowsWidthChanged(on);
-    updateGeometry();
-    FollowWidth();
-    readout_->Fit();
+    face_->Fit();
 }
 
 void VelmoWidget::setPrecision(int value) {
     readout_->SetPrecision(ToInteger(value));
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setDisplayType(DisplayType value) {
     if (auto v = ToEnum<TDisplay>(value)) readout_->SetDisplayType(*v);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setAlignment(Alignment value) {
     if (auto v = ToEnum<TAlignment>(value)) readout_->SetAlignment(*v);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setFrameStyle(FrameStyle value) {
     if (auto v = ToEnum<TFrameStyle>(value)) readout_->SetFrameStyle(*v);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setColorScheme(ColorScheme value) {
     if (auto v = ToEnum<TColorScheme>(value)) readout_->SetColorScheme(*v);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setEmpty(bool value) {
     readout_->SetEmpty(value);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setOverflowIndicator(const QString& text) {
     readout_->SetOverflowIndicator(text.toStdString());
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setColorLabBakG(const QColor& color) {
     if (auto c = qtconvert::NewColor(color, readout_->ColorLabBakG()))
         readout_->SetColorLabBakG(*c);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setColorLabText(const QColor& color) {
     if (auto c = qtconvert::NewColor(color, readout_->ColorLabText()))
         readout_->SetColorLabText(*c);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setColorOutBakG(const QColor& color) {
     if (auto c = qtconvert::NewColor(color, readout_->ColorOutBakG()))
         readout_->SetColorOutBakG(*c);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setColorOutText(const QColor& color) {
     if (auto c = qtconvert::NewColor(color, readout_->ColorOutText()))
         readout_->SetColorOutText(*c);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setParentFont(bool value) {
     readout_->SetParentFont(value);
     // The font taken from the host changes the text room.
-    readout_->Fit();
+    face_->Fit();
 }
 
 void VelmoWidget::setShowHint(bool value) {
     readout_->SetShowHint(value);
-    readout_->Sync();
+    face_->Report();
 }
 
 void VelmoWidget::setParentShowHint(bool value) {
     readout_->SetParentShowHint(value);
-    readout_->Sync();
+    face_->Report();
 }
 
 QSize VelmoWidget::sizeHint() const {
-    const int box = boxFollowsWidth_ ? std::max(kDefaultLabelWidth, readout_->MinimumBox())
-                                     : std::max(int(readout_->LabelWidth()), 0);
+    const int box = face_->boxFollowsWidth ? std::max(kDefaultLabelWidth, readout_->MinimumBox())
+                                           : std::max(int(readout_->LabelWidth()), 0);
     return QSize(readout_->LeftSpace() + box + readout_->RightRoom(), readout_->NaturalHeight());
 }
 
 QSize VelmoWidget::minimumSizeHint() const {
-    if (!boxFollowsWidth_) return sizeHint();
+    if (!face_->boxFollowsWidth) return sizeHint();
     return QSize(readout_->LeftSpace() + readout_->MinimumBox() + readout_->RightRoom(),
                  readout_->NaturalHeight());
-}
-
-void VelmoWidget::FollowWidth() {
-    if (readout_->Left() != 0 || readout_->Top() != 0 || readout_->Width() != width())
-        readout_->SetBounds(0, 0, width(), readout_->Height());
-}
-
-void VelmoWidget::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (QWidget* host = host_->Widget()) host->setGeometry(rect());
-    FollowWidth();
-    readout_->Fit();
-}
-
-void VelmoWidget::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    switch (event->type()) {
-        case QEvent::FontChange:
-            // The host carries the widget's font; a readout with ParentFont follows it.
-            qtconvert::TakeQtFont(host_->Font(), font());
-            readout_->Fit();
-            break;
-        case QEvent::EnabledChange:
-            readout_->SetEnabled(isEnabled());
-            break;
-        default:
-            break;
-    }
 }
 
 }  // namespace velmo

@@ -155,18 +155,12 @@ Q_SIGNALS:
     /// tabStop changed to `value`.
     void tabStopChanged(bool value);
 
-protected:
-    /// Keeps host and selector at the widget's size.
-    void resizeEvent(QResizeEvent* event) override;
-    /// Hands a new font to the host, which a selector with parentFont follows, and
-    /// the enabled state to the selector.
-    void changeEvent(QEvent* event) override;
-
 private:
+    class Face;
     class Selector;
 
-    std::unique_ptr<THostControl> host_;
-    Selector* selector_ = nullptr;  // owned by host_
+    std::unique_ptr<Face> face_;    // the host and what the widget reported
+    Selector* selector_ = nullptr;  // owned by the host
 };
 
 }  // namespace velmo

@@ -161,7 +161,7 @@ public:
     /// turns boxFollowsWidth off.
     int labelWidth() const;
     /// True: the widget's width sets labelWidth (default true).
-    bool boxFollowsWidth() const { return boxFollowsWidth_; }
+    bool boxFollowsWidth() const;
     /// Digit count (default 2; negatives ignored, at most 15).
     int precision() const;
     /// Notation of the value (default dtFixP; values without a name ignored).
@@ -289,23 +289,12 @@ Q_SIGNALS:
     /// parentShowHint changed to `value`.
     void parentShowHintChanged(bool value);
 
-protected:
-    /// Keeps host and readout at the widget's size and, while boxFollowsWidth
-    /// is true, fits labelWidth to the new width.
-    void resizeEvent(QResizeEvent* event) override;
-    /// Hands a new font to the host, which a readout with parentFont follows, and
-    /// the enabled state to the readout.
-    void changeEvent(QEvent* event) override;
-
 private:
+    class Face;
     class Readout;
-    // The readout's width is the widget's, also while no resize event came
-    // (a hidden widget gets its resize events when shown).
-    void FollowWidth();
 
-    std::unique_ptr<THostControl> host_;
-    Readout* readout_ = nullptr;  // owned by host_
-    bool boxFollowsWidth_ = true;
+    std::unique_ptr<Face> face_;  // the host and what the widget reported
+    Readout* readout_ = nullptr;  // owned by the host
 };
 
 }  // namespace velmo
