@@ -1,11 +1,12 @@
 #include <velmo/colselwidget.h>
 
+#include <QPalette>
+
 #include "qtconvert.h"
 #include "widgetface.h"
 
 namespace velmo {
 
-using qtconvert::ShownColor;
 using qtconvert::ToInteger;
 
 namespace {
@@ -21,6 +22,7 @@ public:
     explicit Face(ColSelWidget& widget) : WidgetFace(widget, ColSelWidget::staticMetaObject) {}
 
     void Fit() override;
+    void Restyle() override;
 
     Selector* selector = nullptr;  // owned by the host
 };
@@ -34,12 +36,23 @@ public:
     void Click() override {
         TColSel::Click();
         face_.Report();
-        Q_EMIT static_cast<ColSelWidget&>(face_.Widget()).activated(ShownColor(SelColor()));
+        Q_EMIT static_cast<ColSelWidget&>(face_.Widget()).activated(face_.Shown(SelColor()));
     }
+
+protected:
+    // The field and the list in the widget's palette: its Base, Text and
+    // Highlight through the system colours, and its Disabled group when
+    // the widget is disabled.
+    const QPalette* SystemColorPalette() const override { return &face_.Widget().palette(); }
 
 private:
     Face& face_;
 };
+
+void ColSelWidget::Face::Restyle() {
+    selector->Invalidate();
+    Report();
+}
 
 void ColSelWidget::Face::Fit() {
     selector->SetBounds(0, 0, Widget().width(), Widget().height());
@@ -66,7 +79,7 @@ const TColSel& ColSelWidget::Component() const {
 }
 
 QColor ColSelWidget::selColor() const {
-    return ShownColor(selector_->SelColor());
+    return face_->Shown(selector_->SelColor());
 }
 int ColSelWidget::colorBarWidth() const {
     return selector_->ColorBarWidth();
@@ -75,7 +88,7 @@ int ColSelWidget::dropDownCount() const {
     return selector_->DropDownCount();
 }
 QColor ColSelWidget::backgroundColor() const {
-    return ShownColor(selector_->Color());
+    return face_->Shown(selector_->Color());
 }
 bool ColSelWidget::parentColor() const {
     return selector_->ParentColor();
@@ -94,7 +107,13 @@ bool ColSelWidget::tabStop() const {
 }
 
 void ColSelWidget::setSelColor(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, selector_->SelColor())) selector_->SetSelColor(*c);
+    if (auto c = qtconvert::NewColor(color, face_->Shown(selector_->SelColor()))) {
+        // Matched against the entries as the widget shows them.
+        QPalette palette = this->palette();
+        palette.setCurrentColorGroup(QPalette::Active);
+        const TSystemColorScope colors(palette);
+        selector_->SetSelColor(*c);
+    }
     face_->Report();
 }
 
@@ -109,7 +128,8 @@ void ColSelWidget::setDropDownCount(int value) {
 }
 
 void ColSelWidget::setBackgroundColor(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, selector_->Color())) selector_->SetColor(*c);
+    if (auto c = qtconvert::NewColor(color, face_->Shown(selector_->Color())))
+        selector_->SetColor(*c);
     face_->Report();
 }
 

@@ -215,6 +215,11 @@ void TVelmo::AssignTo(TPersistent* dest) const {
     TGraphicControl::AssignTo(dest);
 }
 
+TVelmoLook TVelmo::Look() const {
+    return {colorOutBakG_,   colorOutText_,     colorLabBakG_,   colorLabText_,
+            frameColorDark_, frameColorShadow_, frameColorLight_};
+}
+
 void TVelmo::Paint() {
     if (!Visible()) return;
 
@@ -241,9 +246,10 @@ void TVelmo::Paint() {
 
     const Integer L = leftSpace_;
     const Integer W = labelWidth_;
+    const TVelmoLook look = Look();
 
-    c.Brush().SetColor(colorOutBakG_);
-    c.Pen().SetColor(colorOutBakG_);
+    c.Brush().SetColor(look.outBakG);
+    c.Pen().SetColor(look.outBakG);
     c.Rectangle(seen.Left, seen.Top, seen.Right, seen.Bottom);
 
     struct Frame {
@@ -254,26 +260,26 @@ void TVelmo::Paint() {
     Frame frame{};
     switch (frameStyle_) {
         case fsNone:
-            frame = {colorLabBakG_, {}, {}};
+            frame = {look.labBakG, {}, {}};
             break;
         case fsSimple:
-            frame = {frameColorShadow_, {}, {}};
+            frame = {look.frameShadow, {}, {}};
             break;
         case fsLowered:
-            frame = {frameColorShadow_, frameColorDark_, frameColorLight_};
+            frame = {look.frameShadow, look.frameDark, look.frameLight};
             break;
         case fsRaised:
-            frame = {frameColorShadow_, frameColorLight_, frameColorDark_};
+            frame = {look.frameShadow, look.frameLight, look.frameDark};
             break;
         case fsEmbossed:
-            frame = {frameColorLight_, frameColorShadow_, frameColorShadow_};
+            frame = {look.frameLight, look.frameShadow, look.frameShadow};
             break;
         case fsEngraved:
-            frame = {frameColorShadow_, frameColorLight_, frameColorLight_};
+            frame = {look.frameShadow, look.frameLight, look.frameLight};
             break;
     }
     c.Pen().SetColor(frame.outline);
-    c.Brush().SetColor(colorLabBakG_);
+    c.Brush().SetColor(look.labBakG);
     c.Rectangle(L, 0, I16(L + W + 2), I16(T + 5));
     if (frame.inner) {
         c.Pen().SetColor(*frame.inner);
@@ -291,7 +297,7 @@ void TVelmo::Paint() {
     if (!empty_) {
         int tw = 0;
         text = BoxText(c, buffer, tw);
-        c.Font().SetColor(colorLabText_);
+        c.Font().SetColor(look.labText);
         TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
         int x = 0;
         switch (alignment_) {
@@ -308,8 +314,8 @@ void TVelmo::Paint() {
         c.TextRect(box, x, 3, text);
     }
 
-    c.Brush().SetColor(colorOutBakG_);
-    c.Font().SetColor(colorOutText_);
+    c.Brush().SetColor(look.outBakG);
+    c.Font().SetColor(look.outText);
     c.TextOut(I16(L - 7 - c.TextWidth(leftText_)), 3, leftText_);
     c.TextOut(I16(L + W + 9), 3, rightText_);
 

@@ -1,13 +1,14 @@
 #include <velmo/velmowidget.h>
 
+#include <QPalette>
 #include <algorithm>
+#include <array>
 
 #include "qtconvert.h"
 #include "widgetface.h"
 
 namespace velmo {
 
-using qtconvert::ShownColor;
 using qtconvert::ToEnum;
 using qtconvert::ToInteger;
 using qtconvert::ToQString;
@@ -51,7 +52,18 @@ private:
 
 }  // namespace
 
-// The widget's side: the host, the reporter, and whether the box follows the width.
+// A colour property that follows a palette role until it is written.
+struct PaletteColor {
+    QPalette::ColorRole role;
+    TColor (TVelmo::*get)() const;
+    void (TVelmo::*set)(TColor);
+    TColor TVelmoLook::*drawn;
+    bool follows = true;
+    TColor put = clBlack;  // what the widget last stored while following
+};
+
+// The widget's side: the host, the reporter, whether the box follows the
+// width, and which colours follow the palette.
 class VelmoWidget::Face final : public WidgetFace {
 public:
     explicit Face(VelmoWidget& widget) : WidgetFace(widget, VelmoWidget::staticMetaObject) {}
@@ -59,11 +71,25 @@ public:
     // The readout's width is the widget's, also while no resize event came
     // (a hidden widget gets its resize events when shown).
     void FollowWidth();
-
     void Fit() override;
+    void Restyle() override;
+
+    // A write of a colour property: it no longer follows the palette.
+    void WriteColor(PaletteColor& color, const QColor& wanted);
+    // The colour property follows its palette role again.
+    void ResetColor(PaletteColor& color);
 
     Readout* readout = nullptr;  // owned by the host
     bool boxFollowsWidth = true;
+    PaletteColor outBakG{QPalette::Window, &TVelmo::ColorOutBakG, &TVelmo::SetColorOutBakG,
+                         &TVelmoLook::outBakG};
+    PaletteColor outText{QPalette::WindowText, &TVelmo::ColorOutText, &TVelmo::SetColorOutText,
+                         &TVelmoLook::outText};
+    PaletteColor labBakG{QPalette::Base, &TVelmo::ColorLabBakG, &TVelmo::SetColorLabBakG,
+                         &TVelmoLook::labBakG};
+    PaletteColor labText{QPalette::Text, &TVelmo::ColorLabText, &TVelmo::SetColorLabText,
+                         &TVelmoLook::labText};
+    std::array<PaletteColor*, 4> colors{&outBakG, &outText, &labBakG, &labText};
 };
 
 // The readout on the widget's host. Every accepted change of a TVelmo
@@ -72,15 +98,26 @@ public:
 // first, as TVelmo fits its height to the font.
 class VelmoWidget::Readout : public TVelmo {
 public:
-    explicit Readout(Face& face) : TVelmo(&face.Host()), face_(face) { SetParent(&face.Host()); }
+    explicit Readout(Face& face) : TVelmo(&face.Host()), face_(face) {
+        for (PaletteColor* c : face_.colors) c->put = (this->*c->get)();
+        SetParent(&face.Host());
+        SetColorScheme(velmo::csSytem);  // the frame in the widget's palette
+        TakePalette();
+    }
 
     void Paint() override {
-        if (fitting_ || !face_.boxFollowsWidth) {
-            TVelmo::Paint();
-        } else if (const Integer fit = FittingLabelWidth(); fit != LabelWidth()) {
-            Flag fitting(fitting_);
-            SetLabelWidth(fit);  // paints, once
-        } else {
+        if (holding_) return;
+        NoteWrites();
+        if (!fitting_ && face_.boxFollowsWidth) {
+            if (const Integer fit = FittingLabelWidth(); fit != LabelWidth()) {
+                Flag fitting(fitting_);
+                SetLabelWidth(fit);  // paints, once
+                face_.Report();
+                return;
+            }
+        }
+        {
+            const TSystemColorScope colors(face_.Widget().palette());
             TVelmo::Paint();
         }
         if (!fitting_) face_.Report();
@@ -90,6 +127,24 @@ public:
     void Fit() {
         if (face_.boxFollowsWidth) SetLabelWidth(FittingLabelWidth());
         face_.Report();
+    }
+
+    // Stores the palette's colours in the colour properties that follow it,
+    // painting once if any changed.
+    void TakePalette() {
+        NoteWrites();
+        const QPalette& palette = face_.Widget().palette();
+        bool changed = false;
+        {
+            Flag holding(holding_);
+            for (PaletteColor* c : face_.colors) {
+                if (!c->follows) continue;
+                c->put = FromQColor(palette.color(QPalette::Active, c->role));
+                changed |= (this->*c->get)() != c->put;
+                (this->*c->set)(c->put);
+            }
+        }
+        if (changed) Paint();
     }
 
     // The box that fills the widget's width beside caption room and unit.
@@ -105,9 +160,33 @@ public:
     int MinimumBox() const { return Measure(Font()).Width(OverflowIndicator()) + kValueMargin; }
     int NaturalHeight() const { return Measure(Font()).Cell() + kExtraHeight; }
 
+protected:
+    // The colours that follow the palette in its current group (disabled,
+    // inactive); under csSytem the frame in its Shadow, Dark and Light.
+    TVelmoLook Look() const override {
+        TVelmoLook look = TVelmo::Look();
+        const QPalette& palette = face_.Widget().palette();
+        for (const PaletteColor* c : face_.colors)
+            if (c->follows) look.*c->drawn = FromQColor(palette.color(c->role));
+        if (ColorScheme() == velmo::csSytem) {
+            look.frameDark = FromQColor(palette.color(QPalette::Shadow));
+            look.frameShadow = FromQColor(palette.color(QPalette::Dark));
+            look.frameLight = FromQColor(palette.color(QPalette::Light));
+        }
+        return look;
+    }
+
 private:
+    // A colour that differs from what the widget stored was written some
+    // other way (through Component(), by Assign): it no longer follows.
+    void NoteWrites() {
+        for (PaletteColor* c : face_.colors)
+            if (c->follows && (this->*c->get)() != c->put) c->follows = false;
+    }
+
     Face& face_;
     bool fitting_ = false;
+    bool holding_ = false;  // colours being stored: one paint afterwards
 };
 
 void VelmoWidget::Face::FollowWidth() {
@@ -119,6 +198,29 @@ void VelmoWidget::Face::FollowWidth() {
 void VelmoWidget::Face::Fit() {
     FollowWidth();
     readout->Fit();
+}
+
+void VelmoWidget::Face::Restyle() {
+    readout->TakePalette();
+    // The frame and the colours of a disabled widget change without a property.
+    readout->Invalidate();
+    Report();
+}
+
+void VelmoWidget::Face::WriteColor(PaletteColor& color, const QColor& wanted) {
+    if (wanted.isValid()) {
+        color.follows = false;
+        if (auto c = qtconvert::NewColor(wanted, Shown((readout->*color.get)())))
+            (readout->*color.set)(*c);
+    }
+    Report();
+}
+
+void VelmoWidget::Face::ResetColor(PaletteColor& color) {
+    color.follows = true;
+    color.put = (readout->*color.get)();  // not a write of its own
+    readout->TakePalette();
+    Report();
 }
 
 VelmoWidget::VelmoWidget(QWidget* parent) : QWidget(parent), face_(std::make_unique<Face>(*this)) {
@@ -175,16 +277,16 @@ QString VelmoWidget::overflowIndicator() const {
     return ToQString(readout_->OverflowIndicator());
 }
 QColor VelmoWidget::colorLabBakG() const {
-    return ShownColor(readout_->ColorLabBakG());
+    return face_->Shown(readout_->ColorLabBakG());
 }
 QColor VelmoWidget::colorLabText() const {
-    return ShownColor(readout_->ColorLabText());
+    return face_->Shown(readout_->ColorLabText());
 }
 QColor VelmoWidget::colorOutBakG() const {
-    return ShownColor(readout_->ColorOutBakG());
+    return face_->Shown(readout_->ColorOutBakG());
 }
 QColor VelmoWidget::colorOutText() const {
-    return ShownColor(readout_->ColorOutText());
+    return face_->Shown(readout_->ColorOutText());
 }
 bool VelmoWidget::parentFont() const {
     return readout_->ParentFont();
@@ -258,6 +360,10 @@ void VelmoWidget::setFrameStyle(FrameStyle value) {
     face_->Report();
 }
 
+void VelmoWidget::resetColorScheme() {
+    setColorScheme(csSytem);
+}
+
 void VelmoWidget::setColorScheme(ColorScheme value) {
     if (auto v = ToEnum<TColorScheme>(value)) readout_->SetColorScheme(*v);
     face_->Report();
@@ -274,27 +380,35 @@ void VelmoWidget::setOverflowIndicator(const QString& text) {
 }
 
 void VelmoWidget::setColorLabBakG(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, readout_->ColorLabBakG()))
-        readout_->SetColorLabBakG(*c);
-    face_->Report();
+    face_->WriteColor(face_->labBakG, color);
+}
+
+void VelmoWidget::resetColorLabBakG() {
+    face_->ResetColor(face_->labBakG);
 }
 
 void VelmoWidget::setColorLabText(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, readout_->ColorLabText()))
-        readout_->SetColorLabText(*c);
-    face_->Report();
+    face_->WriteColor(face_->labText, color);
+}
+
+void VelmoWidget::resetColorLabText() {
+    face_->ResetColor(face_->labText);
 }
 
 void VelmoWidget::setColorOutBakG(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, readout_->ColorOutBakG()))
-        readout_->SetColorOutBakG(*c);
-    face_->Report();
+    face_->WriteColor(face_->outBakG, color);
+}
+
+void VelmoWidget::resetColorOutBakG() {
+    face_->ResetColor(face_->outBakG);
 }
 
 void VelmoWidget::setColorOutText(const QColor& color) {
-    if (auto c = qtconvert::NewColor(color, readout_->ColorOutText()))
-        readout_->SetColorOutText(*c);
-    face_->Report();
+    face_->WriteColor(face_->outText, color);
+}
+
+void VelmoWidget::resetColorOutText() {
+    face_->ResetColor(face_->outText);
 }
 
 void VelmoWidget::setParentFont(bool value) {

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QGenericArgument>
+#include <QPalette>
 #include <QWidget>
 #include <string>
 
@@ -47,9 +48,17 @@ void WidgetFace::Attach(TControl& component,
     minimumHint_ = widget_.minimumSizeHint();
 }
 
+QColor WidgetFace::Shown(TColor color) const {
+    QPalette palette = widget_.palette();
+    palette.setCurrentColorGroup(QPalette::Active);
+    const TSystemColorScope colors(palette);
+    return ToQColor(color);
+}
+
 TPropValue WidgetFace::Compared(const TPropInfo& prop) const {
     TPropValue value = prop.get(*component_);
-    if (prop.kind == TPropKind::Color) value.ordinal = ColorToRGB(TColor(value.ordinal));
+    // A system colour changes with the palette.
+    if (prop.kind == TPropKind::Color) value.ordinal = Shown(TColor(value.ordinal)).rgb();
     return value;
 }
 
@@ -91,6 +100,9 @@ bool WidgetFace::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::EnabledChange:
             if (component_ != nullptr) component_->SetEnabled(widget_.isEnabled());
+            Restyle();
+            break;
+        case QEvent::PaletteChange:
             Restyle();
             break;
         default:

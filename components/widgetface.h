@@ -49,10 +49,14 @@ public:
     // resize events when shown).
     void Refit();
 
+    // What a colour shows in the widget while it is enabled: a system colour
+    // as the widget's palette gives it.
+    QColor Shown(TColor color) const;
+
 protected:
     // The widget's size or font changed; the host follows both already.
     virtual void Fit() {}
-    // The widget was enabled or disabled.
+    // The widget was enabled or disabled, or its palette changed.
     virtual void Restyle() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 

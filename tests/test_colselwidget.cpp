@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,86 @@ TEST_F(ColSelWidgetPickTest, StretchesAcrossTheLayoutAtItsOwnHeight) {
     EXPECT_EQ(QFontInfo(Combo(*w).font()).pixelSize(), 30);
     EXPECT_EQ(w->height(), w->sizeHint().height());
     EXPECT_EQ(Combo(*w).height(), w->height());
+}
+
+// A selector in a window of its own, shown, without the fixed system
+// colours: the palette is what these tests are about.
+class ColSelWidgetPaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QHBoxLayout(&window);
+        w = new ColSelWidget;
+        layout->addWidget(w);
+        // The focus elsewhere, so that the field shows its item unselected.
+        auto* other = new QLineEdit;
+        layout->addWidget(other);
+        window.resize(400, 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        other->setFocus();
+    }
+    void TearDown() override { QApplication::setPalette(applicationPalette); }
+
+    // The closed field, and an item of the list as it is drawn selected,
+    // against the roles of `palette`.
+    void ExpectDrawnIn(const QPalette& palette) {
+        const QImage shot = w->grab().toImage();
+        const velmo::TRect field = w->Component().FieldRect();
+        const QColor base = palette.color(QPalette::Base);
+        EXPECT_EQ(velmo::ToQColor(cltest::ImagePixel(shot, field.Right - 2, field.Top + 1)), base);
+        const int text = field.Left + 6 + w->colorBarWidth();
+        EXPECT_TRUE(cltest::TextInk(shot, QRect(text, field.Top, 40, field.Height()), base,
+                                    palette.color(QPalette::Text)));
+        // The bar's outline.
+        EXPECT_EQ(cltest::ImagePixel(shot, field.Left + 3, field.Top + 4), velmo::clBlack);
+
+        const velmo::TRect item = velmo::Rect(0, 0, 150, 20);
+        const QImage selected = w->Component().PaintItem(kRed, item, velmo::odSelected);
+        const QColor highlight = palette.color(QPalette::Highlight);
+        EXPECT_EQ(velmo::ToQColor(cltest::ImagePixel(selected, 148, 10)), highlight);
+        EXPECT_TRUE(cltest::TextInk(selected, QRect(text, 0, 40, 20), highlight,
+                                    palette.color(QPalette::HighlightedText)));
+    }
+
+    const QPalette applicationPalette = QApplication::palette();
+    QWidget window;
+    ColSelWidget* w = nullptr;
+};
+
+TEST_F(ColSelWidgetPaletteTest, FieldAndListFollowThePaletteFromWhereverItComes) {
+    const struct {
+        const char* how;
+        std::function<void(QWidget& window, ColSelWidget& w)> apply;
+    } rows[] = {
+        {"the widget's palette",
+         [](QWidget&, ColSelWidget& w) { w.setPalette(cltest::DarkPalette()); }},
+        {"the window's palette",
+         [](QWidget& window, ColSelWidget&) { window.setPalette(cltest::DarkPalette()); }},
+        {"the application's palette",
+         [](QWidget&, ColSelWidget&) { QApplication::setPalette(cltest::DarkPalette()); }},
+        {"a style sheet",
+         [](QWidget& window, ColSelWidget&) {
+             window.setStyleSheet("background: #203040; color: yellow");
+         }},
+    };
+    ExpectDrawnIn(w->palette());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        ColSelWidgetPaletteTest::TearDown();
+        window.setPalette(QPalette());
+        window.setStyleSheet(QString());
+        w->setPalette(QPalette());
+        QCoreApplication::processEvents();
+        NotifySpies spies(*w);
+        row.apply(window, *w);
+        QCoreApplication::processEvents();
+        const QPalette palette = w->palette();
+        EXPECT_NE(palette.color(QPalette::Base), applicationPalette.color(QPalette::Base));
+        // The selector's Color is clWindow, the palette's Base.
+        EXPECT_EQ(w->backgroundColor(), palette.color(QPalette::Base));
+        EXPECT_EQ(spies.Fired(), std::vector<std::string>{"backgroundColor"});
+        ExpectDrawnIn(palette);
+    }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 #include <velmo/velmowidget.h>
 
 #include <QApplication>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -55,6 +57,73 @@ protected:
     cltest::FixedSystemColors colors;
 };
 
+// Where a readout draws each of its colours, in logical pixels.
+struct Spots {
+    QPoint background, box, outline, innerEdge, outerEdge;
+    QRect caption, value;
+};
+
+Spots SpotsOf(const VelmoWidget& w) {
+    const velmo::TVelmo& v = w.Component();
+    const int L = v.LeftSpace();
+    const int W = v.LabelWidth();
+    const int T = v.Height() - 6;
+    return {{L - 2, 1},
+            {L + 3, 2},
+            {L, 2},
+            {L + 1, 3},
+            {L + W + 2, 3},
+            QRect(0, 2, L - 7, T + 2),
+            QRect(L + 3, 3, W - 4, T)};
+}
+
+// What a readout of fsLowered shows, against the roles of `palette` in its current group.
+void ExpectDrawnIn(VelmoWidget& w, const QPalette& palette) {
+    const QImage shot = w.grab().toImage();
+    const Spots at = SpotsOf(w);
+    auto pixel = [&](QPoint p) { return velmo::ToQColor(cltest::ImagePixel(shot, p.x(), p.y())); };
+    auto role = [&](QPalette::ColorRole r) { return palette.color(r).rgb(); };
+    EXPECT_EQ(pixel(at.background).rgb(), role(QPalette::Window));
+    EXPECT_EQ(pixel(at.box).rgb(), role(QPalette::Base));
+    EXPECT_EQ(pixel(at.outline).rgb(), role(QPalette::Dark));
+    EXPECT_EQ(pixel(at.innerEdge).rgb(), role(QPalette::Shadow));
+    EXPECT_EQ(pixel(at.outerEdge).rgb(), role(QPalette::Light));
+    EXPECT_TRUE(cltest::TextInk(shot, at.caption, palette.color(QPalette::Window),
+                                palette.color(QPalette::WindowText)));
+    EXPECT_TRUE(cltest::TextInk(shot, at.value, palette.color(QPalette::Base),
+                                palette.color(QPalette::Text)));
+}
+
+// The four colour properties and the palette roles they follow.
+const struct {
+    const char* property;
+    QPalette::ColorRole role;
+} kPaletteColors[] = {
+    {"colorOutBakG", QPalette::Window},
+    {"colorOutText", QPalette::WindowText},
+    {"colorLabBakG", QPalette::Base},
+    {"colorLabText", QPalette::Text},
+};
+
+// A readout in a window of its own, shown, without the fixed system colours:
+// the palette is what these tests are about.
+class VelmoWidgetPaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        w = new VelmoWidget;
+        layout->addWidget(w);
+        window.resize(300, 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override { QApplication::setPalette(applicationPalette); }
+
+    const QPalette applicationPalette = QApplication::palette();
+    QWidget window;
+    VelmoWidget* w = nullptr;
+};
+
 TEST_F(VelmoWidgetTest, PropertiesRoundTripWithTheReadoutsLimits) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
@@ -88,7 +157,7 @@ TEST_F(VelmoWidgetTest, PropertiesRoundTripWithTheReadoutsLimits) {
         {"empty", true, true},
         {"colorLabBakG", QColor(1, 2, 3), QColor(1, 2, 3)},
         {"colorLabText", QColor(10, 20, 30, 40), QColor(10, 20, 30)},  // alpha has no meaning
-        {"colorOutBakG", QColor(), QColor(0xC0, 0xC0, 0xC0)},          // invalid: ignored
+        {"colorOutBakG", QColor(), QApplication::palette().color(QPalette::Window)},  // ignored
         {"colorOutText", QColor(Qt::red), QColor(Qt::red)},
         {"parentFont", false, false},
         {"showHint", true, true},
@@ -144,7 +213,7 @@ TEST_F(VelmoWidgetTest, OneSignalForEachRealChangeAndNoneForAnUnchangedWrite) {
         {"displayType", "dtHex", {"displayType"}, {Enum(VelmoWidget::dtHex), 6}},
         {"alignment", Enum(VelmoWidget::taRightJustify), {"alignment"}, {1, 3}},
         {"frameStyle", Enum(VelmoWidget::fsNone), {"frameStyle"}, {0, 259}},
-        {"colorScheme", Enum(VelmoWidget::csSytem), {"colorScheme"}, {1}},
+        {"colorScheme", Enum(VelmoWidget::csBWG), {"colorScheme"}, {0}},
         {"empty", true, {"empty"}, {true}},
         {"overflowIndicator", "#", {"overflowIndicator"}, {"#"}},
         {"colorLabBakG", QColor(1, 2, 3), {"colorLabBakG"}, {QColor(1, 2, 3, 9), QColor()}},
@@ -293,6 +362,87 @@ TEST_F(VelmoWidgetTest, LeftSpaceIsLimitedToTheWidthAtTheTime) {
     EXPECT_EQ(w.leftSpace(), 250);
     w.setLeftSpace(400);
     EXPECT_EQ(w.leftSpace(), 300);
+}
+
+TEST_F(VelmoWidgetPaletteTest, ColoursFollowThePaletteFromWhereverItComes) {
+    const struct {
+        const char* how;
+        std::function<void(QWidget& window, VelmoWidget& w)> apply;
+    } rows[] = {
+        {"the widget's palette",
+         [](QWidget&, VelmoWidget& w) { w.setPalette(cltest::DarkPalette()); }},
+        {"the window's palette",
+         [](QWidget& window, VelmoWidget&) { window.setPalette(cltest::DarkPalette()); }},
+        {"the application's palette",
+         [](QWidget&, VelmoWidget&) { QApplication::setPalette(cltest::DarkPalette()); }},
+        {"a style sheet",
+         [](QWidget& window, VelmoWidget&) {
+             window.setStyleSheet("background: #203040; color: yellow");
+         }},
+    };
+    ExpectDrawnIn(*w, w->palette());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        VelmoWidgetPaletteTest::TearDown();
+        window.setPalette(QPalette());
+        window.setStyleSheet(QString());
+        w->setPalette(QPalette());
+        QCoreApplication::processEvents();
+        NotifySpies spies(*w);
+        row.apply(window, *w);
+        QCoreApplication::processEvents();
+        const QPalette palette = w->palette();
+        EXPECT_NE(palette.color(QPalette::Window), applicationPalette.color(QPalette::Window));
+        std::vector<std::string> fired = spies.Fired();
+        for (const auto& c : kPaletteColors) {
+            SCOPED_TRACE(c.property);
+            EXPECT_EQ(w->property(c.property).value<QColor>().rgb(), palette.color(c.role).rgb());
+            EXPECT_EQ(std::count(fired.begin(), fired.end(), c.property), 1);
+        }
+        ExpectDrawnIn(*w, palette);
+    }
+}
+
+TEST_F(VelmoWidgetPaletteTest, AWrittenColourStaysAsWrittenUntilReset) {
+    const QColor window = w->colorOutBakG();
+    w->setColorLabBakG(Qt::red);
+    w->Component().SetColorOutText(velmo::clLime);  // a write all the same
+    w->setColorOutBakG(window);                     // the colour it shows, now its own
+    NotifySpies spies(*w);
+    w->setPalette(cltest::DarkPalette());
+    QCoreApplication::processEvents();
+    const QPalette dark = w->palette();
+    EXPECT_EQ(spies.Fired(), std::vector<std::string>{"colorLabText"});
+    EXPECT_EQ(w->colorLabBakG(), QColor(Qt::red));
+    EXPECT_EQ(w->colorOutText(), QColor(Qt::green));
+    EXPECT_EQ(w->colorOutBakG(), window);
+    const QImage shot = w->grab().toImage();
+    EXPECT_EQ(velmo::ToQColor(cltest::ImagePixel(shot, SpotsOf(*w).box.x(), 2)), QColor(Qt::red));
+
+    // A reset follows the palette again, and says so; the Qt property's reset is the same.
+    spies.Clear();
+    w->resetColorLabBakG();
+    const QMetaObject* meta = w->metaObject();
+    for (const char* name : {"colorOutBakG", "colorOutText", "colorLabText"}) {
+        const QMetaProperty p = meta->property(meta->indexOfProperty(name));
+        ASSERT_TRUE(p.isResettable()) << name;
+        p.reset(w);
+    }
+    EXPECT_EQ(spies.Fired(),
+              (std::vector<std::string>{"colorLabBakG", "colorOutBakG", "colorOutText"}));
+    for (const auto& c : kPaletteColors)
+        EXPECT_EQ(w->property(c.property).value<QColor>().rgb(), dark.color(c.role).rgb())
+            << c.property;
+    ExpectDrawnIn(*w, dark);
+
+    // The frame: gray, black and white as written, the palette's after the reset.
+    w->setColorScheme(VelmoWidget::csBWG);
+    const QImage fixed = w->grab().toImage();
+    EXPECT_EQ(cltest::ImagePixel(fixed, SpotsOf(*w).outline.x(), 2), velmo::clGray);
+    EXPECT_EQ(cltest::ImagePixel(fixed, SpotsOf(*w).innerEdge.x(), 3), velmo::clBlack);
+    w->resetColorScheme();
+    EXPECT_EQ(w->colorScheme(), VelmoWidget::csSytem);
+    ExpectDrawnIn(*w, dark);
 }
 
 }  // namespace

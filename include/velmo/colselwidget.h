@@ -16,13 +16,14 @@
 // the signals until the widget next reports a change.
 //
 // Colours are QColor values: what a colour shows now, a system colour as
-// the palette gives it. Writing selColor selects the first named entry with
-// that RGB value, else makes it the user-defined entry, as SetSelColor does;
-// writing the colour selColor already shows changes nothing, so that an
-// entry such as BtnFace stays selected. activated(QColor) reports a person's
-// choice of a new entry, after colorChanged when the colour it shows is new;
-// choosing the entry already selected changes nothing and reports nothing,
-// as the selector's OnClick does not fire then.
+// the widget's palette gives it. The field and the list are drawn in that
+// palette: backgroundColor is clWindow (Base) until written, the text is
+// Text, a selected entry Highlight and HighlightedText. Writing selColor selects the first named
+// entry with that RGB value, else makes it the user-defined entry, as SetSelColor does; writing the
+// colour selColor already shows changes nothing, so that an entry such as BtnFace stays selected.
+// activated(QColor) reports a person's choice of a new entry, after colorChanged when the colour it
+// shows is new; choosing the entry already selected changes nothing and reports nothing, as the
+// selector's OnClick does not fire then.
 //
 // Size: the combo box's own size for the entries' names, widened by the
 // colour bar; horizontally the widget stretches, vertically it keeps that

@@ -27,6 +27,17 @@ enum TColorScheme : std::uint8_t {
     csSytem  ///< the system's clBtnShadow and clBtnHighlight
 };
 
+/// The colours one paint of a TVelmo draws with (see TVelmo::Look).
+struct VELMO_EXPORT TVelmoLook {
+    TColor outBakG;      ///< the background, as ColorOutBakG
+    TColor outText;      ///< caption and unit, as ColorOutText
+    TColor labBakG;      ///< the value box, as ColorLabBakG
+    TColor labText;      ///< the value, as ColorLabText
+    TColor frameDark;    ///< as FrameColorDark
+    TColor frameShadow;  ///< as FrameColorShadow
+    TColor frameLight;   ///< as FrameColorLight
+};
+
 /// A caption or indicator text: at most this many characters are kept.
 inline constexpr std::size_t kLabelStrMax = 50;
 
@@ -134,6 +145,10 @@ public:
     void SetDisplayType(TDisplay value);
 
 protected:
+    /// What Paint draws with: the label's own colours. A class that shows the
+    /// readout in a setting of its own (a Qt widget following its palette)
+    /// gives others; the properties stay as they are.
+    virtual TVelmoLook Look() const;
     /// Copies into another TVelmo through its Assign; other destinations as
     /// TPersistent::AssignTo does.
     void AssignTo(TPersistent* dest) const override;

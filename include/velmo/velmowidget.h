@@ -16,10 +16,15 @@
 // paint). Font, Visible and Enabled are the widget's own font, visibility
 // and enabled state.
 //
-// Colours are QColor values: what a colour shows now, a system colour as the
-// palette gives it. A write stores the RGB value; writing the colour a
-// property already shows changes nothing. System colours themselves
-// (clBtnFace, ...) remain reachable through Component().
+// Colours follow the widget's palette until they are written, as QLabel's
+// do: caption and unit in WindowText on Window, the value in Text on Base,
+// the frame (colorScheme csSytem) in Dark, Shadow and Light; each follows
+// every palette change (setPalette, the application's palette, a style
+// sheet's color and background) at once, in the palette's current colour
+// group. A written colour stays as written; its reset follows the palette
+// again. Colours read as QColor values of what they show while the widget
+// is enabled, a system colour written through Component() as the widget's
+// palette gives it.
 //
 // Size: the height is the readout's, which follows its font (cell height
 // + 6). Horizontally the widget stretches, and the readout takes the whole
@@ -71,27 +76,27 @@ class VELMO_EXPORT VelmoWidget : public QWidget {
     Q_PROPERTY(Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
     /// Look of the box's frame (default fsLowered; values without a name ignored).
     Q_PROPERTY(FrameStyle frameStyle READ frameStyle WRITE setFrameStyle NOTIFY frameStyleChanged)
-    /// Frame colours: gray and white, or the system's (default csBWG).
-    Q_PROPERTY(
-        ColorScheme colorScheme READ colorScheme WRITE setColorScheme NOTIFY colorSchemeChanged)
+    /// Frame colours: the palette's (csSytem, the default) or gray and white.
+    Q_PROPERTY(ColorScheme colorScheme READ colorScheme WRITE setColorScheme RESET resetColorScheme
+                   NOTIFY colorSchemeChanged)
     /// True: the box shows no value (default false).
     Q_PROPERTY(bool empty READ isEmpty WRITE setEmpty NOTIFY emptyChanged)
     /// Shown instead of a value too wide for the box (default nine asterisks;
     /// cut to 50 characters).
     Q_PROPERTY(QString overflowIndicator READ overflowIndicator WRITE setOverflowIndicator NOTIFY
                    overflowIndicatorChanged)
-    /// Fill of the box (default silver).
-    Q_PROPERTY(
-        QColor colorLabBakG READ colorLabBakG WRITE setColorLabBakG NOTIFY colorLabBakGChanged)
-    /// Colour of the value (default black).
-    Q_PROPERTY(
-        QColor colorLabText READ colorLabText WRITE setColorLabText NOTIFY colorLabTextChanged)
-    /// Fill of the rest of the readout (default silver).
-    Q_PROPERTY(
-        QColor colorOutBakG READ colorOutBakG WRITE setColorOutBakG NOTIFY colorOutBakGChanged)
-    /// Colour of caption and unit (default black).
-    Q_PROPERTY(
-        QColor colorOutText READ colorOutText WRITE setColorOutText NOTIFY colorOutTextChanged)
+    /// Fill of the box (default: the palette's Base).
+    Q_PROPERTY(QColor colorLabBakG READ colorLabBakG WRITE setColorLabBakG RESET resetColorLabBakG
+                   NOTIFY colorLabBakGChanged)
+    /// Colour of the value (default: the palette's Text).
+    Q_PROPERTY(QColor colorLabText READ colorLabText WRITE setColorLabText RESET resetColorLabText
+                   NOTIFY colorLabTextChanged)
+    /// Fill of the rest of the readout (default: the palette's Window).
+    Q_PROPERTY(QColor colorOutBakG READ colorOutBakG WRITE setColorOutBakG RESET resetColorOutBakG
+                   NOTIFY colorOutBakGChanged)
+    /// Colour of caption and unit (default: the palette's WindowText).
+    Q_PROPERTY(QColor colorOutText READ colorOutText WRITE setColorOutText RESET resetColorOutText
+                   NOTIFY colorOutTextChanged)
     /// True: the readout takes the widget's font (default true).
     Q_PROPERTY(bool parentFont READ parentFont WRITE setParentFont NOTIFY parentFontChanged)
     /// The readout's ShowHint: its Hint as a tooltip (default false).
@@ -170,19 +175,20 @@ public:
     Alignment alignment() const;
     /// Look of the box's frame (default fsLowered; values without a name ignored).
     FrameStyle frameStyle() const;
-    /// Frame colours: gray and white, or the system's (default csBWG).
+    /// Frame colours: csSytem (the default) draws the frame in the palette's
+    /// Dark outline with Shadow and Light lines; csBWG in gray, black and white.
     ColorScheme colorScheme() const;
     /// True: the box shows no value (default false).
     bool isEmpty() const;
     /// Shown instead of a value too wide for the box (default nine asterisks).
     QString overflowIndicator() const;
-    /// Fill of the box (default silver).
+    /// Fill of the box: the palette's Base until written.
     QColor colorLabBakG() const;
-    /// Colour of the value (default black).
+    /// Colour of the value: the palette's Text until written.
     QColor colorLabText() const;
-    /// Fill of the rest (default silver).
+    /// Fill of the rest: the palette's Window until written.
     QColor colorOutBakG() const;
-    /// Colour of caption and unit (default black).
+    /// Colour of caption and unit: the palette's WindowText until written.
     QColor colorOutText() const;
     /// True: the readout takes the widget's font (default true); false once
     /// the readout's font was set through Component().
@@ -221,25 +227,35 @@ public Q_SLOTS:
     void setAlignment(velmo::VelmoWidget::Alignment value);
     /// Sets frameStyle; a value without a name is ignored.
     void setFrameStyle(velmo::VelmoWidget::FrameStyle value);
-    /// Sets colorScheme, and with it the frame's shadow and light colours; a
-    /// value without a name is ignored.
+    /// Sets colorScheme, and with it the frame's colours; a value without a
+    /// name is ignored.
     void setColorScheme(velmo::VelmoWidget::ColorScheme value);
+    /// Sets colorScheme to csSytem: the frame follows the palette.
+    void resetColorScheme();
     /// Sets empty.
     void setEmpty(bool value);
     /// Sets overflowIndicator, cut to 50 characters.
     void setOverflowIndicator(const QString& text);
-    /// Sets colorLabBakG to the RGB value of `color`; an invalid colour, or the
-    /// one shown now, changes nothing.
+    /// Sets colorLabBakG to the RGB value of `color`, which then stays whatever
+    /// the palette does; an invalid colour is ignored.
     void setColorLabBakG(const QColor& color);
-    /// Sets colorLabText to the RGB value of `color`; an invalid colour, or the
-    /// one shown now, changes nothing.
+    /// colorLabBakG follows the palette again.
+    void resetColorLabBakG();
+    /// Sets colorLabText to the RGB value of `color`, which then stays whatever
+    /// the palette does; an invalid colour is ignored.
     void setColorLabText(const QColor& color);
-    /// Sets colorOutBakG to the RGB value of `color`; an invalid colour, or the
-    /// one shown now, changes nothing.
+    /// colorLabText follows the palette again.
+    void resetColorLabText();
+    /// Sets colorOutBakG to the RGB value of `color`, which then stays whatever
+    /// the palette does; an invalid colour is ignored.
     void setColorOutBakG(const QColor& color);
-    /// Sets colorOutText to the RGB value of `color`; an invalid colour, or the
-    /// one shown now, changes nothing.
+    /// colorOutBakG follows the palette again.
+    void resetColorOutBakG();
+    /// Sets colorOutText to the RGB value of `color`, which then stays whatever
+    /// the palette does; an invalid colour is ignored.
     void setColorOutText(const QColor& color);
+    /// colorOutText follows the palette again.
+    void resetColorOutText();
     /// Sets parentFont; true takes the widget's font now.
     void setParentFont(bool value);
     /// Sets showHint and clears parentShowHint.

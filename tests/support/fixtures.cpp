@@ -2,6 +2,7 @@
 
 #include <QStyleOptionSlider>
 #include <cmath>
+#include <cstdlib>
 
 #include "widgetbridge.h"
 
@@ -82,6 +83,45 @@ bool ImageInkAt(const QImage& image, int x, int y, velmo::TColor background) {
 
 QImage DeviceCopy(const QImage& image, const QRect& logical) {
     return image.copy(velmo::DeviceRect(logical, image.devicePixelRatio()));
+}
+
+bool TextInk(const QImage& image, const QRect& area, const QColor& background, const QColor& ink) {
+    auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    const QRect device = velmo::DeviceRect(area, image.devicePixelRatio()) & image.rect();
+    QColor farthest = background;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x)
+            if (distance(image.pixelColor(x, y), background) > distance(farthest, background))
+                farthest = image.pixelColor(x, y);
+    return distance(farthest, ink) * 4 <= distance(background, ink);
+}
+
+QPalette DarkPalette() {
+    QPalette p(QColor(0x30, 0x34, 0x38));
+    const struct {
+        QPalette::ColorRole role;
+        QColor active;
+        QColor disabled;
+    } roles[] = {
+        {QPalette::Window, QColor(0x30, 0x34, 0x38), QColor(0x32, 0x32, 0x32)},
+        {QPalette::WindowText, QColor(0xE8, 0xE4, 0xD0), QColor(0x80, 0x80, 0x78)},
+        {QPalette::Base, QColor(0x18, 0x20, 0x28), QColor(0x28, 0x28, 0x28)},
+        {QPalette::Text, QColor(0xF0, 0xF8, 0xA0), QColor(0x70, 0x78, 0x60)},
+        {QPalette::Light, QColor(0x60, 0x68, 0x70), QColor(0x50, 0x50, 0x50)},
+        {QPalette::Dark, QColor(0x10, 0x14, 0x18), QColor(0x20, 0x20, 0x20)},
+        {QPalette::Shadow, QColor(0x04, 0x02, 0x00), QColor(0x14, 0x14, 0x14)},
+        {QPalette::Highlight, QColor(0x2A, 0x82, 0xDA), QColor(0x40, 0x40, 0x40)},
+        {QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xF0), QColor(0x90, 0x90, 0x90)},
+    };
+    for (const auto& r : roles) {
+        p.setColor(QPalette::Active, r.role, r.active);
+        p.setColor(QPalette::Inactive, r.role, r.active);
+        p.setColor(QPalette::Disabled, r.role, r.disabled);
+    }
+    return p;
 }
 
 QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {

@@ -8,6 +8,7 @@
 #include <velmo/graphics.h>
 
 #include <QImage>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
 #include <array>
@@ -39,6 +40,13 @@ bool ImageInkAt(const QImage& image, int x, int y, velmo::TColor background);
 bool SurfaceInkAt(velmo::TWinControl& host, int x, int y, velmo::TColor background);
 // The device pixels of a logical area of an image.
 QImage DeviceCopy(const QImage& image, const QRect& logical);
+// Whether the text in the logical `area` of an image is drawn in `ink` on
+// `background`: the pixel that differs most from the background is close
+// to `ink`, as glyph edges are smoothed towards the background.
+bool TextInk(const QImage& image, const QRect& area, const QColor& background, const QColor& ink);
+
+// A dark palette whose roles all differ, its Disabled group included.
+QPalette DarkPalette();
 
 // Where a part of a scroll bar (arrow, track, thumb) is, for clicks and drags.
 QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part);
