@@ -39,6 +39,12 @@ public:
         Q_EMIT static_cast<ColSelWidget&>(face_.Widget()).activated(face_.Shown(SelColor()));
     }
 
+    // A disabled selector's bar outline is greyed as its text is.
+    void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override {
+        Canvas().Pen().SetColor((State & odDisabled) != 0 ? clGrayText : clBlack);
+        TColSel::DrawItem(Index, Rect, State);
+    }
+
 protected:
     // The field and the list in the widget's palette: its Base, Text and
     // Highlight through the system colours, and its Disabled group when

@@ -50,7 +50,14 @@ private:
     bool& flag_;
 };
 
-}  // namespace
+// Halfway from `color` to `background`, as a disabled widget shows a colour
+// that its palette does not hold.
+TColor Faded(TColor color, TColor background) {
+    const QColor c = ToQColor(color);
+    const QColor b = ToQColor(background);
+    return FromQColor(
+        QColor((c.red() + b.red()) / 2, (c.green() + b.green()) / 2, (c.blue() + b.blue()) / 2));
+}
 
 // A colour property that follows a palette role until it is written.
 struct PaletteColor {
@@ -61,6 +68,8 @@ struct PaletteColor {
     bool follows = true;
     TColor put = clBlack;  // what the widget last stored while following
 };
+
+}  // namespace
 
 // The widget's side: the host, the reporter, whether the box follows the
 // width, and which colours follow the palette.
@@ -172,6 +181,14 @@ protected:
             look.frameDark = FromQColor(palette.color(QPalette::Shadow));
             look.frameShadow = FromQColor(palette.color(QPalette::Dark));
             look.frameLight = FromQColor(palette.color(QPalette::Light));
+        } else if (!face_.Widget().isEnabled()) {
+            for (TColor* line : {&look.frameDark, &look.frameShadow, &look.frameLight})
+                *line = Faded(*line, look.outBakG);
+        }
+        // A written colour has no Disabled group: it fades towards its background.
+        if (!face_.Widget().isEnabled()) {
+            if (!face_.outText.follows) look.outText = Faded(look.outText, look.outBakG);
+            if (!face_.labText.follows) look.labText = Faded(look.labText, look.labBakG);
         }
         return look;
     }

@@ -262,11 +262,17 @@ protected:
         const int text = field.Left + 6 + w->colorBarWidth();
         EXPECT_TRUE(cltest::TextInk(shot, QRect(text, field.Top, 40, field.Height()), base,
                                     palette.color(QPalette::Text)));
-        // The bar's outline.
-        EXPECT_EQ(cltest::ImagePixel(shot, field.Left + 3, field.Top + 4), velmo::clBlack);
+        // The bar's outline: black, or greyed as the text when disabled.
+        const QColor outline = palette.currentColorGroup() == QPalette::Disabled
+                                   ? palette.color(QPalette::Text)
+                                   : QColor(Qt::black);
+        EXPECT_EQ(velmo::ToQColor(cltest::ImagePixel(shot, field.Left + 3, field.Top + 4)),
+                  outline);
 
         const velmo::TRect item = velmo::Rect(0, 0, 150, 20);
-        const QImage selected = w->Component().PaintItem(kRed, item, velmo::odSelected);
+        const velmo::TOwnerDrawState disabled =
+            w->isEnabled() ? 0 : velmo::odDisabled | velmo::odGrayed;
+        const QImage selected = w->Component().PaintItem(kRed, item, velmo::odSelected | disabled);
         const QColor highlight = palette.color(QPalette::Highlight);
         EXPECT_EQ(velmo::ToQColor(cltest::ImagePixel(selected, 148, 10)), highlight);
         EXPECT_TRUE(cltest::TextInk(selected, QRect(text, 0, 40, 20), highlight,
@@ -312,6 +318,17 @@ TEST_F(ColSelWidgetPaletteTest, FieldAndListFollowThePaletteFromWhereverItComes)
         EXPECT_EQ(spies.Fired(), std::vector<std::string>{"backgroundColor"});
         ExpectDrawnIn(palette);
     }
+}
+
+TEST_F(ColSelWidgetPaletteTest, ADisabledSelectorGreysItsTextAndBarOutline) {
+    window.setPalette(cltest::DarkPalette());
+    window.setEnabled(false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->palette().currentColorGroup(), QPalette::Disabled);
+    ExpectDrawnIn(w->palette());
+    window.setEnabled(true);
+    QCoreApplication::processEvents();
+    ExpectDrawnIn(w->palette());
 }
 
 }  // namespace

@@ -445,4 +445,41 @@ TEST_F(VelmoWidgetPaletteTest, AWrittenColourStaysAsWrittenUntilReset) {
     ExpectDrawnIn(*w, dark);
 }
 
+TEST_F(VelmoWidgetPaletteTest, ADisabledReadoutDrawsInTheDisabledGroup) {
+    window.setPalette(cltest::DarkPalette());
+    QCoreApplication::processEvents();
+    NotifySpies spies(*w);
+    const QColor enabledText = w->colorLabText();
+    window.setEnabled(false);
+    QCoreApplication::processEvents();
+    QPalette disabled = w->palette();
+    ASSERT_EQ(disabled.currentColorGroup(), QPalette::Disabled);
+    ExpectDrawnIn(*w, disabled);
+    // The properties keep the enabled look, and nothing is signalled.
+    EXPECT_EQ(w->colorLabText(), enabledText);
+    EXPECT_EQ(spies.Fired(), std::vector<std::string>{});
+
+    // Written colours fade halfway to their backgrounds, a written frame with them.
+    w->setColorLabBakG(QColor(0xFF, 0xFF, 0xFF));
+    w->setColorLabText(QColor(0xFF, 0x00, 0x00));
+    w->setColorOutText(QColor(0x00, 0x00, 0xFF));
+    w->setColorScheme(VelmoWidget::csBWG);
+    const QImage shot = w->grab().toImage();
+    const Spots at = SpotsOf(*w);
+    const QColor back = disabled.color(QPalette::Window);
+    EXPECT_TRUE(cltest::TextInk(shot, at.value, Qt::white, QColor(0xFF, 0x7F, 0x7F)));
+    EXPECT_TRUE(
+        cltest::TextInk(shot, at.caption, back,
+                        QColor(back.red() / 2, back.green() / 2, (back.blue() + 0xFF) / 2)));
+    EXPECT_EQ(velmo::ToQColor(cltest::ImagePixel(shot, at.innerEdge.x(), at.innerEdge.y())),
+              QColor(back.red() / 2, back.green() / 2, back.blue() / 2));
+
+    // Enabled again: as written.
+    window.setEnabled(true);
+    QCoreApplication::processEvents();
+    const QImage again = w->grab().toImage();
+    EXPECT_TRUE(cltest::TextInk(again, at.value, Qt::white, Qt::red));
+    EXPECT_EQ(cltest::ImagePixel(again, at.innerEdge.x(), at.innerEdge.y()), velmo::clBlack);
+}
+
 }  // namespace
