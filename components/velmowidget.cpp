@@ -1,8 +1,10 @@
 #include <velmo/velmowidget.h>
 
+#include <QFontMetricsF>
 #include <QPalette>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "qtconvert.h"
 #include "widgetface.h"
@@ -17,6 +19,7 @@ namespace {
 
 // Where TVelmo::Paint puts things, as far as the widget's sizes need them.
 constexpr int kBoxFrame = 3;     // columns the box's frame adds to LabelWidth
+constexpr int kCaptionGap = 7;   // between the caption and the box
 constexpr int kUnitGap = 6;      // between the frame and the unit text
 constexpr int kValueMargin = 6;  // box room a value leaves free, else the indicator shows
 constexpr int kExtraHeight = 6;  // the readout's height beyond its font's cell
@@ -38,7 +41,22 @@ private:
     TBitmap bitmap_;
 };
 
-// Runs the nested paint of a fitting through the plain branch.
+// The columns a text's glyphs reach beyond its advance, on the left and on
+// the right (an italic, or a "T" whose bar overhangs its start).
+struct Overhang {
+    int left = 0;
+    int right = 0;
+};
+Overhang OverhangOf(const TFont& font, const std::string& text) {
+    if (text.empty()) return {};
+    const QFontMetricsF metrics(font.Handle());
+    const QString s = ToQString(text);
+    const QRectF ink = metrics.tightBoundingRect(s);
+    return {std::max(0, int(std::ceil(-ink.left()))),
+            std::max(0, int(std::ceil(ink.right() - metrics.horizontalAdvance(s))))};
+}
+
+// Sets a flag for its lifetime.
 class Flag {
 public:
     explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
@@ -90,6 +108,7 @@ public:
 
     Readout* readout = nullptr;  // owned by the host
     bool boxFollowsWidth = true;
+    bool leftSpaceFollowsText = true;
     PaletteColor outBakG{QPalette::Window, &TVelmo::ColorOutBakG, &TVelmo::SetColorOutBakG,
                          &TVelmoLook::outBakG};
     PaletteColor outText{QPalette::WindowText, &TVelmo::ColorOutText, &TVelmo::SetColorOutText,
@@ -117,24 +136,25 @@ public:
     void Paint() override {
         if (holding_) return;
         NoteWrites();
-        if (!fitting_ && face_.boxFollowsWidth) {
-            if (const Integer fit = FittingLabelWidth(); fit != LabelWidth()) {
-                Flag fitting(fitting_);
-                SetLabelWidth(fit);  // paints, once
-                face_.Report();
-                return;
-            }
+        {
+            Flag holding(holding_);
+            FitRoom();
         }
         {
             const TSystemColorScope colors(face_.Widget().palette());
             TVelmo::Paint();
         }
-        if (!fitting_) face_.Report();
+        face_.Report();
     }
 
-    // Sets LabelWidth to the fitting one, painting only if that is new.
+    // Fits caption room and box to the widget, painting only if either is new.
     void Fit() {
-        if (face_.boxFollowsWidth) SetLabelWidth(FittingLabelWidth());
+        bool changed = false;
+        {
+            Flag holding(holding_);
+            changed = FitRoom();
+        }
+        if (changed) Paint();
         face_.Report();
     }
 
@@ -156,6 +176,16 @@ public:
         if (changed) Paint();
     }
 
+    // The room the caption takes left of the box: what its glyphs reach left
+    // of its start, its width and the gap that TVelmo leaves before the box;
+    // none without a caption.
+    int CaptionRoom() const {
+        const int caption = Measure(Font()).Width(LeftText());
+        return caption > 0 ? OverhangOf(Font(), LeftText()).left + caption + kCaptionGap : 0;
+    }
+    // The x of the box: the caption room while LeftSpace follows the
+    // caption, else LeftSpace.
+    int BoxLeft() const { return face_.leftSpaceFollowsText ? CaptionRoom() : LeftSpace(); }
     // The box that fills the widget's width beside caption room and unit.
     Integer FittingLabelWidth() const {
         return ToInteger(std::max(face_.Widget().width() - LeftSpace() - RightRoom(), 0));
@@ -163,7 +193,9 @@ public:
     // The columns right of LabelWidth: the box's frame, then the unit text.
     int RightRoom() const {
         const int unit = Measure(Font()).Width(RightText());
-        return kBoxFrame + (unit > 0 ? kUnitGap + unit + kUnitMargin : 0);
+        if (unit <= 0) return kBoxFrame;
+        return kBoxFrame + kUnitGap + unit +
+               std::max(kUnitMargin, OverhangOf(Font(), RightText()).right);
     }
     // The least box that shows the overflow indicator whole.
     int MinimumBox() const { return Measure(Font()).Width(OverflowIndicator()) + kValueMargin; }
@@ -194,6 +226,20 @@ protected:
     }
 
 private:
+    // Sets LeftSpace and LabelWidth where they follow caption and width;
+    // true when either changed. The setters' paints are held.
+    bool FitRoom() {
+        const Integer space = LeftSpace();
+        const Integer box = LabelWidth();
+        if (face_.leftSpaceFollowsText) {
+            // TVelmo limits LeftSpace to the width: only a new limit is written.
+            const Integer room = ToInteger(std::min(CaptionRoom(), std::max(Width(), 0)));
+            if (room != LeftSpace()) SetLeftSpace(room);
+        }
+        if (face_.boxFollowsWidth) SetLabelWidth(FittingLabelWidth());
+        return space != LeftSpace() || box != LabelWidth();
+    }
+
     // A colour that differs from what the widget stored was written some
     // other way (through Component(), by Assign): it no longer follows.
     void NoteWrites() {
@@ -202,8 +248,7 @@ private:
     }
 
     Face& face_;
-    bool fitting_ = false;
-    bool holding_ = false;  // colours being stored: one paint afterwards
+    bool holding_ = false;  // properties being fitted or stored: one paint afterwards
 };
 
 void VelmoWidget::Face::FollowWidth() {
@@ -334,7 +379,19 @@ void VelmoWidget::setRightText(const QString& text) {
     face_->Report();
 }
 
+bool VelmoWidget::leftSpaceFollowsText() const {
+    return face_->leftSpaceFollowsText;
+}
+
+void VelmoWidget::setLeftSpaceFollowsText(bool on) {
+    if (on == face_->leftSpaceFollowsText) return;
+    face_->leftSpaceFollowsText = on;
+    Q_EMIT leftSpaceFollowsTextChanged(on);
+    face_->Fit();
+}
+
 void VelmoWidget::setLeftSpace(int value) {
+    setLeftSpaceFollowsText(false);
     face_->FollowWidth();  // the readout limits LeftSpace to its width
     readout_->SetLeftSpace(ToInteger(value));
     face_->Report();
@@ -447,12 +504,12 @@ void VelmoWidget::setParentShowHint(bool value) {
 QSize VelmoWidget::sizeHint() const {
     const int box = face_->boxFollowsWidth ? std::max(kDefaultLabelWidth, readout_->MinimumBox())
                                            : std::max(int(readout_->LabelWidth()), 0);
-    return QSize(readout_->LeftSpace() + box + readout_->RightRoom(), readout_->NaturalHeight());
+    return QSize(readout_->BoxLeft() + box + readout_->RightRoom(), readout_->NaturalHeight());
 }
 
 QSize VelmoWidget::minimumSizeHint() const {
     if (!face_->boxFollowsWidth) return sizeHint();
-    return QSize(readout_->LeftSpace() + readout_->MinimumBox() + readout_->RightRoom(),
+    return QSize(readout_->BoxLeft() + readout_->MinimumBox() + readout_->RightRoom(),
                  readout_->NaturalHeight());
 }
 

@@ -2,6 +2,8 @@
 #include <velmo/velmowidget.h>
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
@@ -125,6 +127,8 @@ protected:
 };
 
 TEST_F(VelmoWidgetTest, PropertiesRoundTripWithTheReadoutsLimits) {
+    // A new readout's box stands 7 pixels right of its caption "X:".
+    const int captionRoom = TextWidth(VelmoWidget(), "X:") + 7;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* property;
@@ -138,8 +142,8 @@ TEST_F(VelmoWidgetTest, PropertiesRoundTripWithTheReadoutsLimits) {
         {"precision", -1, 2},
         {"precision", 0, 0},
         {"leftSpace", 60, 60},
-        {"leftSpace", -5, 35},
-        {"leftSpace", 500, 160},  // limited to the width, 160 for a new widget
+        {"leftSpace", -5, captionRoom},  // ignored: the caption's room, as before
+        {"leftSpace", 500, 160},         // limited to the width, 160 for a new widget
         {"labelWidth", -10, -10},
         {"labelWidth", 100000, 32767},
         {"leftText", QString(60, 'a'), QString(50, 'a')},
@@ -163,6 +167,7 @@ TEST_F(VelmoWidgetTest, PropertiesRoundTripWithTheReadoutsLimits) {
         {"showHint", true, true},
         {"parentShowHint", false, false},
         {"boxFollowsWidth", false, false},
+        {"leftSpaceFollowsText", false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.property) + " = " + ValueText(row.written));
@@ -204,12 +209,17 @@ TEST_F(VelmoWidgetTest, OneSignalForEachRealChangeAndNoneForAnUnchangedWrite) {
     } rows[] = {
         {"value", 12.5, {"value"}, {12.5, nan}},
         {"precision", 16, {"precision"}, {16, 15, -1}},
-        {"leftText", QString(60, 'a'), {"leftText"}, {QString(60, 'a'), QString(50, 'a')}},
+        // The box moves with the caption, and shrinks as it keeps to the width.
+        {"leftText",
+         QString(60, 'a'),
+         {"labelWidth", "leftSpace", "leftText"},
+         {QString(60, 'a'), QString(50, 'a')}},
         // While the box follows the width, what takes room beside it moves its edge.
-        {"leftSpace", 60, {"labelWidth", "leftSpace"}, {60, -1}},
+        {"leftSpace", 60, {"labelWidth", "leftSpace", "leftSpaceFollowsText"}, {60, -1}},
         {"rightText", "mV", {"labelWidth", "rightText"}, {"mV"}},
         {"labelWidth", 50, {"boxFollowsWidth", "labelWidth"}, {50}},
         {"boxFollowsWidth", false, {"boxFollowsWidth"}, {false}},
+        {"leftSpaceFollowsText", false, {"leftSpaceFollowsText"}, {false}},
         {"displayType", "dtHex", {"displayType"}, {Enum(VelmoWidget::dtHex), 6}},
         {"alignment", Enum(VelmoWidget::taRightJustify), {"alignment"}, {1, 3}},
         {"frameStyle", Enum(VelmoWidget::fsNone), {"frameStyle"}, {0, 259}},
@@ -260,7 +270,12 @@ TEST_F(VelmoWidgetTest, ChangesThroughTheComponentAreSignalledToo) {
     other.SetLeftText("U:");
     other.SetDisplayType(velmo::dtExp);
     w.Component().Assign(&other);
-    EXPECT_EQ(spies.Fired(), (std::vector<std::string>{"displayType", "leftText"}));
+    // A caption of another width moves the box, which keeps to the width.
+    const std::vector<std::string> moved =
+        TextWidth(w, "U:") == TextWidth(w, "X:")
+            ? std::vector<std::string>{"displayType", "leftText"}
+            : std::vector<std::string>{"displayType", "labelWidth", "leftSpace", "leftText"};
+    EXPECT_EQ(spies.Fired(), moved);
 }
 
 TEST_F(VelmoWidgetTest, ASlotThatWritesAgainHearsOnlyTheLatestValue) {
@@ -362,6 +377,93 @@ TEST_F(VelmoWidgetTest, LeftSpaceIsLimitedToTheWidthAtTheTime) {
     EXPECT_EQ(w.leftSpace(), 250);
     w.setLeftSpace(400);
     EXPECT_EQ(w.leftSpace(), 300);
+}
+
+// The first and last column with ink in a logical area, or {-1, -1}.
+std::pair<int, int> InkColumns(const QImage& image, const QRect& area, velmo::TColor background) {
+    std::pair<int, int> ink{-1, -1};
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (cltest::ImageInkAt(image, x, y, background)) {
+                if (ink.first < 0) ink.first = x;
+                ink.second = x;
+                break;
+            }
+    return ink;
+}
+
+TEST_F(VelmoWidgetTest, ACaptionOfAnyLengthAndFontFitsAtTheDefaults) {
+    const char* captions[] = {
+        "X:", "Temp:", "Voltage:", "Spannung (\u00DC):", "Wind speed at 10 m:"};
+    const struct {
+        const char* name;
+        std::function<void(QFont&)> set;
+    } fonts[] = {
+        {"the application's", [](QFont&) {}},
+        {"18 pt", [](QFont& f) { f.setPointSize(18); }},
+        {"30 px bold italic",
+         [](QFont& f) {
+             f.setPixelSize(30);
+             f.setBold(true);
+             f.setItalic(true);
+         }},
+        {"DejaVu Serif 13 px",
+         [](QFont& f) {
+             f.setFamily("DejaVu Serif");
+             f.setPixelSize(13);
+         }},
+    };
+    for (const auto& font : fonts) {
+        for (const char* caption : captions) {
+            SCOPED_TRACE(std::string(font.name) + ", " + caption);
+            QWidget window;
+            auto* layout = new QGridLayout(&window);
+            auto* w = new VelmoWidget;
+            QFont f = window.font();
+            font.set(f);
+            window.setFont(f);
+            w->setLeftText(QString::fromUtf8(caption));
+            w->setRightText("mV");
+            layout->addWidget(new QLabel("Beside:"), 0, 0);
+            layout->addWidget(w, 0, 1);
+            Show(window);
+            // At the least size the layout allows too.
+            for (const QSize size : {window.size(), window.minimumSizeHint()}) {
+                window.resize(size);
+                QCoreApplication::processEvents();
+                ASSERT_GE(w->width(), w->minimumSizeHint().width());
+                const velmo::TVelmo& v = w->Component();
+                const std::string text = v.LeftText();
+                const int tw = TextWidth(*w, text);
+                const int L = v.LeftSpace();
+                const int W = v.LabelWidth();
+                EXPECT_GE(L, tw + 7);
+
+                // The caption as the readout's font draws it alone, and in the widget.
+                velmo::TBitmap alone;
+                alone.SetSize(tw + 40, v.Height());
+                velmo::TCanvas& c = alone.Canvas();
+                c.SetFont(v.Font());
+                c.Brush().SetColor(v.ColorOutBakG());
+                c.FillRect(velmo::Rect(0, 0, tw + 40, v.Height()));
+                c.TextOut(20, 3, text);
+                const auto reference =
+                    InkColumns(alone.Image(), QRect(0, 0, tw + 40, v.Height()), v.ColorOutBakG());
+                const QImage shot = w->grab().toImage();
+                const auto drawn =
+                    InkColumns(shot, QRect(0, 0, L - 7, w->height()), v.ColorOutBakG());
+                EXPECT_GE(drawn.first, 0);
+                EXPECT_EQ(drawn.first - (L - 7 - tw), reference.first - 20);
+                EXPECT_EQ(drawn.second - (L - 7 - tw), reference.second - 20);
+
+                // The box's four sides, its value whole, and the unit.
+                EXPECT_LT(L + W + 2, w->width());
+                EXPECT_EQ(v.Height(), w->height());
+                EXPECT_EQ(v.AccessibleValue(), "0.00");
+                EXPECT_LE(L + W + 9 + TextWidth(*w, "mV"), w->width());
+            }
+        }
+    }
 }
 
 TEST_F(VelmoWidgetPaletteTest, ColoursFollowThePaletteFromWhereverItComes) {

@@ -28,10 +28,12 @@
 //
 // Size: the height is the readout's, which follows its font (cell height
 // + 6). Horizontally the widget stretches, and the readout takes the whole
-// width; while boxFollowsWidth is true (the default) the width sets
-// LabelWidth, so that caption room, box and unit text fill the widget:
-// LabelWidth = width - LeftSpace - 3 (the box's frame), less the unit text
-// and the gaps around it when there is one.
+// width. While leftSpaceFollowsText is true (the default) LeftSpace is the
+// room the caption needs in the readout's font, so that no caption is cut;
+// while boxFollowsWidth is true (the default) the width sets LabelWidth, so
+// that caption room, box and unit text fill the widget: LabelWidth = width -
+// LeftSpace - 3 (the box's frame), less the unit text and the gaps around it
+// when there is one. Both count in sizeHint and minimumSizeHint.
 
 #include <velmo/velmo.h>
 
@@ -59,8 +61,14 @@ class VELMO_EXPORT VelmoWidget : public QWidget {
     Q_PROPERTY(QString leftText READ leftText WRITE setLeftText NOTIFY leftTextChanged)
     /// Unit text right of the box (default empty; cut to 50 characters).
     Q_PROPERTY(QString rightText READ rightText WRITE setRightText NOTIFY rightTextChanged)
-    /// x of the box (default 35; negatives ignored, limited to the width at the time).
+    /// x of the box: the caption's room until written (then negatives are
+    /// ignored and it is limited to the width at the time); a write turns
+    /// leftSpaceFollowsText off.
     Q_PROPERTY(int leftSpace READ leftSpace WRITE setLeftSpace NOTIFY leftSpaceChanged)
+    /// True: leftSpace is the caption's width in the readout's font and the
+    /// gap of 7 pixels before the box, 0 without a caption (default true).
+    Q_PROPERTY(bool leftSpaceFollowsText READ leftSpaceFollowsText WRITE setLeftSpaceFollowsText
+                   NOTIFY leftSpaceFollowsTextChanged)
     /// Interior width of the box (default 80 until the width sets it); a write
     /// turns boxFollowsWidth off.
     Q_PROPERTY(int labelWidth READ labelWidth WRITE setLabelWidth NOTIFY labelWidthChanged)
@@ -160,8 +168,11 @@ public:
     QString leftText() const;
     /// Unit text right of the box (default empty; at most 50 characters).
     QString rightText() const;
-    /// x of the box (default 35; negatives ignored, limited to the width at the time).
+    /// x of the box: the caption's room while leftSpaceFollowsText, else as written
+    /// (negatives ignored, limited to the width at the time).
     int leftSpace() const;
+    /// True: leftSpace follows the caption and the font (default true).
+    bool leftSpaceFollowsText() const;
     /// Interior width of the box (default 80 until the width sets it). Writing it
     /// turns boxFollowsWidth off.
     int labelWidth() const;
@@ -198,9 +209,10 @@ public:
     /// The readout's ParentShowHint (default true).
     bool parentShowHint() const;
 
-    /// LeftSpace, box and unit text side by side, at the readout's height. The box
-    /// is labelWidth, or while it follows the width 80 pixels or the overflow
-    /// indicator's room if that is wider.
+    /// Caption room, box and unit text side by side, at the readout's height.
+    /// The caption room is what the caption needs while leftSpaceFollowsText,
+    /// else leftSpace; the box is labelWidth, or while it follows the width 80
+    /// pixels or the overflow indicator's room if that is wider.
     QSize sizeHint() const override;
     /// The least width that shows caption room, the overflow indicator whole
     /// and the unit while the box follows the width; else as sizeHint.
@@ -213,8 +225,11 @@ public Q_SLOTS:
     void setLeftText(const QString& text);
     /// Sets rightText, cut to 50 characters; the size hint follows its width.
     void setRightText(const QString& text);
-    /// Sets leftSpace: a negative value is ignored, one above the width becomes the width.
+    /// Turns leftSpaceFollowsText off, then sets leftSpace: a negative value is
+    /// ignored, one above the width becomes the width.
     void setLeftSpace(int value);
+    /// Sets leftSpaceFollowsText; turning it on fits leftSpace to the caption at once.
+    void setLeftSpaceFollowsText(bool on);
     /// Turns boxFollowsWidth off, then sets labelWidth (any value).
     void setLabelWidth(int value);
     /// Sets boxFollowsWidth; turning it on fits labelWidth to the width at once.
@@ -270,8 +285,10 @@ Q_SIGNALS:
     void leftTextChanged(const QString& text);
     /// rightText changed to `text`.
     void rightTextChanged(const QString& text);
-    /// leftSpace changed to `value`.
+    /// leftSpace changed to `value`, by a write or by the caption while it follows that.
     void leftSpaceChanged(int value);
+    /// leftSpaceFollowsText changed to `on`.
+    void leftSpaceFollowsTextChanged(bool on);
     /// labelWidth changed to `value`, by a write or by the width while it follows that.
     void labelWidthChanged(int value);
     /// boxFollowsWidth changed to `on`.
