@@ -1,6 +1,9 @@
 #include <velmo/colselwidget.h>
 
+#include <QComboBox>
 #include <QPalette>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "qtconvert.h"
 #include "widgetface.h"
@@ -13,6 +16,15 @@ namespace {
 
 // An item's bar: its left margin and its gap to the name, as the selector draws them.
 constexpr int kBarMargins = 3 + 3;
+// An item's rows above and below its text: one each, so that no name touches the next.
+constexpr int kItemMargins = 1 + 1;
+
+// The item height that holds a text of `font` whole.
+int ItemHeightFor(const TFont& font) {
+    TBitmap measure;
+    measure.Canvas().SetFont(font);
+    return measure.Canvas().TextHeight("") + kItemMargins;
+}
 
 }  // namespace
 
@@ -31,12 +43,21 @@ public:
 // where the widget hears of it; OnClick and OnChange stay the program's.
 class ColSelWidget::Selector : public TColSel {
 public:
-    explicit Selector(Face& face) : TColSel(&face.Host()), face_(face) { Loaded(); }
+    explicit Selector(Face& face) : TColSel(&face.Host()), face_(face) {
+        SetItemHeight(ItemHeightFor(Font()));
+        Loaded();
+    }
 
     void Click() override {
         TColSel::Click();
         face_.Report();
         Q_EMIT static_cast<ColSelWidget&>(face_.Widget()).activated(face_.Shown(SelColor()));
+    }
+
+    // The items' height follows the font, so that no name is cut.
+    void FontChanged() override {
+        TColSel::FontChanged();
+        SetItemHeight(ItemHeightFor(Font()));
     }
 
     // A disabled selector's bar outline is greyed as its text is.
@@ -165,18 +186,23 @@ void ColSelWidget::setTabStop(bool value) {
 }
 
 QSize ColSelWidget::sizeHint() const {
-    // The combo box measures the names and adds its frame and arrow; the bar comes on top.
-    const QWidget* combo = selector_->Widget();
+    // The combo box measures the names in its font and adds its frame and
+    // arrow; the bar comes on top, and the field holds one item whole.
+    const auto* combo = qobject_cast<const QComboBox*>(selector_->Widget());
     if (combo == nullptr) return QWidget::sizeHint();
-    const QSize size = combo->sizeHint();
-    return QSize(size.width() + kBarMargins + selector_->ColorBarWidth(), size.height());
+    const QSize names = combo->sizeHint();
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.frame = combo->hasFrame();
+    const QSize field = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                         QSize(0, selector_->ItemHeight()), combo);
+    return QSize(names.width() + kBarMargins + selector_->ColorBarWidth(),
+                 std::max(names.height(), field.height()));
 }
 
 QSize ColSelWidget::minimumSizeHint() const {
-    const QWidget* combo = selector_->Widget();
-    if (combo == nullptr) return QWidget::minimumSizeHint();
-    const QSize size = combo->minimumSizeHint();
-    return QSize(size.width() + kBarMargins + selector_->ColorBarWidth(), size.height());
+    // As a QComboBox that fits its contents: every name whole.
+    return sizeHint();
 }
 
 }  // namespace velmo

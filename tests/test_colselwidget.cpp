@@ -131,6 +131,93 @@ TEST_F(ColSelWidgetTest, OneSignalForEachRealChangeAndNoneForAnUnchangedWrite) {
     }
 }
 
+// The first and last row with ink in a logical area, or {-1, -1}.
+std::pair<int, int> InkRows(const QImage& image, const QRect& area, velmo::TColor background) {
+    std::pair<int, int> ink{-1, -1};
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (cltest::ImageInkAt(image, x, y, background)) {
+                if (ink.first < 0) ink.first = y;
+                ink.second = y;
+                break;
+            }
+    return ink;
+}
+
+TEST_F(ColSelWidgetTest, ItemsFieldAndSizeFollowTheFontSetAtRunTime) {
+    const struct {
+        const char* name;
+        std::function<void(QFont&)> set;
+    } fonts[] = {
+        {"7 pt", [](QFont& f) { f.setPointSize(7); }},
+        {"the application's", [](QFont&) {}},
+        {"18 pt", [](QFont& f) { f.setPointSize(18); }},
+        {"30 px bold",
+         [](QFont& f) {
+             f.setPixelSize(30);
+             f.setBold(true);
+         }},
+        {"DejaVu Serif 13 px",
+         [](QFont& f) {
+             f.setFamily("DejaVu Serif");
+             f.setPixelSize(13);
+         }},
+    };
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* w = new ColSelWidget;
+    auto* beside = new QComboBox;
+    beside->addItem("InactiveCaptionText");
+    layout->addWidget(w);
+    layout->addWidget(beside);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    beside->setFocus();  // the field without the focus rectangle
+    w->setSelColor(Qt::red);
+    for (const auto& font : fonts) {
+        SCOPED_TRACE(font.name);
+        QFont f = QApplication::font();
+        font.set(f);
+        window.setFont(f);
+        QCoreApplication::processEvents();
+        velmo::TColSel& c = w->Component();
+        velmo::TBitmap alone;
+        alone.Canvas().SetFont(c.Font());
+        const int cell = alone.Canvas().TextHeight("Red");
+        EXPECT_GE(c.ItemHeight(), cell + 2);
+        // The field holds one item whole, and the widget is as high as a QComboBox.
+        EXPECT_EQ(c.FieldRect().Height(), c.ItemHeight());
+        EXPECT_EQ(w->height(), w->sizeHint().height());
+        EXPECT_GE(w->height(), beside->sizeHint().height());
+        EXPECT_EQ(w->minimumSizeHint(), w->sizeHint());
+        EXPECT_GE(w->sizeHint().width(), Combo(*w).sizeHint().width() + 6 + w->colorBarWidth());
+
+        // The name's rows, in the field and in a list item, as the font draws it alone.
+        const velmo::TRect field = c.FieldRect();
+        const int text = field.Left + 6 + w->colorBarWidth() + 1;
+        const QImage shot = w->grab().toImage();
+        const velmo::TColor background = cltest::ImagePixel(shot, field.Right - 2, field.Top);
+        alone.SetSize(100, c.ItemHeight());
+        alone.Canvas().Brush().SetColor(background);
+        alone.Canvas().FillRect(velmo::Rect(0, 0, 100, c.ItemHeight()));
+        alone.Canvas().TextOut(10, 0, "Red");
+        const auto reference = InkRows(alone.Image(), QRect(0, 0, 100, c.ItemHeight()), background);
+        // Whole: inside the item, clear of its edges, as tall as alone (give
+        // or take the row that smoothing puts at another height).
+        const int height = reference.second - reference.first;
+        const auto inField = InkRows(shot, QRect(text, field.Top, 30, field.Height()), background);
+        EXPECT_GT(inField.first, field.Top);
+        EXPECT_LT(inField.second, field.Bottom - 1);
+        EXPECT_GE(inField.second - inField.first, height - 1);
+        const QImage item = c.PaintItem(kRed, velmo::Rect(0, 0, 150, c.ItemHeight()), 0);
+        const auto inList =
+            InkRows(item, QRect(text - field.Left, 0, 30, c.ItemHeight()), background);
+        EXPECT_GT(inList.first, 0);
+        EXPECT_LT(inList.second, c.ItemHeight() - 1);
+        EXPECT_GE(inList.second - inList.first, height - 1);
+    }
+}
+
 class ColSelWidgetPickTest : public ColSelWidgetTest {
 protected:
     void SetUp() override {

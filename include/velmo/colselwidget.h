@@ -105,10 +105,11 @@ public:
     /// True: Tab stops at the selector (default true).
     bool tabStop() const;
 
-    /// The combo box's size for the entries' names, widened by the colour bar
-    /// and its margins.
+    /// The combo box's size for the entries' names in the widget's font,
+    /// widened by the colour bar and its margins, and high enough for the
+    /// field to hold one item whole.
     QSize sizeHint() const override;
-    /// The combo box's least size, widened by the colour bar and its margins.
+    /// As sizeHint: every name whole, as a QComboBox that fits its contents.
     QSize minimumSizeHint() const override;
 
 public Q_SLOTS:
