@@ -35,8 +35,12 @@ public:
 
     void Fit() override;
     void Restyle() override;
+    void Synchronize() override;
 
     Selector* selector = nullptr;  // owned by the host
+    // The focus policy the widget was last given, here or by Qt's
+    // setFocusPolicy, which Qt passes on to the combo box, its focus proxy.
+    Qt::FocusPolicy policy = Qt::NoFocus;
 };
 
 // The selector on the widget's host. A person's choice runs Click, which is
@@ -81,6 +85,22 @@ void ColSelWidget::Face::Restyle() {
     Report();
 }
 
+void ColSelWidget::Face::Synchronize() {
+    QWidget* combo = selector->Widget();
+    if (combo == nullptr) return;
+    QWidget& widget = Widget();
+    if (widget.focusPolicy() != policy) {
+        // Set on the widget: Tab follows it, and the combo box keeps it.
+        policy = widget.focusPolicy();
+        selector->SetTabStop((policy & Qt::TabFocus) != 0);
+        widget.setFocusPolicy(policy);
+    } else if (combo->focusPolicy() != policy) {
+        // TabStop changed, and with it the combo box's policy.
+        policy = combo->focusPolicy();
+        widget.setFocusPolicy(policy);
+    }
+}
+
 void ColSelWidget::Face::Fit() {
     selector->SetBounds(0, 0, Widget().width(), Widget().height());
 }
@@ -91,6 +111,9 @@ ColSelWidget::ColSelWidget(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Focus given to the widget goes to the combo box; Tab reaches the combo box itself.
     setFocusProxy(selector_->Widget());
+    // What the combo box takes (StrongFocus while TabStop), the widget says it takes.
+    face_->policy = selector_->Widget()->focusPolicy();
+    setFocusPolicy(face_->policy);
     face_->Attach(*selector_, {{"backgroundColor", "Color"}});
     resize(sizeHint());
     face_->Refit();
@@ -130,7 +153,7 @@ bool ColSelWidget::parentShowHint() const {
     return selector_->ParentShowHint();
 }
 bool ColSelWidget::tabStop() const {
-    return selector_->TabStop();
+    return (focusPolicy() & Qt::TabFocus) != 0;
 }
 
 void ColSelWidget::setSelColor(const QColor& color) {

@@ -64,6 +64,7 @@ TPropValue WidgetFace::Compared(const TPropInfo& prop) const {
 
 void WidgetFace::Report() {
     if (component_ == nullptr) return;
+    Synchronize();
     for (Entry& e : entries_) {
         TPropValue now = Compared(*e.prop);
         if (Same(now, e.last)) continue;

@@ -58,6 +58,9 @@ protected:
     virtual void Fit() {}
     // The widget was enabled or disabled, or its palette changed.
     virtual void Restyle() {}
+    // Brings what the widget and its component each hold of one thing into
+    // line, before a report compares.
+    virtual void Synchronize() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

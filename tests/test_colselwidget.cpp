@@ -218,6 +218,59 @@ TEST_F(ColSelWidgetTest, ItemsFieldAndSizeFollowTheFontSetAtRunTime) {
     }
 }
 
+TEST_F(ColSelWidgetTest, TheFocusPolicySaysWhatTheWidgetTakes) {
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* w = new ColSelWidget;
+    layout->addWidget(before);
+    layout->addWidget(w);
+    layout->addWidget(new QLineEdit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    const struct {
+        const char* how;
+        std::function<void()> set;
+        Qt::FocusPolicy policy;
+        bool byTab;
+        bool byClick;
+    } rows[] = {
+        {"as made", [] {}, Qt::StrongFocus, true, true},
+        {"setFocusPolicy(NoFocus)", [&] { w->setFocusPolicy(Qt::NoFocus); }, Qt::NoFocus, false,
+         false},
+        {"setFocusPolicy(ClickFocus)", [&] { w->setFocusPolicy(Qt::ClickFocus); }, Qt::ClickFocus,
+         false, true},
+        {"setFocusPolicy(WheelFocus)", [&] { w->setFocusPolicy(Qt::WheelFocus); }, Qt::WheelFocus,
+         true, true},
+        {"setTabStop(false)", [&] { w->setTabStop(false); }, Qt::ClickFocus, false, true},
+        // Through the component: the widget hears of it when it next reports.
+        {"TabStop through the component",
+         [&] {
+             w->Component().SetTabStop(true);
+             w->setColorBarWidth(31);
+         },
+         Qt::StrongFocus, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        row.set();
+        EXPECT_EQ(w->focusPolicy(), row.policy);
+        EXPECT_EQ(Combo(*w).focusPolicy(), row.policy);
+        EXPECT_EQ(w->tabStop(), row.byTab);
+        w->setDropDownCount(w->dropDownCount() + 1);  // a report
+        EXPECT_EQ(w->Component().TabStop(), row.byTab);
+
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        EXPECT_EQ(w->hasFocus(), row.byTab);
+        before->setFocus();
+        QTest::mouseClick(&Combo(*w), Qt::LeftButton);  // opens the list, which takes the keys
+        Combo(*w).hidePopup();
+        EXPECT_EQ(w->hasFocus(), row.byClick);
+    }
+}
+
 class ColSelWidgetPickTest : public ColSelWidgetTest {
 protected:
     void SetUp() override {

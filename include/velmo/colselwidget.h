@@ -70,7 +70,9 @@ class VELMO_EXPORT ColSelWidget : public QWidget {
     /// The selector's ParentShowHint: ShowHint follows its parent's (default true).
     Q_PROPERTY(bool parentShowHint READ parentShowHint WRITE setParentShowHint NOTIFY
                    parentShowHintChanged)
-    /// True: Tab stops at the selector (default true).
+    /// True: Tab stops at the selector (default true). The widget's focusPolicy
+    /// follows it (StrongFocus, else ClickFocus), and it follows a
+    /// focusPolicy set with Qt's setFocusPolicy: true while that takes Tab.
     Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
 
 public:
@@ -102,7 +104,7 @@ public:
     bool showHint() const;
     /// The selector's ParentShowHint (default true).
     bool parentShowHint() const;
-    /// True: Tab stops at the selector (default true).
+    /// True while the focusPolicy takes Tab (default true, StrongFocus).
     bool tabStop() const;
 
     /// The combo box's size for the entries' names in the widget's font,
@@ -132,7 +134,7 @@ public Q_SLOTS:
     void setShowHint(bool value);
     /// Sets parentShowHint; true takes the ShowHint of the selector's parent now.
     void setParentShowHint(bool value);
-    /// Sets tabStop.
+    /// Sets tabStop, and focusPolicy to StrongFocus or ClickFocus with it.
     void setTabStop(bool value);
 
 Q_SIGNALS:
