@@ -114,6 +114,15 @@ ColSelWidget::ColSelWidget(QWidget* parent)
     // What the combo box takes (StrongFocus while TabStop), the widget says it takes.
     face_->policy = selector_->Widget()->focusPolicy();
     setFocusPolicy(face_->policy);
+    if (auto* combo = qobject_cast<QComboBox*>(selector_->Widget())) {
+        connect(combo, &QComboBox::highlighted, this, [this](int index) {
+            if (index < 0 || index >= kColorEntryCount) return;
+            TColor color = clBlack;
+            std::string name;
+            selector_->GetColorEntry(Integer(index), color, name);
+            Q_EMIT highlighted(face_->Shown(color));
+        });
+    }
     face_->Attach(*selector_, {{"backgroundColor", "Color"}});
     resize(sizeHint());
     face_->Refit();

@@ -349,6 +349,34 @@ TEST_F(ColSelWidgetPickTest, APersonsPickIsActivatedOnce) {
     EXPECT_EQ(changes, 3);
 }
 
+TEST_F(ColSelWidgetPickTest, MovingThroughTheOpenListIsHighlighted) {
+    QSignalSpy highlighted(w, &ColSelWidget::highlighted);
+    QSignalSpy colors(w, &ColSelWidget::colorChanged);
+    w->setSelColor(Qt::red);
+    EXPECT_EQ(highlighted.count(), 0);
+
+    QComboBox& q = Combo(*w);
+    QTest::mouseClick(&q, Qt::LeftButton);
+    ASSERT_TRUE(q.view()->isVisible());
+    highlighted.clear();
+    // By keyboard, from Red down to Lime and Yellow.
+    QTest::keyClick(q.view(), Qt::Key_Down);
+    QTest::keyClick(q.view(), Qt::Key_Down);
+    EXPECT_EQ(Colors(highlighted), (std::vector<QColor>{Qt::green, Qt::yellow}));
+    // By mouse, onto BtnFace.
+    highlighted.clear();
+    q.view()->scrollTo(q.model()->index(kBtnFace, 0));
+    const QPoint item = q.view()->visualRect(q.model()->index(kBtnFace, 0)).center();
+    QTest::mouseMove(q.view()->viewport(), QPoint(1, 1));
+    QTest::mouseMove(q.view()->viewport(), item);
+    ASSERT_FALSE(highlighted.isEmpty());
+    EXPECT_EQ(highlighted.last().at(0).value<QColor>(), kSilverRgb);
+    // Nothing chosen: the colour is as it was.
+    q.hidePopup();
+    EXPECT_EQ(w->selColor(), QColor(Qt::red));
+    EXPECT_EQ(colors.count(), 1);
+}
+
 TEST_F(ColSelWidgetPickTest, StretchesAcrossTheLayoutAtItsOwnHeight) {
     EXPECT_EQ(w->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     EXPECT_EQ(w->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);

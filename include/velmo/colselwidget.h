@@ -142,6 +142,9 @@ Q_SIGNALS:
     void colorChanged(const QColor& color);
     /// A person chose an entry; `color` is its colour.
     void activated(const QColor& color);
+    /// A person moved to an entry of the open list, by mouse or keyboard,
+    /// without choosing it yet; `color` is its colour.
+    void highlighted(const QColor& color);
     /// colorBarWidth changed to `value`.
     void colorBarWidthChanged(int value);
     /// dropDownCount changed to `value`.
