@@ -216,8 +216,8 @@ void TVelmo::AssignTo(TPersistent* dest) const {
 }
 
 TVelmoLook TVelmo::Look() const {
-    return {colorOutBakG_,   colorOutText_,     colorLabBakG_,   colorLabText_,
-            frameColorDark_, frameColorShadow_, frameColorLight_};
+    return {colorOutBakG_,   colorOutText_,     colorLabBakG_,    colorLabText_,
+            frameColorDark_, frameColorShadow_, frameColorLight_, DecimalSeparator()};
 }
 
 void TVelmo::Paint() {
@@ -296,7 +296,7 @@ void TVelmo::Paint() {
     std::string_view text;  // what the box shows, also what assistive technology hears
     if (!empty_) {
         int tw = 0;
-        text = BoxText(c, buffer, tw);
+        text = BoxText(c, buffer, look.decimalSeparator, tw);
         c.Font().SetColor(look.labText);
         TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
         int x = 0;
@@ -323,9 +323,10 @@ void TVelmo::Paint() {
     NotifyAccessibleValue(*this, text);
 }
 
-std::string_view TVelmo::BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const {
+std::string_view TVelmo::BoxText(TCanvas& c, TValueTextBuffer& buffer, std::string_view separator,
+                                 int& width) const {
     std::string_view text =
-        FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_);
+        FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_, separator);
     width = c.TextWidth(text);
     if (width > I16(labelWidth_ - 6)) {
         text = overflowIndicator_;
@@ -341,7 +342,7 @@ std::string TVelmo::AccessibleValue() const {
     bitmap.Canvas().SetFont(Font());
     TValueTextBuffer buffer;
     int width = 0;
-    return std::string(BoxText(bitmap.Canvas(), buffer, width));
+    return std::string(BoxText(bitmap.Canvas(), buffer, Look().decimalSeparator, width));
 }
 
 std::string TVelmo::DefaultAccessibleName() const {

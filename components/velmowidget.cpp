@@ -1,6 +1,7 @@
 #include <velmo/velmowidget.h>
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPalette>
 #include <algorithm>
 #include <array>
@@ -93,7 +94,9 @@ struct PaletteColor {
 // width, and which colours follow the palette.
 class VelmoWidget::Face final : public WidgetFace {
 public:
-    explicit Face(VelmoWidget& widget) : WidgetFace(widget, VelmoWidget::staticMetaObject) {}
+    explicit Face(VelmoWidget& widget)
+        : WidgetFace(widget, VelmoWidget::staticMetaObject),
+          separator(widget.locale().decimalPoint().toStdString()) {}
 
     // The readout's width is the widget's, also while no resize event came
     // (a hidden widget gets its resize events when shown).
@@ -109,6 +112,7 @@ public:
     Readout* readout = nullptr;  // owned by the host
     bool boxFollowsWidth = true;
     bool leftSpaceFollowsText = true;
+    std::string separator;  // the decimal separator of the widget's locale
     PaletteColor outBakG{QPalette::Window, &TVelmo::ColorOutBakG, &TVelmo::SetColorOutBakG,
                          &TVelmoLook::outBakG};
     PaletteColor outText{QPalette::WindowText, &TVelmo::ColorOutText, &TVelmo::SetColorOutText,
@@ -203,9 +207,11 @@ public:
 
 protected:
     // The colours that follow the palette in its current group (disabled,
-    // inactive); under csSytem the frame in its Shadow, Dark and Light.
+    // inactive); under csSytem the frame in its Shadow, Dark and Light; the
+    // decimal separator of the widget's locale.
     TVelmoLook Look() const override {
         TVelmoLook look = TVelmo::Look();
+        look.decimalSeparator = face_.separator;
         const QPalette& palette = face_.Widget().palette();
         for (const PaletteColor* c : face_.colors)
             if (c->follows) look.*c->drawn = FromQColor(palette.color(c->role));
@@ -263,8 +269,10 @@ void VelmoWidget::Face::Fit() {
 }
 
 void VelmoWidget::Face::Restyle() {
+    separator = Widget().locale().decimalPoint().toStdString();
     readout->TakePalette();
-    // The frame and the colours of a disabled widget change without a property.
+    // The frame, the colours of a disabled widget and the separator change
+    // without a property.
     readout->Invalidate();
     Report();
 }

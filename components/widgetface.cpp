@@ -104,6 +104,7 @@ bool WidgetFace::eventFilter(QObject* watched, QEvent* event) {
             Restyle();
             break;
         case QEvent::PaletteChange:
+        case QEvent::LocaleChange:
             Restyle();
             break;
         default:

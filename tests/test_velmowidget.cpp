@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
@@ -463,6 +464,58 @@ TEST_F(VelmoWidgetTest, ACaptionOfAnyLengthAndFontFitsAtTheDefaults) {
                 EXPECT_LE(L + W + 9 + TextWidth(*w, "mV"), w->width());
             }
         }
+    }
+}
+
+TEST_F(VelmoWidgetTest, TheValueIsWrittenWithTheSeparatorOfTheWidgetsLocale) {
+    const QLocale programDefault;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* w = new VelmoWidget;  // made under the new default
+    layout->addWidget(w);
+    w->setValue(1234.5);
+    Show(window);
+    EXPECT_EQ(w->Component().AccessibleValue(), "1234,50");
+    // A TVelmo keeps the program's one separator, read at start.
+    velmo::TVelmo plain(nullptr);
+    plain.SetVisible(false);
+    plain.SetValue(1234.5);
+    EXPECT_EQ(plain.AccessibleValue(), "1234" + velmo::DecimalSeparator() + "50");
+    QLocale::setDefault(programDefault);
+
+    // setLocale on the widget or a parent: a LocaleChange, taken at once.
+    const struct {
+        const char* how;
+        std::function<void()> set;
+        std::string text;
+    } rows[] = {
+        {"the widget's locale", [&] { w->setLocale(QLocale(QLocale::English)); }, "1234.50"},
+        {"the window's locale", [&] { window.setLocale(QLocale(QLocale::French)); }, "1234,50"},
+        {"a separator of two bytes",
+         [&] { w->setLocale(QLocale(QLocale::Arabic, QLocale::Egypt)); }, "1234\u066B50"},
+        {"the C locale", [&] { w->setLocale(QLocale::c()); }, "1234.50"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        w->setLocale(QLocale());
+        w->unsetLocale();
+        row.set();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Component().AccessibleValue(), row.text);
+        // What the box shows is that text: as wide as the text alone.
+        const QImage shot = w->grab().toImage();
+        const Spots at = SpotsOf(*w);
+        const auto ink = InkColumns(shot, at.value, w->Component().ColorLabBakG());
+        velmo::TBitmap alone;
+        alone.SetSize(200, w->height());
+        alone.Canvas().SetFont(w->Component().Font());
+        alone.Canvas().Brush().SetColor(w->Component().ColorLabBakG());
+        alone.Canvas().FillRect(velmo::Rect(0, 0, 200, w->height()));
+        alone.Canvas().TextOut(10, 3, row.text);
+        const auto reference =
+            InkColumns(alone.Image(), QRect(0, 0, 200, w->height()), w->Component().ColorLabBakG());
+        EXPECT_EQ(ink.second - ink.first, reference.second - reference.first);
     }
 }
 

@@ -27,7 +27,7 @@ enum TColorScheme : std::uint8_t {
     csSytem  ///< the system's clBtnShadow and clBtnHighlight
 };
 
-/// The colours one paint of a TVelmo draws with (see TVelmo::Look).
+/// What one paint of a TVelmo draws with beyond its properties (see TVelmo::Look).
 struct VELMO_EXPORT TVelmoLook {
     TColor outBakG;      ///< the background, as ColorOutBakG
     TColor outText;      ///< caption and unit, as ColorOutText
@@ -36,6 +36,9 @@ struct VELMO_EXPORT TVelmoLook {
     TColor frameDark;    ///< as FrameColorDark
     TColor frameShadow;  ///< as FrameColorShadow
     TColor frameLight;   ///< as FrameColorLight
+    /// The value text's decimal separator, DecimalSeparator() unless the
+    /// class gives another; must stay valid while the readout paints.
+    std::string_view decimalSeparator;
 };
 
 /// A caption or indicator text: at most this many characters are kept.
@@ -145,9 +148,10 @@ public:
     void SetDisplayType(TDisplay value);
 
 protected:
-    /// What Paint draws with: the label's own colours. A class that shows the
-    /// readout in a setting of its own (a Qt widget following its palette)
-    /// gives others; the properties stay as they are.
+    /// What Paint draws with: the label's own colours and DecimalSeparator().
+    /// A class that shows the readout in a setting of its own (a Qt widget
+    /// following its palette and locale) gives others; the properties stay as
+    /// they are.
     virtual TVelmoLook Look() const;
     /// Copies into another TVelmo through its Assign; other destinations as
     /// TPersistent::AssignTo does.
@@ -157,9 +161,10 @@ protected:
     std::string DefaultAccessibleName() const override;
 
 private:
-    // The value text for the box as measured on `c`, and its width; in `buffer`
-    // or the overflow indicator.
-    std::string_view BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const;
+    // The value text for the box as measured on `c`, with `separator`, and its
+    // width; in `buffer` or the overflow indicator.
+    std::string_view BoxText(TCanvas& c, TValueTextBuffer& buffer, std::string_view separator,
+                             int& width) const;
 
     Integer leftSpace_ = 35;
     bool empty_ = false;

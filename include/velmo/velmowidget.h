@@ -56,6 +56,9 @@ namespace velmo {
 class VELMO_EXPORT VelmoWidget : public QWidget {
     Q_OBJECT
     /// The number shown (default 0; a NaN is ignored); the widget's user property.
+    /// Written with the decimal separator of the widget's locale(): QLocale()
+    /// when the widget was made, unless setLocale gives another; a
+    /// LocaleChange is taken at once.
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged USER true)
     /// Caption left of the box (default "X:"; cut to 50 characters).
     Q_PROPERTY(QString leftText READ leftText WRITE setLeftText NOTIFY leftTextChanged)
