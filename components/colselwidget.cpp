@@ -71,6 +71,8 @@ public:
     }
 
 protected:
+    // Bar and name from the right, as a QComboBox mirrors its content.
+    bool DrawsRightToLeft() const override { return face_.Widget().isRightToLeft(); }
     // The field and the list in the widget's palette: its Base, Text and
     // Highlight through the system colours, and its Disabled group when
     // the widget is disabled.

@@ -216,8 +216,8 @@ void TVelmo::AssignTo(TPersistent* dest) const {
 }
 
 TVelmoLook TVelmo::Look() const {
-    return {colorOutBakG_,   colorOutText_,     colorLabBakG_,    colorLabText_,
-            frameColorDark_, frameColorShadow_, frameColorLight_, DecimalSeparator()};
+    return {colorOutBakG_,     colorOutText_,    colorLabBakG_,      colorLabText_, frameColorDark_,
+            frameColorShadow_, frameColorLight_, DecimalSeparator(), false};
 }
 
 void TVelmo::Paint() {
@@ -244,9 +244,11 @@ void TVelmo::Paint() {
     TCanvas& c = bitmap.Canvas();
     c.SetFont(Font());
 
-    const Integer L = leftSpace_;
-    const Integer W = labelWidth_;
     const TVelmoLook look = Look();
+    const Integer W = labelWidth_;
+    // Mirrored, the box stands as far from the right edge as it stands from
+    // the left one otherwise; its frame keeps its light from the top left.
+    const Integer L = look.rightToLeft ? I16(Width() - leftSpace_ - W - 2) : leftSpace_;
 
     c.Brush().SetColor(look.outBakG);
     c.Pen().SetColor(look.outBakG);
@@ -311,13 +313,17 @@ void TVelmo::Paint() {
                 x = I16(L + 2 + (W - tw) / 2);
                 break;
         }
+        if (look.rightToLeft) x = I16(2 * L + W + 2 - x - tw);  // mirrored within the box
         c.TextRect(box, x, 3, text);
     }
 
     c.Brush().SetColor(look.outBakG);
     c.Font().SetColor(look.outText);
-    c.TextOut(I16(L - 7 - c.TextWidth(leftText_)), 3, leftText_);
-    c.TextOut(I16(L + W + 9), 3, rightText_);
+    // Mirrored, the caption takes the unit's place and the unit the caption's.
+    const std::string& before = look.rightToLeft ? rightText_ : leftText_;
+    const std::string& after = look.rightToLeft ? leftText_ : rightText_;
+    c.TextOut(I16(L - 7 - c.TextWidth(before)), 3, before);
+    c.TextOut(I16(L + W + 9), 3, after);
 
     screen.Draw(seen.Left, seen.Top, bitmap);
     NotifyAccessibleValue(*this, text);

@@ -208,10 +208,12 @@ public:
 protected:
     // The colours that follow the palette in its current group (disabled,
     // inactive); under csSytem the frame in its Shadow, Dark and Light; the
-    // decimal separator of the widget's locale.
+    // decimal separator of the widget's locale; mirrored when it is laid out
+    // right to left.
     TVelmoLook Look() const override {
         TVelmoLook look = TVelmo::Look();
         look.decimalSeparator = face_.separator;
+        look.rightToLeft = face_.Widget().isRightToLeft();
         const QPalette& palette = face_.Widget().palette();
         for (const PaletteColor* c : face_.colors)
             if (c->follows) look.*c->drawn = FromQColor(palette.color(c->role));

@@ -105,6 +105,7 @@ bool WidgetFace::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::PaletteChange:
         case QEvent::LocaleChange:
+        case QEvent::LayoutDirectionChange:
             Restyle();
             break;
         default:

@@ -56,7 +56,8 @@ public:
 protected:
     // The widget's size or font changed; the host follows both already.
     virtual void Fit() {}
-    // The widget was enabled or disabled, or its palette or locale changed.
+    // The widget was enabled or disabled, or its palette, locale or layout
+    // direction changed.
     virtual void Restyle() {}
     // Brings what the widget and its component each hold of one thing into
     // line, before a report compares.

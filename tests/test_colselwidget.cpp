@@ -131,6 +131,19 @@ TEST_F(ColSelWidgetTest, OneSignalForEachRealChangeAndNoneForAnUnchangedWrite) {
     }
 }
 
+// The first and last column with ink in a logical area, or {-1, -1}.
+std::pair<int, int> InkColumns(const QImage& image, const QRect& area, velmo::TColor background) {
+    std::pair<int, int> ink{-1, -1};
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (cltest::ImageInkAt(image, x, y, background)) {
+                if (ink.first < 0) ink.first = x;
+                ink.second = x;
+                break;
+            }
+    return ink;
+}
+
 // The first and last row with ink in a logical area, or {-1, -1}.
 std::pair<int, int> InkRows(const QImage& image, const QRect& area, velmo::TColor background) {
     std::pair<int, int> ink{-1, -1};
@@ -268,6 +281,71 @@ TEST_F(ColSelWidgetTest, TheFocusPolicySaysWhatTheWidgetTakes) {
         QTest::mouseClick(&Combo(*w), Qt::LeftButton);  // opens the list, which takes the keys
         Combo(*w).hidePopup();
         EXPECT_EQ(w->hasFocus(), row.byClick);
+    }
+}
+
+TEST_F(ColSelWidgetTest, RightToLeftBarAndNameAreDrawnFromTheRight) {
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* ltr = new ColSelWidget;
+    auto* rtl = new ColSelWidget;
+    auto* focus = new QLineEdit;  // keeps the focus, so that the fields show plain items
+    layout->addWidget(ltr);
+    layout->addWidget(rtl);
+    layout->addWidget(focus);
+    rtl->setLayoutDirection(Qt::RightToLeft);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    focus->setFocus();
+    const int bar = ltr->colorBarWidth();
+    const int nameWidth = [&] {
+        velmo::TBitmap b;
+        b.Canvas().SetFont(ltr->Component().Font());
+        return b.Canvas().TextWidth("Red");
+    }();
+
+    // An item of the list, and the closed field, whose arrow the style puts on the left.
+    const int h = ltr->Component().ItemHeight();
+    const velmo::TRect item = velmo::Rect(0, 0, 150, h);
+    const QImage l = ltr->Component().PaintItem(kRed, item, 0);
+    const QImage r = rtl->Component().PaintItem(kRed, item, 0);
+    const velmo::TRect lf = ltr->Component().FieldRect();
+    const velmo::TRect rf = rtl->Component().FieldRect();
+    ASSERT_EQ(ltr->width(), rtl->width());
+    EXPECT_EQ(rf.Left, rtl->width() - lf.Right);
+    EXPECT_EQ(rf.Right, rtl->width() - lf.Left);
+    ltr->setSelColor(Qt::red);
+    rtl->setSelColor(Qt::red);
+    const QImage ls = ltr->grab().toImage();
+    const QImage rs = rtl->grab().toImage();
+    const velmo::TColor background = cltest::ImagePixel(l, 1, 1);
+    struct Drawn {
+        const QImage& image;
+        velmo::TRect rect;
+        int dy;
+    };
+    for (const auto& [left, right] : {std::pair<Drawn, Drawn>{{l, item, 0}, {r, item, 0}},
+                                      {{ls, lf, lf.Top}, {rs, rf, rf.Top}}}) {
+        // The bar three pixels from the right end, its outline and colour as on the left.
+        for (int dx : {0, 1, bar - 1}) {
+            EXPECT_EQ(
+                cltest::ImagePixel(right.image, right.rect.Right - 3 - bar + dx, right.dy + 5),
+                cltest::ImagePixel(left.image, left.rect.Left + 3 + dx, left.dy + 5))
+                << dx;
+        }
+        EXPECT_EQ(cltest::ImagePixel(right.image, right.rect.Left + 3, right.dy + 5), background);
+        // The name ends three pixels before the bar, its ink as far from its start.
+        const QRect area(0, right.dy, right.image.width(), h);
+        const int leftStart = left.rect.Left + 6 + bar;
+        const int rightStart = right.rect.Right - 6 - bar - nameWidth;
+        auto ink = [&](const QImage& image, int x) {
+            return InkColumns(image, QRect(x - 2, area.top() + 1, nameWidth + 2, h - 2),
+                              background);
+        };
+        EXPECT_EQ(ink(right.image, rightStart).first - rightStart,
+                  ink(left.image, leftStart).first - leftStart);
+        EXPECT_EQ(ink(right.image, rightStart).second - rightStart,
+                  ink(left.image, leftStart).second - leftStart);
     }
 }
 

@@ -519,6 +519,69 @@ TEST_F(VelmoWidgetTest, TheValueIsWrittenWithTheSeparatorOfTheWidgetsLocale) {
     }
 }
 
+TEST_F(VelmoWidgetTest, RightToLeftTheReadoutIsMirrored) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* ltr = new VelmoWidget;
+    auto* rtl = new VelmoWidget;
+    for (VelmoWidget* w : {ltr, rtl}) {
+        w->setLeftText("Voltage:");
+        w->setRightText("mV");
+        layout->addWidget(w);
+    }
+    window.setLayoutDirection(Qt::RightToLeft);
+    ltr->setLayoutDirection(Qt::LeftToRight);
+    window.resize(320, 80);
+    Show(window);
+    ASSERT_EQ(ltr->width(), rtl->width());
+    const int width = rtl->width();
+    const int L = rtl->leftSpace();
+    const int W = rtl->labelWidth();
+    ASSERT_EQ(ltr->leftSpace(), L);
+    const int mirroredL = width - L - W - 2;  // the box's left outline, right to left
+    const int tw = TextWidth(*rtl, "0.00");
+    const int tc = TextWidth(*rtl, "Voltage:");
+    const int tu = TextWidth(*rtl, "mV");
+    const velmo::TColor back = ltr->Component().ColorOutBakG();
+    const velmo::TColor box = ltr->Component().ColorLabBakG();
+    const int h = rtl->height();
+
+    const struct {
+        VelmoWidget::Alignment alignment;
+        int dx;  // where the value starts in the box, left to right
+    } rows[] = {
+        {VelmoWidget::taLeftJustify, 4},
+        {VelmoWidget::taRightJustify, W - 2 - tw},
+        {VelmoWidget::taCenter, 2 + (W - tw) / 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.alignment);
+        ltr->setAlignment(row.alignment);
+        rtl->setAlignment(row.alignment);
+        const QImage l = ltr->grab().toImage();
+        const QImage r = rtl->grab().toImage();
+        // The frame stands mirrored and keeps its light from the top left.
+        for (int dx : {0, 1, W + 1, W + 2})
+            for (int y : {1, 3, h - 2})
+                EXPECT_EQ(cltest::ImagePixel(r, mirroredL + dx, y),
+                          cltest::ImagePixel(l, L + dx, y))
+                    << dx << ", " << y;
+        // Each text where it stands mirrored, unmirrored itself: its ink lies
+        // as far from where it starts.
+        auto offset = [&](const QImage& image, int x, int w, velmo::TColor background) {
+            return InkColumns(image, QRect(x, 2, w, h - 4), background).first - x;
+        };
+        const int valueLtr = L + row.dx;
+        const int valueRtl = mirroredL + (W + 2 - row.dx - tw);
+        EXPECT_EQ(offset(r, valueRtl, tw, box), offset(l, valueLtr, tw, box));
+        EXPECT_EQ(offset(r, mirroredL + W + 9, tc, back), offset(l, L - 7 - tc, tc, back));
+        EXPECT_EQ(offset(r, mirroredL - 7 - tu, tu, back), offset(l, L + W + 9, tu, back));
+        // Nothing of the caption on the left, nothing of the unit on the right.
+        EXPECT_EQ(InkColumns(r, QRect(0, 2, mirroredL - 7 - tu - 1, h - 4), back).first, -1);
+        EXPECT_EQ(InkColumns(r, QRect(mirroredL + W + 3, 2, 5, h - 4), back).first, -1);
+    }
+}
+
 TEST_F(VelmoWidgetPaletteTest, ColoursFollowThePaletteFromWhereverItComes) {
     const struct {
         const char* how;

@@ -25,6 +25,9 @@
 // shows is new; choosing the entry already selected changes nothing and reports nothing, as the
 // selector's OnClick does not fire then.
 //
+// Right to left (layoutDirection), each item is mirrored as QComboBox
+// mirrors its content: the bar at the right end, the name before it.
+//
 // Size: the combo box's own size for the entries' names, widened by the
 // colour bar; horizontally the widget stretches, vertically it keeps that
 // height.

@@ -39,6 +39,11 @@ struct VELMO_EXPORT TVelmoLook {
     /// The value text's decimal separator, DecimalSeparator() unless the
     /// class gives another; must stay valid while the readout paints.
     std::string_view decimalSeparator;
+    /// True: mirrored for a right-to-left language. LeftSpace counts from the
+    /// right edge, the caption stands right of the box and the unit left of
+    /// it, and the value's alignment is mirrored; the texts themselves and
+    /// the frame's light and shadow are not.
+    bool rightToLeft = false;
 };
 
 /// A caption or indicator text: at most this many characters are kept.
@@ -148,7 +153,8 @@ public:
     void SetDisplayType(TDisplay value);
 
 protected:
-    /// What Paint draws with: the label's own colours and DecimalSeparator().
+    /// What Paint draws with: the label's own colours, DecimalSeparator(),
+    /// left to right.
     /// A class that shows the readout in a setting of its own (a Qt widget
     /// following its palette and locale) gives others; the properties stay as
     /// they are.

@@ -26,6 +26,10 @@
 // is enabled, a system colour written through Component() as the widget's
 // palette gives it.
 //
+// Right to left (layoutDirection, as QLabel mirrors): the caption stands
+// right of the box, the unit left of it, LeftSpace counts from the right
+// edge and the value's alignment is mirrored.
+//
 // Size: the height is the readout's, which follows its font (cell height
 // + 6). Horizontally the widget stretches, and the readout takes the whole
 // width. While leftSpaceFollowsText is true (the default) LeftSpace is the
@@ -83,7 +87,8 @@ class VELMO_EXPORT VelmoWidget : public QWidget {
     /// Notation of the value (default dtFixP; values without a name ignored).
     Q_PROPERTY(
         DisplayType displayType READ displayType WRITE setDisplayType NOTIFY displayTypeChanged)
-    /// Placement of the value in the box (default taCenter; values without a name ignored).
+    /// Placement of the value in the box (default taCenter; values without a
+    /// name ignored); mirrored while the widget is laid out right to left.
     Q_PROPERTY(Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
     /// Look of the box's frame (default fsLowered; values without a name ignored).
     Q_PROPERTY(FrameStyle frameStyle READ frameStyle WRITE setFrameStyle NOTIFY frameStyleChanged)
