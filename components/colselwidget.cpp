@@ -58,6 +58,17 @@ public:
         Q_EMIT static_cast<ColSelWidget&>(face_.Widget()).activated(face_.Shown(SelColor()));
     }
 
+    // The widget's accessible name, a QLabel buddy of it and its tool tip
+    // reach assistive technology as the combo box's, which takes the focus.
+    QWidget* AccessibleFace() const override { return &face_.Widget(); }
+
+    // Tells assistive technology of a new default name when the entry shown changed.
+    void FollowName() {
+        if (Text() == named_) return;
+        named_ = Text();
+        NotifyAccessibleName();
+    }
+
     // The items' height follows the font, so that no name is cut.
     void FontChanged() override {
         TColSel::FontChanged();
@@ -71,6 +82,13 @@ public:
     }
 
 protected:
+    // Without a name from the widget: what it is and the colour it shows,
+    // so that selectors side by side are told apart.
+    std::string DefaultAccessibleName() const override {
+        const std::string entry = Text();
+        return entry.empty() ? TColSel::DefaultAccessibleName()
+                             : TColSel::DefaultAccessibleName() + ", " + entry;
+    }
     // Bar and name from the right, as a QComboBox mirrors its content.
     bool DrawsRightToLeft() const override { return face_.Widget().isRightToLeft(); }
     // The field and the list in the widget's palette: its Base, Text and
@@ -80,6 +98,7 @@ protected:
 
 private:
     Face& face_;
+    std::string named_;  // the entry the name last said
 };
 
 void ColSelWidget::Face::Restyle() {
@@ -88,6 +107,7 @@ void ColSelWidget::Face::Restyle() {
 }
 
 void ColSelWidget::Face::Synchronize() {
+    selector->FollowName();
     QWidget* combo = selector->Widget();
     if (combo == nullptr) return;
     QWidget& widget = Widget();

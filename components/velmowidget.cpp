@@ -205,6 +205,10 @@ public:
     int MinimumBox() const { return Measure(Font()).Width(OverflowIndicator()) + kValueMargin; }
     int NaturalHeight() const { return Measure(Font()).Cell() + kExtraHeight; }
 
+    // The widget's accessible name, a QLabel buddy of it and its tool tip
+    // reach assistive technology as the readout's.
+    QWidget* AccessibleFace() const override { return &face_.Widget(); }
+
 protected:
     // The colours that follow the palette in its current group (disabled,
     // inactive); under csSytem the frame in its Shadow, Dark and Light; the

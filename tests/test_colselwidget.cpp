@@ -2,9 +2,12 @@
 #include <velmo/colselwidget.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -347,6 +350,66 @@ TEST_F(ColSelWidgetTest, RightToLeftBarAndNameAreDrawnFromTheRight) {
         EXPECT_EQ(ink(right.image, rightStart).second - rightStart,
                   ink(left.image, leftStart).second - leftStart);
     }
+}
+
+TEST_F(ColSelWidgetTest, AssistiveTechnologyHearsTheNamesGivenToTheWidget) {
+    QWidget window;
+    auto* layout = new QGridLayout(&window);
+    auto* named = new ColSelWidget;
+    named->setAccessibleName("Value text colour");
+    named->setToolTip("The colour of the digits");
+    auto* described = new ColSelWidget;
+    described->setAccessibleName("Background colour");
+    described->setAccessibleDescription("Fills the readout");
+    described->setToolTip("A tool tip says less");
+    auto* buddied = new ColSelWidget;
+    auto* label = new QLabel("&Frame colour:");
+    label->setBuddy(buddied);
+    auto* plain = new ColSelWidget;
+    plain->setSelColor(Qt::red);
+    layout->addWidget(named, 0, 1);
+    layout->addWidget(described, 1, 1);
+    layout->addWidget(label, 2, 0);
+    layout->addWidget(buddied, 2, 1);
+    layout->addWidget(plain, 3, 1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const struct {
+        ColSelWidget* w;
+        std::string name;
+        std::string description;
+    } rows[] = {
+        {named, "Value text colour", "The colour of the digits"},
+        {described, "Background colour", "Fills the readout"},
+        {buddied, "Frame colour:", ""},
+        // Without any: what it is and the colour it shows.
+        {plain, "Colour selector, Red", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The object that takes the focus is the one assistive technology meets.
+        QWidget* focused = row.w->Component().Widget();
+        ASSERT_EQ(row.w->focusProxy(), focused);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(focused);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), row.name);
+        EXPECT_EQ(iface->text(QAccessible::Description).toStdString(), row.description);
+    }
+    // The buddy labels the combo box.
+    QAccessibleInterface* combo =
+        QAccessible::queryAccessibleInterface(buddied->Component().Widget());
+    bool labelled = false;
+    for (const auto& [other, relation] : combo->relations(QAccessible::Label))
+        labelled |= other->object() == label;
+    EXPECT_TRUE(labelled);
+    // The default name follows the colour.
+    plain->setSelColor(Qt::blue);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(plain->Component().Widget())
+                  ->text(QAccessible::Name)
+                  .toStdString(),
+              "Colour selector, Blue");
 }
 
 class ColSelWidgetPickTest : public ColSelWidgetTest {

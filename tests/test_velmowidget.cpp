@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <velmo/velmowidget.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -580,6 +581,59 @@ TEST_F(VelmoWidgetTest, RightToLeftTheReadoutIsMirrored) {
         EXPECT_EQ(InkColumns(r, QRect(0, 2, mirroredL - 7 - tu - 1, h - 4), back).first, -1);
         EXPECT_EQ(InkColumns(r, QRect(mirroredL + W + 3, 2, 5, h - 4), back).first, -1);
     }
+}
+
+TEST_F(VelmoWidgetTest, AssistiveTechnologyHearsTheNamesGivenToTheWidget) {
+    QWidget window;
+    auto* layout = new QGridLayout(&window);
+    auto* label = new QLabel("&Voltage:");
+    auto* buddied = new VelmoWidget;
+    label->setBuddy(buddied);
+    buddied->setToolTip("Between the terminals");
+    auto* named = new VelmoWidget;
+    named->setAccessibleName("Supply voltage");
+    named->setAccessibleDescription("Measured at the input");
+    named->setToolTip("A tool tip says less");
+    auto* plain = new VelmoWidget;
+    for (VelmoWidget* w : {buddied, named, plain}) {
+        w->setLeftText("U:");
+        w->setRightText("V");
+        w->setValue(230.5);
+    }
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(buddied, 0, 1);
+    layout->addWidget(named, 1, 1);
+    layout->addWidget(plain, 2, 1);
+    Show(window);
+
+    const struct {
+        VelmoWidget* w;
+        std::string name;
+        std::string description;
+    } rows[] = {
+        {buddied, "Voltage:", "Between the terminals"},
+        {named, "Supply voltage", "Measured at the input"},
+        {plain, "U (V)", ""},  // the readout's own: caption and unit
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The readout, a static text below the widget's host.
+        QAccessibleInterface* host =
+            QAccessible::queryAccessibleInterface(row.w->findChild<QWidget*>());
+        ASSERT_NE(host, nullptr);
+        ASSERT_EQ(host->childCount(), 1);
+        QAccessibleInterface* readout = host->child(0);
+        EXPECT_EQ(readout->role(), QAccessible::StaticText);
+        EXPECT_EQ(readout->text(QAccessible::Name).toStdString(), row.name);
+        EXPECT_EQ(readout->text(QAccessible::Description).toStdString(), row.description);
+        EXPECT_EQ(readout->text(QAccessible::Value).toStdString(), "230.50");
+    }
+    bool labelled = false;
+    QAccessibleInterface* readout =
+        QAccessible::queryAccessibleInterface(buddied->findChild<QWidget*>())->child(0);
+    for (const auto& [other, relation] : readout->relations(QAccessible::Label))
+        labelled |= other->object() == label;
+    EXPECT_TRUE(labelled);
 }
 
 TEST_F(VelmoWidgetPaletteTest, ColoursFollowThePaletteFromWhereverItComes) {

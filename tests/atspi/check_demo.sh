@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The demo program as a screen reader meets it: an X server, a D-Bus session
 # and an accessibility bus of its own, the demo with Qt's AT-SPI bridge on,
-# and check_demo.py asking through pyatspi. Whatever it starts it ends.
-#   check_demo.sh DEMO PYTHON BUS_LAUNCHER
+# and check_demo.py asking through pyatspi. Whatever it starts it ends. Any
+# other program goes with the script that asks it (CHECK), which ends it.
+#   check_demo.sh DEMO PYTHON BUS_LAUNCHER [CHECK]
 set -euo pipefail
-[[ $# -eq 3 ]] || { echo "usage: $0 DEMO PYTHON BUS_LAUNCHER" >&2; exit 2; }
+[[ $# -eq 3 || $# -eq 4 ]] || { echo "usage: $0 DEMO PYTHON BUS_LAUNCHER [CHECK]" >&2; exit 2; }
 demo=$1 python=$2 launcher=$3
 here=$(cd "$(dirname "$0")" && pwd)
+check=${4:-$here/check_demo.py}
 
 # First an X server and a session bus, both gone when this script is.
 if [[ -z "${VELMO_ATSPI_SESSION:-}" ]]; then
@@ -44,22 +46,22 @@ done
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" &
 demo_pid=$!
 
-"$python" "$here/check_demo.py"
+"$python" "$check"
 
-# check_demo.py has pressed the Exit button, as a person would.
+# The check has pressed the program's Exit or Close button, as a person would.
 for ((i = 0; i < 100; i++)); do
   kill -0 "$demo_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$demo_pid" 2>/dev/null; then
-  echo "check_demo: the demo is still running after its Exit button was pressed" >&2
+  echo "check_demo: $(basename "$demo") is still running after its button was pressed" >&2
   exit 1
 fi
 status=0
 wait "$demo_pid" || status=$?
 demo_pid=''
 if ((status != 0)); then
-  echo "check_demo: the demo ended with status $status" >&2
+  echo "check_demo: $(basename "$demo") ended with status $status" >&2
   exit 1
 fi
-echo "check_demo: the demo reads as it should over AT-SPI"
+echo "check_demo: $(basename "$demo") reads as it should over AT-SPI"
