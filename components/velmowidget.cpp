@@ -29,19 +29,6 @@ constexpr int kUnitMargin = 4;
 // The box a new readout has: what the widget asks for while its box follows the width.
 constexpr int kDefaultLabelWidth = 80;
 
-// Text extents in a font, measured as the readout measures them.
-class Measure {
-public:
-    explicit Measure(const TFont& font) { bitmap_.Canvas().SetFont(font); }
-    int Width(const std::string& text) {
-        return text.empty() ? 0 : bitmap_.Canvas().TextWidth(text);
-    }
-    int Cell() { return bitmap_.Canvas().TextHeight("8"); }
-
-private:
-    TBitmap bitmap_;
-};
-
 // The columns a text's glyphs reach beyond its advance, on the left and on
 // the right (an italic, or a "T" whose bar overhangs its start).
 struct Overhang {
@@ -55,6 +42,27 @@ Overhang OverhangOf(const TFont& font, const std::string& text) {
     const QRectF ink = metrics.tightBoundingRect(s);
     return {std::max(0, int(std::ceil(-ink.left()))),
             std::max(0, int(std::ceil(ink.right() - metrics.horizontalAdvance(s))))};
+}
+
+// What the widget's sizes need of the readout's texts in its font, measured
+// as the readout measures them.
+struct Extents {
+    int caption = 0;  // the widths of LeftText, RightText and OverflowIndicator
+    int unit = 0;
+    int indicator = 0;
+    Overhang captionInk;
+    Overhang unitInk;
+    int cell = 0;  // the font's text height
+};
+
+Extents Measure(const TFont& font, const std::string& caption, const std::string& unit,
+                const std::string& indicator) {
+    TBitmap bitmap;
+    TCanvas& c = bitmap.Canvas();
+    c.SetFont(font);
+    auto width = [&c](const std::string& text) { return text.empty() ? 0 : c.TextWidth(text); };
+    return {width(caption),         width(unit),      width(indicator), OverhangOf(font, caption),
+            OverhangOf(font, unit), c.TextHeight("8")};
 }
 
 // Sets a flag for its lifetime.
@@ -184,8 +192,8 @@ public:
     // of its start, its width and the gap that TVelmo leaves before the box;
     // none without a caption.
     int CaptionRoom() const {
-        const int caption = Measure(Font()).Width(LeftText());
-        return caption > 0 ? OverhangOf(Font(), LeftText()).left + caption + kCaptionGap : 0;
+        const Extents& e = Measured();
+        return e.caption > 0 ? e.captionInk.left + e.caption + kCaptionGap : 0;
     }
     // The x of the box: the caption room while LeftSpace follows the
     // caption, else LeftSpace.
@@ -196,14 +204,13 @@ public:
     }
     // The columns right of LabelWidth: the box's frame, then the unit text.
     int RightRoom() const {
-        const int unit = Measure(Font()).Width(RightText());
-        if (unit <= 0) return kBoxFrame;
-        return kBoxFrame + kUnitGap + unit +
-               std::max(kUnitMargin, OverhangOf(Font(), RightText()).right);
+        const Extents& e = Measured();
+        if (e.unit <= 0) return kBoxFrame;
+        return kBoxFrame + kUnitGap + e.unit + std::max(kUnitMargin, e.unitInk.right);
     }
     // The least box that shows the overflow indicator whole.
-    int MinimumBox() const { return Measure(Font()).Width(OverflowIndicator()) + kValueMargin; }
-    int NaturalHeight() const { return Measure(Font()).Cell() + kExtraHeight; }
+    int MinimumBox() const { return Measured().indicator + kValueMargin; }
+    int NaturalHeight() const { return Measured().cell + kExtraHeight; }
 
     // The widget's accessible name, a QLabel buddy of it and its tool tip
     // reach assistive technology as the readout's.
@@ -238,6 +245,20 @@ protected:
     }
 
 private:
+    // The extents of the texts in the font, measured again only when either changed.
+    const Extents& Measured() const {
+        if (!measured_ || !(measuredFont_ == Font()) || measuredCaption_ != LeftText() ||
+            measuredUnit_ != RightText() || measuredIndicator_ != OverflowIndicator()) {
+            measured_ = true;
+            measuredFont_.Assign(&Font());
+            measuredCaption_ = LeftText();
+            measuredUnit_ = RightText();
+            measuredIndicator_ = OverflowIndicator();
+            extents_ = Measure(Font(), LeftText(), RightText(), OverflowIndicator());
+        }
+        return extents_;
+    }
+
     // Sets LeftSpace and LabelWidth where they follow caption and width;
     // true when either changed. The setters' paints are held.
     bool FitRoom() {
@@ -261,6 +282,10 @@ private:
 
     Face& face_;
     bool holding_ = false;  // properties being fitted or stored: one paint afterwards
+    mutable bool measured_ = false;
+    mutable TFont measuredFont_;
+    mutable std::string measuredCaption_, measuredUnit_, measuredIndicator_;
+    mutable Extents extents_;
 };
 
 void VelmoWidget::Face::FollowWidth() {

@@ -58,7 +58,10 @@ QColor WidgetFace::Shown(TColor color) const {
 TPropValue WidgetFace::Compared(const TPropInfo& prop) const {
     TPropValue value = prop.get(*component_);
     // A system colour changes with the palette.
-    if (prop.kind == TPropKind::Color) value.ordinal = Shown(TColor(value.ordinal)).rgb();
+    if (prop.kind == TPropKind::Color) {
+        const auto color = TColor(value.ordinal);
+        value.ordinal = (color < 0 ? Shown(color) : ToQColor(color)).rgb();
+    }
     return value;
 }
 
