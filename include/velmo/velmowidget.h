@@ -2,42 +2,8 @@
 
 #include <velmo/export.h>
 
-// VelmoWidget: a TVelmo readout as a Qt widget, for layouts, signal
-// connections and Qt Designer. It owns one readout, drawn on a host of its
-// own that fills the widget.
-//
-// Every published property of the readout is a Qt property below (names in
-// lower camel case) with a notify signal. A write goes to the readout's own
-// setter, so the same limits apply and an accepted change repaints once; the
-// signal fires once for each real change and never for a write that changes
-// nothing. Changes made through Component() or by Assign are signalled too,
-// from the paint that each accepted change of a TVelmo property causes
-// (ParentFont, ShowHint and ParentShowHint, which do not paint, at the next
-// paint). Font, Visible and Enabled are the widget's own font, visibility
-// and enabled state.
-//
-// Colours follow the widget's palette until they are written, as QLabel's
-// do: caption and unit in WindowText on Window, the value in Text on Base,
-// the frame (colorScheme csSytem) in Dark, Shadow and Light; each follows
-// every palette change (setPalette, the application's palette, a style
-// sheet's color and background) at once, in the palette's current colour
-// group. A written colour stays as written; its reset follows the palette
-// again. Colours read as QColor values of what they show while the widget
-// is enabled, a system colour written through Component() as the widget's
-// palette gives it.
-//
-// Right to left (layoutDirection, as QLabel mirrors): the caption stands
-// right of the box, the unit left of it, LeftSpace counts from the right
-// edge and the value's alignment is mirrored.
-//
-// Size: the height is the readout's, which follows its font (cell height
-// + 6). Horizontally the widget stretches, and the readout takes the whole
-// width. While leftSpaceFollowsText is true (the default) LeftSpace is the
-// room the caption needs in the readout's font, so that no caption is cut;
-// while boxFollowsWidth is true (the default) the width sets LabelWidth, so
-// that caption room, box and unit text fill the widget: LabelWidth = width -
-// LeftSpace - 3 (the box's frame), less the unit text and the gaps around it
-// when there is one. Both count in sizeHint and minimumSizeHint.
+/// \file
+/// VelmoWidget: the numeric readout as a Qt widget.
 
 #include <velmo/velmo.h>
 
@@ -48,15 +14,44 @@
 
 namespace velmo {
 
-/// A TVelmo readout as a Qt widget, for layouts, signal connections and Qt
-/// Designer. It owns the readout, drawn on a host of its own that fills the
-/// widget; the height is the readout's, the width stretches.
+/// The numeric readout as a Qt widget: put it in any layout, connect its
+/// signals, set it in Qt Designer. It owns one TVelmo (Component()), drawn on
+/// a host of its own that fills the widget, and behaves as QLabel and
+/// QLCDNumber do beside it:
 ///
-/// Each published property of the readout is a Qt property with a notify
-/// signal, which fires once for each real change, also for one made through
-/// Component() (at the readout's next paint). A write goes to the readout's
-/// own setter, with its limits; an int beyond its 16-bit Integer is limited
-/// to that range first. Colours read as what they show now.
+/// - **Colours** follow the widget's palette until they are written: caption
+///   and unit in WindowText on Window, the value in Text on Base, the frame
+///   (colorScheme csSytem) in Dark with Shadow and Light lines. Any palette
+///   change shows at once: setPalette, the application's palette, a style
+///   sheet's `color` and `background`. A written colour stays as written, as
+///   a written QPalette role does; its property's reset follows the palette
+///   again. The colour properties read what is drawn while the widget is
+///   enabled.
+/// - **Disabled**, the palette's Disabled group is drawn; a written text or
+///   frame colour, which has none, fades halfway to its background.
+/// - **Size**: sizeHint and minimumSizeHint hold the caption whole in the
+///   readout's font (leftSpaceFollowsText), the box (boxFollowsWidth) and the
+///   unit. The height is the readout's, which follows its font (cell height
+///   + 6); the width stretches, and the readout takes all of it.
+/// - **Right to left** (layoutDirection) the readout is mirrored: the caption
+///   right of the box, the unit left of it, leftSpace counted from the right
+///   edge, the value's alignment mirrored; the texts and the frame's light
+///   from the top left are not.
+/// - **Locale**: the value is written with the decimal separator of the
+///   widget's locale().
+/// - **Assistive technology** meets the readout as a static text whose text
+///   is the value shown. It is named by the widget's accessibleName, else by
+///   the text of a QLabel whose buddy the widget is, else by its caption and
+///   unit ("Voltage (mV)"), and described by accessibleDescription, else by
+///   the tool tip. Like a QLabel it takes no focus.
+///
+/// Each published property of the readout is a Qt property of the same name
+/// in lower camel case, with a notify signal that fires once for each real
+/// change and never for a write that changes nothing, also for a change made
+/// through Component() or by Assign (at the readout's next paint). A write
+/// goes to the readout's own setter, with its limits; an int beyond its
+/// 16-bit Integer is limited to that range first. Font, Visible and Enabled
+/// are the widget's own.
 class VELMO_EXPORT VelmoWidget : public QWidget {
     Q_OBJECT
     /// The number shown (default 0; a NaN is ignored); the widget's user property.
@@ -170,14 +165,16 @@ public:
     /// The readout, read-only.
     const TVelmo& Component() const;
 
-    /// The number shown (default 0; a NaN is ignored).
+    /// The number shown (default 0; a NaN is ignored), written with the
+    /// decimal separator of locale().
     double value() const;
     /// Caption left of the box (default "X:"; at most 50 characters).
     QString leftText() const;
     /// Unit text right of the box (default empty; at most 50 characters).
     QString rightText() const;
-    /// x of the box: the caption's room while leftSpaceFollowsText, else as written
-    /// (negatives ignored, limited to the width at the time).
+    /// x of the box, from the right edge right to left: the caption's room
+    /// while leftSpaceFollowsText, else as written (negatives ignored, limited
+    /// to the width at the time).
     int leftSpace() const;
     /// True: leftSpace follows the caption and the font (default true).
     bool leftSpaceFollowsText() const;
@@ -190,7 +187,8 @@ public:
     int precision() const;
     /// Notation of the value (default dtFixP; values without a name ignored).
     DisplayType displayType() const;
-    /// Placement of the value in the box (default taCenter; values without a name ignored).
+    /// Placement of the value in the box (default taCenter; values without a
+    /// name ignored), mirrored right to left.
     Alignment alignment() const;
     /// Look of the box's frame (default fsLowered; values without a name ignored).
     FrameStyle frameStyle() const;
@@ -201,13 +199,17 @@ public:
     bool isEmpty() const;
     /// Shown instead of a value too wide for the box (default nine asterisks).
     QString overflowIndicator() const;
-    /// Fill of the box: the palette's Base until written.
+    /// Fill of the box: the palette's Base until written (then as written,
+    /// whatever the palette does, until resetColorLabBakG).
     QColor colorLabBakG() const;
-    /// Colour of the value: the palette's Text until written.
+    /// Colour of the value: the palette's Text until written (then as
+    /// written, faded when disabled, until resetColorLabText).
     QColor colorLabText() const;
-    /// Fill of the rest: the palette's Window until written.
+    /// Fill of the rest: the palette's Window until written (then as
+    /// written until resetColorOutBakG).
     QColor colorOutBakG() const;
-    /// Colour of caption and unit: the palette's WindowText until written.
+    /// Colour of caption and unit: the palette's WindowText until written
+    /// (then as written, faded when disabled, until resetColorOutText).
     QColor colorOutText() const;
     /// True: the readout takes the widget's font (default true); false once
     /// the readout's font was set through Component().
