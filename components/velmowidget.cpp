@@ -134,8 +134,8 @@ public:
 
 // The readout on the widget's host. Every accepted change of a TVelmo
 // property paints at once, so each paint is where the widget reports what
-// changed; while the box follows the width, each paint fits LabelWidth
-// first, as TVelmo fits its height to the font.
+// changed; while LeftSpace follows the caption and the box the width, each
+// paint fits them first, as TVelmo fits its height to the font.
 class VelmoWidget::Readout : public TVelmo {
 public:
     explicit Readout(Face& face) : TVelmo(&face.Host()), face_(face) {
@@ -193,7 +193,10 @@ public:
     // none without a caption.
     int CaptionRoom() const {
         const Extents& e = Measured();
-        return e.caption > 0 ? e.captionInk.left + e.caption + kCaptionGap : 0;
+        if (e.caption <= 0) return 0;
+        // Right to left the caption stands at the right edge.
+        const Overhang& ink = e.captionInk;
+        return (face_.Widget().isRightToLeft() ? ink.right : ink.left) + e.caption + kCaptionGap;
     }
     // The x of the box: the caption room while LeftSpace follows the
     // caption, else LeftSpace.
@@ -206,7 +209,9 @@ public:
     int RightRoom() const {
         const Extents& e = Measured();
         if (e.unit <= 0) return kBoxFrame;
-        return kBoxFrame + kUnitGap + e.unit + std::max(kUnitMargin, e.unitInk.right);
+        const Overhang& ink = e.unitInk;  // right to left the unit stands at the left edge
+        return kBoxFrame + kUnitGap + e.unit +
+               std::max(kUnitMargin, face_.Widget().isRightToLeft() ? ink.left : ink.right);
     }
     // The least box that shows the overflow indicator whole.
     int MinimumBox() const { return Measured().indicator + kValueMargin; }

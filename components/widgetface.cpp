@@ -26,7 +26,9 @@ WidgetFace::WidgetFace(QWidget& widget, const QMetaObject& meta)
 }
 
 WidgetFace::~WidgetFace() {
-    // The component may paint while the host deletes it: nothing is reported then.
+    // The component may paint while the host deletes it: nothing is reported
+    // then, and the widget's events are its own.
+    widget_.removeEventFilter(this);
     component_ = nullptr;
     host_.reset();
 }
