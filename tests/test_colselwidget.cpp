@@ -134,32 +134,6 @@ TEST_F(ColSelWidgetTest, OneSignalForEachRealChangeAndNoneForAnUnchangedWrite) {
     }
 }
 
-// The first and last column with ink in a logical area, or {-1, -1}.
-std::pair<int, int> InkColumns(const QImage& image, const QRect& area, velmo::TColor background) {
-    std::pair<int, int> ink{-1, -1};
-    for (int x = area.left(); x <= area.right(); ++x)
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            if (cltest::ImageInkAt(image, x, y, background)) {
-                if (ink.first < 0) ink.first = x;
-                ink.second = x;
-                break;
-            }
-    return ink;
-}
-
-// The first and last row with ink in a logical area, or {-1, -1}.
-std::pair<int, int> InkRows(const QImage& image, const QRect& area, velmo::TColor background) {
-    std::pair<int, int> ink{-1, -1};
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (cltest::ImageInkAt(image, x, y, background)) {
-                if (ink.first < 0) ink.first = y;
-                ink.second = y;
-                break;
-            }
-    return ink;
-}
-
 TEST_F(ColSelWidgetTest, ItemsFieldAndSizeFollowTheFontSetAtRunTime) {
     const struct {
         const char* name;
@@ -217,17 +191,19 @@ TEST_F(ColSelWidgetTest, ItemsFieldAndSizeFollowTheFontSetAtRunTime) {
         alone.Canvas().Brush().SetColor(background);
         alone.Canvas().FillRect(velmo::Rect(0, 0, 100, c.ItemHeight()));
         alone.Canvas().TextOut(10, 0, "Red");
-        const auto reference = InkRows(alone.Image(), QRect(0, 0, 100, c.ItemHeight()), background);
+        const auto reference =
+            cltest::InkRows(alone.Image(), QRect(0, 0, 100, c.ItemHeight()), background);
         // Whole: inside the item, clear of its edges, as tall as alone (give
         // or take the row that smoothing puts at another height).
         const int height = reference.second - reference.first;
-        const auto inField = InkRows(shot, QRect(text, field.Top, 30, field.Height()), background);
+        const auto inField =
+            cltest::InkRows(shot, QRect(text, field.Top, 30, field.Height()), background);
         EXPECT_GT(inField.first, field.Top);
         EXPECT_LT(inField.second, field.Bottom - 1);
         EXPECT_GE(inField.second - inField.first, height - 1);
         const QImage item = c.PaintItem(kRed, velmo::Rect(0, 0, 150, c.ItemHeight()), 0);
         const auto inList =
-            InkRows(item, QRect(text - field.Left, 0, 30, c.ItemHeight()), background);
+            cltest::InkRows(item, QRect(text - field.Left, 0, 30, c.ItemHeight()), background);
         EXPECT_GT(inList.first, 0);
         EXPECT_LT(inList.second, c.ItemHeight() - 1);
         EXPECT_GE(inList.second - inList.first, height - 1);
@@ -342,8 +318,8 @@ TEST_F(ColSelWidgetTest, RightToLeftBarAndNameAreDrawnFromTheRight) {
         const int leftStart = left.rect.Left + 6 + bar;
         const int rightStart = right.rect.Right - 6 - bar - nameWidth;
         auto ink = [&](const QImage& image, int x) {
-            return InkColumns(image, QRect(x - 2, area.top() + 1, nameWidth + 2, h - 2),
-                              background);
+            return cltest::InkColumns(image, QRect(x - 2, area.top() + 1, nameWidth + 2, h - 2),
+                                      background);
         };
         EXPECT_EQ(ink(right.image, rightStart).first - rightStart,
                   ink(left.image, leftStart).first - leftStart);
@@ -594,29 +570,10 @@ protected:
 };
 
 TEST_F(ColSelWidgetPaletteTest, FieldAndListFollowThePaletteFromWhereverItComes) {
-    const struct {
-        const char* how;
-        std::function<void(QWidget& window, ColSelWidget& w)> apply;
-    } rows[] = {
-        {"the widget's palette",
-         [](QWidget&, ColSelWidget& w) { w.setPalette(cltest::DarkPalette()); }},
-        {"the window's palette",
-         [](QWidget& window, ColSelWidget&) { window.setPalette(cltest::DarkPalette()); }},
-        {"the application's palette",
-         [](QWidget&, ColSelWidget&) { QApplication::setPalette(cltest::DarkPalette()); }},
-        {"a style sheet",
-         [](QWidget& window, ColSelWidget&) {
-             window.setStyleSheet("background: #203040; color: yellow");
-         }},
-    };
     ExpectDrawnIn(w->palette());
-    for (const auto& row : rows) {
+    for (const cltest::PaletteSource& row : cltest::kPaletteSources) {
         SCOPED_TRACE(row.how);
-        ColSelWidgetPaletteTest::TearDown();
-        window.setPalette(QPalette());
-        window.setStyleSheet(QString());
-        w->setPalette(QPalette());
-        QCoreApplication::processEvents();
+        cltest::ClearPalettes(window, *w, applicationPalette);
         NotifySpies spies(*w);
         row.apply(window, *w);
         QCoreApplication::processEvents();

@@ -381,19 +381,6 @@ TEST_F(VelmoWidgetTest, LeftSpaceIsLimitedToTheWidthAtTheTime) {
     EXPECT_EQ(w.leftSpace(), 300);
 }
 
-// The first and last column with ink in a logical area, or {-1, -1}.
-std::pair<int, int> InkColumns(const QImage& image, const QRect& area, velmo::TColor background) {
-    std::pair<int, int> ink{-1, -1};
-    for (int x = area.left(); x <= area.right(); ++x)
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            if (cltest::ImageInkAt(image, x, y, background)) {
-                if (ink.first < 0) ink.first = x;
-                ink.second = x;
-                break;
-            }
-    return ink;
-}
-
 TEST_F(VelmoWidgetTest, ACaptionOfAnyLengthAndFontFitsAtTheDefaults) {
     const char* captions[] = {
         "X:", "Temp:", "Voltage:", "Spannung (\u00DC):", "Wind speed at 10 m:"};
@@ -449,11 +436,11 @@ TEST_F(VelmoWidgetTest, ACaptionOfAnyLengthAndFontFitsAtTheDefaults) {
                 c.Brush().SetColor(v.ColorOutBakG());
                 c.FillRect(velmo::Rect(0, 0, tw + 40, v.Height()));
                 c.TextOut(20, 3, text);
-                const auto reference =
-                    InkColumns(alone.Image(), QRect(0, 0, tw + 40, v.Height()), v.ColorOutBakG());
+                const auto reference = cltest::InkColumns(
+                    alone.Image(), QRect(0, 0, tw + 40, v.Height()), v.ColorOutBakG());
                 const QImage shot = w->grab().toImage();
                 const auto drawn =
-                    InkColumns(shot, QRect(0, 0, L - 7, w->height()), v.ColorOutBakG());
+                    cltest::InkColumns(shot, QRect(0, 0, L - 7, w->height()), v.ColorOutBakG());
                 EXPECT_GE(drawn.first, 0);
                 EXPECT_EQ(drawn.first - (L - 7 - tw), reference.first - 20);
                 EXPECT_EQ(drawn.second - (L - 7 - tw), reference.second - 20);
@@ -507,15 +494,15 @@ TEST_F(VelmoWidgetTest, TheValueIsWrittenWithTheSeparatorOfTheWidgetsLocale) {
         // What the box shows is that text: as wide as the text alone.
         const QImage shot = w->grab().toImage();
         const Spots at = SpotsOf(*w);
-        const auto ink = InkColumns(shot, at.value, w->Component().ColorLabBakG());
+        const auto ink = cltest::InkColumns(shot, at.value, w->Component().ColorLabBakG());
         velmo::TBitmap alone;
         alone.SetSize(200, w->height());
         alone.Canvas().SetFont(w->Component().Font());
         alone.Canvas().Brush().SetColor(w->Component().ColorLabBakG());
         alone.Canvas().FillRect(velmo::Rect(0, 0, 200, w->height()));
         alone.Canvas().TextOut(10, 3, row.text);
-        const auto reference =
-            InkColumns(alone.Image(), QRect(0, 0, 200, w->height()), w->Component().ColorLabBakG());
+        const auto reference = cltest::InkColumns(alone.Image(), QRect(0, 0, 200, w->height()),
+                                                  w->Component().ColorLabBakG());
         EXPECT_EQ(ink.second - ink.first, reference.second - reference.first);
     }
 }
@@ -570,7 +557,7 @@ TEST_F(VelmoWidgetTest, RightToLeftTheReadoutIsMirrored) {
         // Each text where it stands mirrored, unmirrored itself: its ink lies
         // as far from where it starts.
         auto offset = [&](const QImage& image, int x, int w, velmo::TColor background) {
-            return InkColumns(image, QRect(x, 2, w, h - 4), background).first - x;
+            return cltest::InkColumns(image, QRect(x, 2, w, h - 4), background).first - x;
         };
         const int valueLtr = L + row.dx;
         const int valueRtl = mirroredL + (W + 2 - row.dx - tw);
@@ -578,8 +565,9 @@ TEST_F(VelmoWidgetTest, RightToLeftTheReadoutIsMirrored) {
         EXPECT_EQ(offset(r, mirroredL + W + 9, tc, back), offset(l, L - 7 - tc, tc, back));
         EXPECT_EQ(offset(r, mirroredL - 7 - tu, tu, back), offset(l, L + W + 9, tu, back));
         // Nothing of the caption on the left, nothing of the unit on the right.
-        EXPECT_EQ(InkColumns(r, QRect(0, 2, mirroredL - 7 - tu - 1, h - 4), back).first, -1);
-        EXPECT_EQ(InkColumns(r, QRect(mirroredL + W + 3, 2, 5, h - 4), back).first, -1);
+        EXPECT_EQ(cltest::InkColumns(r, QRect(0, 2, mirroredL - 7 - tu - 1, h - 4), back).first,
+                  -1);
+        EXPECT_EQ(cltest::InkColumns(r, QRect(mirroredL + W + 3, 2, 5, h - 4), back).first, -1);
     }
 }
 
@@ -637,29 +625,10 @@ TEST_F(VelmoWidgetTest, AssistiveTechnologyHearsTheNamesGivenToTheWidget) {
 }
 
 TEST_F(VelmoWidgetPaletteTest, ColoursFollowThePaletteFromWhereverItComes) {
-    const struct {
-        const char* how;
-        std::function<void(QWidget& window, VelmoWidget& w)> apply;
-    } rows[] = {
-        {"the widget's palette",
-         [](QWidget&, VelmoWidget& w) { w.setPalette(cltest::DarkPalette()); }},
-        {"the window's palette",
-         [](QWidget& window, VelmoWidget&) { window.setPalette(cltest::DarkPalette()); }},
-        {"the application's palette",
-         [](QWidget&, VelmoWidget&) { QApplication::setPalette(cltest::DarkPalette()); }},
-        {"a style sheet",
-         [](QWidget& window, VelmoWidget&) {
-             window.setStyleSheet("background: #203040; color: yellow");
-         }},
-    };
     ExpectDrawnIn(*w, w->palette());
-    for (const auto& row : rows) {
+    for (const cltest::PaletteSource& row : cltest::kPaletteSources) {
         SCOPED_TRACE(row.how);
-        VelmoWidgetPaletteTest::TearDown();
-        window.setPalette(QPalette());
-        window.setStyleSheet(QString());
-        w->setPalette(QPalette());
-        QCoreApplication::processEvents();
+        cltest::ClearPalettes(window, *w, applicationPalette);
         NotifySpies spies(*w);
         row.apply(window, *w);
         QCoreApplication::processEvents();

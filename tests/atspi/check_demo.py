@@ -6,10 +6,11 @@ and exits 1 when there is one; ends the demo through its Exit button.
 """
 
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_common import all_text, check, find_window, labelled_by, of_role, press, pump
+from atspi_common import push_button, report
 
 APP = "velmo-demo"
 TITLE = "Velmo Demo Program"
@@ -38,61 +39,6 @@ CHECKED = {"Embossed", "Fixed point", "Center"}
 # ScrollBar1 one step right of 750 sets Velmo1 to 251 x 6.221.
 STEPPED_POSITION = 751
 STEPPED_TEXT = "1561.4710"
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def all_text(node):
-    try:
-        text = node.queryText()
-    except NotImplementedError:
-        return None
-    return text.getText(0, text.characterCount)
-
-
-def of_role(root, role):
-    return pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == role)
-
-
-def labelled_by(node):
-    return [
-        rel.getTarget(i).name
-        for rel in node.getRelationSet()
-        if rel.getRelationType() == pyatspi.RELATION_LABELLED_BY
-        for i in range(rel.getNTargets())
-    ]
-
-
-def find_window(timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != APP:
-                continue
-            for window in app:
-                # The selectors show the readout's colours once the form is active.
-                if (window is not None and window.name == TITLE
-                        and window.getState().contains(pyatspi.STATE_ACTIVE)):
-                    return window
-        time.sleep(0.2)
-    return None
-
-
-def pump(seconds, done=lambda: False):
-    """Lets events arrive for `seconds`, or until done() holds."""
-    deadline = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < deadline and not done():
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.01)
-
 
 def check_readouts(window):
     labels = of_role(window, pyatspi.ROLE_LABEL)
@@ -173,18 +119,8 @@ def check_scroll_step(window, bar):
           "the readout reads %r after the step" % all_text(readout))
 
 
-def press_exit(window):
-    buttons = [b for b in of_role(window, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Exit"]
-    if not check(len(buttons) == 1, "no single Exit button"):
-        return
-    action = buttons[0].queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    if check("Press" in names, "the Exit button has no Press action: %r" % names):
-        action.doAction(names.index("Press"))
-
-
 def main():
-    window = find_window()
+    window = find_window(APP, TITLE)
     if window is None:
         print("check_demo: no active window %r of %r" % (TITLE, APP))
         return 1
@@ -194,10 +130,10 @@ def main():
     bars = check_scroll_bars(window)
     if bars:
         check_scroll_step(window, bars[0])
-    press_exit(window)
-    for message in failures:
-        print("check_demo:", message)
-    return 1 if failures else 0
+    exit_button = push_button(window, "Exit")
+    if exit_button is not None:
+        press(exit_button)
+    return report("check_demo")
 
 
 if __name__ == "__main__":

@@ -7,10 +7,11 @@ there is one; ends the program through its Close button.
 """
 
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_common import all_text, check, find_window, labelled_by, of_role, press, pump
+from atspi_common import push_button, report
 
 APP = "velmo-atspi-widgets"
 TITLE = "Velmo widgets"
@@ -24,59 +25,6 @@ SELECTORS = [
     ("Frame colour:", "Red", ""),
     ("Colour selector, Yellow", "Yellow", ""),
 ]
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def all_text(node):
-    try:
-        text = node.queryText()
-    except NotImplementedError:
-        return None
-    return text.getText(0, text.characterCount)
-
-
-def of_role(root, role):
-    return pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == role)
-
-
-def labelled_by(node):
-    return [
-        rel.getTarget(i).name
-        for rel in node.getRelationSet()
-        if rel.getRelationType() == pyatspi.RELATION_LABELLED_BY
-        for i in range(rel.getNTargets())
-    ]
-
-
-def find_window(timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != APP:
-                continue
-            for window in app:
-                if (window is not None and window.name == TITLE
-                        and window.getState().contains(pyatspi.STATE_ACTIVE)):
-                    return window
-        time.sleep(0.2)
-    return None
-
-
-def pump(seconds, done=lambda: False):
-    """Lets events arrive for `seconds`, or until done() holds."""
-    deadline = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < deadline and not done():
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.01)
 
 
 def check_readouts(window):
@@ -121,35 +69,19 @@ def check_focus(combos, away):
     pyatspi.Registry.deregisterEventListener(record, kind)
 
 
-def close_button(window):
-    buttons = [b for b in of_role(window, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Close"]
-    return buttons[0] if check(len(buttons) == 1, "no single Close button") else None
-
-
-def press(button):
-    action = button.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    if check("Press" in names, "the Close button has no Press action: %r" % names):
-        action.doAction(names.index("Press"))
-
-
 def main():
-    window = find_window()
+    window = find_window(APP, TITLE)
     if window is None:
         print("check_widgets: no active window %r of %r" % (TITLE, APP))
         return 1
     check_readouts(window)
     combos = check_selectors(window)
-    close = close_button(window)
-    if close is None:
-        print("check_widgets: no Close button to end the program with")
-        return 1
-    if len(combos) == len(SELECTORS):
-        check_focus(combos, close)
-    press(close)
-    for message in failures:
-        print("check_widgets:", message)
-    return 1 if failures else 0
+    close = push_button(window, "Close")
+    if close is not None:
+        if len(combos) == len(SELECTORS):
+            check_focus(combos, close)
+        press(close)
+    return report("check_widgets")
 
 
 if __name__ == "__main__":

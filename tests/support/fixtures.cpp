@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <QApplication>
 #include <QStyleOptionSlider>
 #include <cmath>
 #include <cstdlib>
@@ -97,6 +98,56 @@ bool TextInk(const QImage& image, const QRect& area, const QColor& background, c
             if (distance(image.pixelColor(x, y), background) > distance(farthest, background))
                 farthest = image.pixelColor(x, y);
     return distance(farthest, ink) * 4 <= distance(background, ink);
+}
+
+namespace {
+
+// The first and last line across `area` with ink, along columns or rows.
+std::pair<int, int> InkLines(const QImage& image, const QRect& area, velmo::TColor background,
+                             bool columns) {
+    std::pair<int, int> ink{-1, -1};
+    const int first = columns ? area.left() : area.top();
+    const int last = columns ? area.right() : area.bottom();
+    for (int line = first; line <= last; ++line) {
+        const int from = columns ? area.top() : area.left();
+        const int to = columns ? area.bottom() : area.right();
+        for (int at = from; at <= to; ++at) {
+            const bool inked = columns ? ImageInkAt(image, line, at, background)
+                                       : ImageInkAt(image, at, line, background);
+            if (!inked) continue;
+            if (ink.first < 0) ink.first = line;
+            ink.second = line;
+            break;
+        }
+    }
+    return ink;
+}
+
+}  // namespace
+
+std::pair<int, int> InkColumns(const QImage& image, const QRect& area, velmo::TColor background) {
+    return InkLines(image, area, background, true);
+}
+
+std::pair<int, int> InkRows(const QImage& image, const QRect& area, velmo::TColor background) {
+    return InkLines(image, area, background, false);
+}
+
+const std::vector<PaletteSource> kPaletteSources = {
+    {"the widget's palette", [](QWidget&, QWidget& w) { w.setPalette(DarkPalette()); }},
+    {"the window's palette", [](QWidget& window, QWidget&) { window.setPalette(DarkPalette()); }},
+    {"the application's palette",
+     [](QWidget&, QWidget&) { QApplication::setPalette(DarkPalette()); }},
+    {"a style sheet",
+     [](QWidget& window, QWidget&) { window.setStyleSheet("background: #203040; color: yellow"); }},
+};
+
+void ClearPalettes(QWidget& window, QWidget& widget, const QPalette& application) {
+    QApplication::setPalette(application);
+    window.setPalette(QPalette());
+    window.setStyleSheet(QString());
+    widget.setPalette(QPalette());
+    QCoreApplication::processEvents();
 }
 
 QPalette DarkPalette() {
