@@ -3,7 +3,8 @@
 # static and in a shared build: the installed CMake package, the installed
 # pkg-config file, and the source tree through add_subdirectory(). Each way
 # builds tests/package/consumer, which links only the components and reads a
-# layout naming every registered class.
+# layout naming every registered class; the installed Python module, where
+# the build made one, is imported and used.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake=${CMAKE:-cmake}
@@ -38,6 +39,12 @@ for kind in static shared; do
     ! ls "$prefix/$libdir"/*.a >/dev/null 2>&1 || fail "the shared build installed static libraries"
   else
     [[ -f "$prefix/$libdir/libvelmo-components.a" ]] || fail "the static build installed no archive"
+  fi
+  # The Python module, where it was built: it finds the libraries from its folder.
+  python_dir=$(sed -n 's/^VELMO_PYTHON_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+  if compgen -G "$build/python/velmo*.so" >/dev/null; then
+    PYTHONPATH="$prefix/$python_dir" quiet "$(sed -n 's/^VELMO_PYTHON:[A-Z]*=//p' "$build/CMakeCache.txt")" \
+      -c "from PyQt6.QtWidgets import QApplication; import velmo; app = QApplication([]); velmo.VelmoWidget().setValue(1.0)"
   fi
 
   # The CMake package.
