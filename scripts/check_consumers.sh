@@ -3,8 +3,8 @@
 # static and in a shared build: the installed CMake package, the installed
 # pkg-config file, and the source tree through add_subdirectory(). Each way
 # builds tests/package/consumer, which links only the components and reads a
-# layout naming every registered class; the installed Python module, where
-# the build made one, is imported and used.
+# layout naming every registered class; the shared build's installed Python
+# module is imported and used.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake=${CMAKE:-cmake}
@@ -24,8 +24,11 @@ for kind in static shared; do
   [[ $kind == shared ]] && shared=ON
   build="$work/$kind/build"
   prefix="$work/$kind/prefix"
+  # The Python module only in the shared build, where it finds the libraries
+  # by its run path; the test suite's own build checks the static one.
   quiet "$cmake" -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_SHARED_LIBS=$shared -DVELMO_BUILD_TESTS=OFF -DVELMO_BUILD_BENCH=OFF -DVELMO_BUILD_DEMO=OFF
+    -DBUILD_SHARED_LIBS=$shared -DVELMO_BUILD_TESTS=OFF -DVELMO_BUILD_BENCH=OFF -DVELMO_BUILD_DEMO=OFF \
+    -DVELMO_BUILD_PYTHON=$shared
   quiet "$cmake" --build "$build" -j"$jobs"
   quiet "$cmake" --install "$build" --prefix "$prefix"
   "$root/scripts/check_headers.sh" "$prefix/include"
