@@ -37,6 +37,12 @@
 
 namespace velmo {
 
+// The class's enumerations repeat the namespace's names on purpose (forms
+// store them as velmo::VelmoWidget::fsRaised), which Clang's -Wshadow reports.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wshadow"
+#endif
 /// A TVelmo readout as a Qt widget, for layouts, signal connections and Qt
 /// Designer. It owns the readout, drawn on a host of its own that fills the
 /// widget; the height is the readout's, the width stretches.
@@ -307,5 +313,8 @@ private:
     Readout* readout_ = nullptr;  // owned by host_
     bool boxFollowsWidth_ = true;
 };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // namespace velmo
