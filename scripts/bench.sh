@@ -20,7 +20,7 @@ esac
 "$root/scripts/setup.sh"
 
 build="$root/build-release"
-flags=(-DCMAKE_BUILD_TYPE=Release -DVELMO_BUILD_BENCH=ON)
+flags=(-DCMAKE_BUILD_TYPE=Release -DVELMO_BUILD_BENCH=ON -DVELMO_BUILD_DEMO=ON)
 [[ -n "${CI:-}" ]] && flags+=(-DVELMO_WERROR=ON)
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 

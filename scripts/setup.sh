@@ -15,6 +15,7 @@ packages=(
   time     # /usr/bin/time: peak memory in the start-up benchmark
   locales  # locale sources: the locale tests compile theirs with localedef
   doxygen  # the API reference: cmake --build build --target docs
+  qt6-documentation-tools  # qhelpgenerator: the API reference as a Qt help file
   clang-format python3  # the format and include-cycle checks (scripts/check_*)
 )
 if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then

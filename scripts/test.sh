@@ -8,7 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
 build="$root/build"
-flags=(-DCMAKE_BUILD_TYPE=Debug)
+# Every part, asked for, so that a missing tool stops the configure.
+flags=(-DCMAKE_BUILD_TYPE=Debug -DVELMO_BUILD_TESTS=ON -DVELMO_BUILD_BENCH=ON -DVELMO_BUILD_DEMO=ON
+       -DVELMO_BUILD_DESIGNER=ON -DVELMO_BUILD_DOCS=ON -DVELMO_BUILD_QCH=ON)
 if [[ -n "${VELMO_SANITIZE:-}" ]]; then
   build="$root/build-asan"
   flags+=(-DVELMO_SANITIZE=ON)
