@@ -1,6 +1,7 @@
 #include <velmo/colselwidget.h>
 
 #include <QEvent>
+#include <QMetaType>
 #include <QResizeEvent>
 #include <string>
 #include <tuple>
@@ -206,5 +207,14 @@ void ColSelWidget::changeEvent(QEvent* event) {
             break;
     }
 }
+
+namespace {
+
+// Known to Qt's types by name before main(): the Designer plugin makes a
+// program's own class where the program has a copy of the library of its
+// own (a static link), so that findChild<ColSelWidget*> finds what a form loads.
+[[maybe_unused]] const int kMetaTypeRegistered = qRegisterMetaType<ColSelWidget*>();
+
+}  // namespace
 
 }  // namespace velmo

@@ -1,6 +1,7 @@
 #include <velmo/velmowidget.h>
 
 #include <QEvent>
+#include <QMetaType>
 #include <QResizeEvent>
 #include <algorithm>
 #include <tuple>
@@ -396,5 +397,14 @@ void VelmoWidget::changeEvent(QEvent* event) {
             break;
     }
 }
+
+namespace {
+
+// Known to Qt's types by name before main(): the Designer plugin makes a
+// program's own class where the program has a copy of the library of its
+// own (a static link), so that findChild<VelmoWidget*> finds what a form loads.
+[[maybe_unused]] const int kMetaTypeRegistered = qRegisterMetaType<VelmoWidget*>();
+
+}  // namespace
 
 }  // namespace velmo

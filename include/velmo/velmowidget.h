@@ -144,8 +144,9 @@ public:
     };
     Q_ENUM(ColorScheme)
 
-    /// A readout with its defaults, 160 pixels wide as a new TVelmo is.
-    explicit VelmoWidget(QWidget* parent = nullptr);
+    /// A readout with its defaults, 160 pixels wide as a new TVelmo is; form
+    /// loaders may make one through the meta-object (QMetaObject::newInstance).
+    Q_INVOKABLE explicit VelmoWidget(QWidget* parent = nullptr);
     ~VelmoWidget() override;
 
     /// The readout itself, for the rest of its API (colours as TColor, system
