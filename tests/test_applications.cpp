@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Applications one after another in one process, as a program that opens
-// and closes its windows' application more than once does. This executable
-// makes its own, so it has a main of its own.
+// Applications one after another in one process, as a program makes one,
+// ends it and makes the next. This executable makes its own applications,
+// so it has a main of its own.
 
 #include <gtest/gtest.h>
 #include <velmo/colselwidget.h>
