@@ -21,6 +21,10 @@ packages=(
 if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+if [[ "${1:-}" == "--debian" ]]; then
+  # The Debian packages: the rest of debian/control's Build-Depends is above.
+  packages+=(debhelper dpkg-dev lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
