@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Before 1.0 each minor version is a new binary interface, and the shared
 # libraries' SONAME says so (libvelmo-classlib.so.0.1); from 1.0 on, each
 # major version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "velmodesigner.h"
 
 #include <velmo/colselwidget.h>

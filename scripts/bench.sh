@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Benchmarks against peers measured side by side in one run. Every figure is
 # a ratio to its peer, because the machine may be shared and noisy; the
 # absolute times stand beside it.

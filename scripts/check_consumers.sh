@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Proves the libraries usable the three ways another project takes them, in a
 # static and in a shared build: the installed CMake package, the installed
 # pkg-config file, and the source tree through add_subdirectory(). Each way

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the public headers (default: the source tree's include/): every
 # header they include is public too or comes from elsewhere, and no Qt widget
 # or painter header reaches a user through them. The Qt widgets over the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages this project needs that the machine lacks.
 # Idempotent: when everything is present it only queries dpkg and exits.
 set -euo pipefail

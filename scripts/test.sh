@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Set-up, build and the whole test suite in one command.
 #   scripts/test.sh            Debug build in build/, all tests
 #   VELMO_SANITIZE=1 scripts/test.sh   the same under ASan + UBSan in build-asan/

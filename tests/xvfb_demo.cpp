@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built demo program in a real X window, run under Xvfb without a window
 // manager (so the frame is the client area), and looked at from outside as a
 // person would: where the window is, what it is called, what it shows, and
