@@ -73,7 +73,7 @@ while read -r file; do
   if readelf -d "$file" 2>/dev/null | grep -E '\((RPATH|RUNPATH)\)' >/dev/null; then
     fail "$file carries a run path"
   fi
-done < <(dpkg -L libvelmo0 velmo-demo velmo-designer-plugin)
+done < <(dpkg -L libvelmo0.1 velmo-demo velmo-designer-plugin)
 
 # The system installation alone: no prefix, no search path, no registry.
 unset CMAKE_PREFIX_PATH PKG_CONFIG_PATH LD_LIBRARY_PATH QT_PLUGIN_PATH
