@@ -1,16 +1,15 @@
 # SPDX-License-Identifier: MIT
-# The PyQt6 module velmo (python/). A top-level build makes it where the
-# Python it is for has SIP, PyQt-builder and PyQt6 with PyQt6's .sip files
-# (Debian 12: sip-tools, python3-pyqtbuild, pyqt6-dev, python3-pyqt6,
-# python3-dev, qmake6; scripts/setup.sh installs them) and says so where
-# not. That Python is Debian's own: another python3 earlier on PATH has no
-# PyQt6.
+# What the PyQt6 module velmo (python/, the part PYTHON) needs: a Python
+# with SIP, PyQt-builder and PyQt6 with PyQt6's .sip files and Python's
+# headers, and Qt 6's qmake for PyQt-builder. That Python is Debian's own,
+# /usr/bin/python3: another python3 earlier on PATH (pyenv's) has no PyQt6.
 set(VELMO_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python that the module velmo is built for")
 set(VELMO_PYTHON_DIR lib/python3/dist-packages CACHE STRING
   "Where the module velmo is installed, relative to the prefix")
-# The include folder and the file name suffix of that Python's extension
-# modules, or what it lacks.
-execute_process(COMMAND ${VELMO_PYTHON} -c [=[
+set(VELMO_PYTHON_FOUND FALSE)
+if(VELMO_TRY_PYTHON)
+  # Its include folder and extension modules' file name suffix, or what it lacks.
+  execute_process(COMMAND ${VELMO_PYTHON} -c [=[
 import importlib, os, sys, sysconfig
 missing = []
 for name in ("sipbuild", "pyqtbuild", "PyQt6.QtWidgets", "PyQt6.sip"):
@@ -27,18 +26,14 @@ if missing:
     sys.exit(", ".join(missing))
 print(sysconfig.get_path("include"), sysconfig.get_config_var("EXT_SUFFIX"), sep=";", end="")
 ]=]
-  RESULT_VARIABLE python_status OUTPUT_VARIABLE python_config ERROR_VARIABLE python_missing
-  ERROR_STRIP_TRAILING_WHITESPACE)
-find_program(VELMO_QMAKE NAMES qmake6 qmake)
-if(NOT python_status EQUAL 0 OR NOT VELMO_QMAKE)
-  if(NOT VELMO_QMAKE)
-    set(python_missing "qmake6 ${python_missing}")
+    RESULT_VARIABLE python_status OUTPUT_VARIABLE python_config ERROR_QUIET)
+  find_program(VELMO_QMAKE NAMES qmake6 qmake)
+  if(python_status EQUAL 0 AND VELMO_QMAKE)
+    set(VELMO_PYTHON_FOUND TRUE)
+    list(GET python_config 0 VELMO_PYTHON_INCLUDE)
+    list(GET python_config 1 VELMO_PYTHON_SUFFIX)
   endif()
-  message(WARNING "The Python module velmo is not built: ${VELMO_PYTHON} lacks ${python_missing}. "
-    "Install sip-tools python3-pyqtbuild pyqt6-dev python3-pyqt6 python3-dev qmake6 "
-    "(scripts/setup.sh does), or configure with -DVELMO_BUILD_PYTHON=OFF.")
-  return()
 endif()
-list(GET python_config 0 VELMO_PYTHON_INCLUDE)
-list(GET python_config 1 VELMO_PYTHON_SUFFIX)
-add_subdirectory(python)
+velmo_decide(PYTHON VARIABLE VELMO_PYTHON_FOUND
+  NEEDS "SIP, PyQt-builder, PyQt6 with its .sip files and Python's headers for ${VELMO_PYTHON}, and qmake6"
+  PACKAGES "sip-tools, python3-pyqtbuild, pyqt6-dev, python3-pyqt6, python3-dev and qmake6")

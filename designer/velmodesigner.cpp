@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "velmodesigner.h"
 
+#include <QByteArray>
+#include <QMetaObject>
+#include <QMetaType>
 #include <memory>
 
 #include "formwidgets.h"
@@ -10,6 +14,25 @@ namespace {
 
 // A readout placed by hand gets room for a longer box than it asks for.
 constexpr int kNewReadoutWidth = 200;
+
+// A widget of the program's own class W where it has one, else `Own`, of
+// this plugin's (W or the class Designer forms name, formwidgets.h). A
+// program linked statically holds a copy of the libraries of its own, as
+// this plugin may: its classes are other types than the plugin's, and a
+// form's widgets must be the program's for findChild<W*> and qobject_cast to
+// find them. Each copy names its class to Qt's types as it is loaded, and
+// the first name stays: the program's, loaded before this; in Designer, and
+// where plugin and program share the libraries, it is this plugin's W.
+template <class W, class Own = W>
+QWidget* CreateWidget(QWidget* parent) {
+    const QMetaType type = QMetaType::fromName(QByteArray(W::staticMetaObject.className()) + '*');
+    const QMetaObject* meta = type.metaObject();
+    if (meta && meta != &W::staticMetaObject) {
+        if (QObject* made = meta->newInstance(Q_ARG(QWidget*, parent)))
+            return qobject_cast<QWidget*>(made);
+    }
+    return new Own(parent);
+}
 
 }  // namespace
 
@@ -57,15 +80,15 @@ DesignerWidgets::DesignerWidgets(QObject* parent) : QObject(parent) {
     const QString formHeader = QStringLiteral("velmo.h");
     const DesignerWidget::Description descriptions[] = {
         {QStringLiteral("VelmoWidget"), QStringLiteral("velmoWidget"), formHeader, readoutIcon,
-         readoutTip, [](QWidget* p) -> QWidget* { return new ::VelmoWidget(p); }, kNewReadoutWidth},
+         readoutTip, CreateWidget<velmo::VelmoWidget, ::VelmoWidget>, kNewReadoutWidth},
         {QStringLiteral("ColSelWidget"), QStringLiteral("colSelWidget"), formHeader, selectorIcon,
-         selectorTip, [](QWidget* p) -> QWidget* { return new ::ColSelWidget(p); }, 0},
+         selectorTip, CreateWidget<velmo::ColSelWidget, ::ColSelWidget>, 0},
         {QStringLiteral("velmo::VelmoWidget"), QStringLiteral("velmoWidget"),
          QStringLiteral("velmo/velmowidget.h"), readoutIcon, readoutTip,
-         [](QWidget* p) -> QWidget* { return new velmo::VelmoWidget(p); }, kNewReadoutWidth, true},
+         CreateWidget<velmo::VelmoWidget>, kNewReadoutWidth, true},
         {QStringLiteral("velmo::ColSelWidget"), QStringLiteral("colSelWidget"),
          QStringLiteral("velmo/colselwidget.h"), selectorIcon, selectorTip,
-         [](QWidget* p) -> QWidget* { return new velmo::ColSelWidget(p); }, 0, true},
+         CreateWidget<velmo::ColSelWidget>, 0, true},
     };
     for (const DesignerWidget::Description& d : descriptions)
         widgets_.append(new DesignerWidget(d, this));

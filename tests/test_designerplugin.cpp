@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <velmo/colselwidget.h>
+#include <velmo/velmowidget.h>
 
 #include <QColor>
 #include <QFile>
@@ -13,8 +16,9 @@
 #include <string>
 
 // The widgets come from the plugin, which in a static build holds copies of
-// the libraries of its own: the tests reach them through their meta-objects
-// only, as Designer does.
+// the libraries of its own; the tests reach them through their meta-objects,
+// as Designer does, and check that a form's widgets are still this
+// program's types.
 
 namespace {
 
@@ -52,11 +56,14 @@ TEST(DesignerPluginTest, OffersBothWidgetsUnderTheNamesFormsUse) {
         SCOPED_TRACE(name);
         const std::unique_ptr<QWidget> widget(entry->createWidget(nullptr));
         ASSERT_NE(widget, nullptr);
-        const QMetaObject* meta = widget->metaObject();
-        EXPECT_EQ(meta->className(), name);  // Designer names a widget after its class
-        const QMetaObject* real =
-            RealClass(meta, expected.count(name) ? expected.at(name).realClass.c_str() : "");
+        // This program's own class, or one derived from it (Designer's own,
+        // where plugin and program share the libraries).
+        const QMetaObject* real = RealClass(
+            widget->metaObject(), expected.count(name) ? expected.at(name).realClass.c_str() : "");
         ASSERT_NE(real, nullptr);
+        EXPECT_EQ(real, name.find("VelmoWidget") != std::string::npos
+                            ? &velmo::VelmoWidget::staticMetaObject
+                            : &velmo::ColSelWidget::staticMetaObject);
         found[name] = {Str(entry->includeFile()), Str(entry->group()), real->className()};
         EXPECT_FALSE(entry->icon().isNull());
         EXPECT_FALSE(entry->isContainer());
@@ -84,17 +91,6 @@ TEST(DesignerPluginTest, OffersBothWidgetsUnderTheNamesFormsUse) {
         for (int i = real->propertyOffset(); i < real->propertyCount(); ++i) {
             const QMetaProperty p = real->property(i);
             EXPECT_TRUE(p.isWritable() && p.isDesignable() && p.hasNotifySignal()) << p.name();
-            // Designer writes an enumeration's value with the class that
-            // declares it: the one the form names, with the real values.
-            if (!p.isEnumType()) continue;
-            const QMetaEnum shown = meta->property(meta->indexOfProperty(p.name())).enumerator();
-            EXPECT_EQ(Str(QString::fromUtf8(shown.scope())), name) << p.name();
-            const QMetaEnum own = p.enumerator();
-            ASSERT_EQ(shown.keyCount(), own.keyCount()) << p.name();
-            for (int k = 0; k < own.keyCount(); ++k) {
-                EXPECT_STREQ(shown.key(k), own.key(k));
-                EXPECT_EQ(shown.value(k), own.value(k)) << own.key(k);
-            }
         }
     }
     EXPECT_EQ(found, expected);
@@ -132,10 +128,15 @@ TEST(DesignerPluginTest, AFormLoadsThroughQUiLoader) {
     EXPECT_EQ(selector->property("selColor").value<QColor>(), QColor(255, 255, 0));
     EXPECT_EQ(selector->property("colorBarWidth").toInt(), 20);
     EXPECT_FALSE(selector->property("tabStop").toBool());
+
+    // Found by type: this program's classes, not the plugin's copies.
+    EXPECT_EQ(form->findChild<velmo::VelmoWidget*>(QStringLiteral("readout")), readout);
+    EXPECT_EQ(form->findChild<velmo::ColSelWidget*>(QStringLiteral("selector")), selector);
 }
 
 // A form as the plugin makes Designer write it: the widgets named without
-// the namespace, their enumerations' values with that name.
+// the namespace, their enumerations' values with that name
+// (tests/python/test_forms.py has Designer write one).
 TEST(DesignerPluginTest, AFormOfThePluginsNamesLoadsThroughQUiLoader) {
     QUiLoader loader;
     loader.clearPluginPaths();
@@ -145,18 +146,17 @@ TEST(DesignerPluginTest, AFormOfThePluginsNamesLoadsThroughQUiLoader) {
     const std::unique_ptr<QWidget> form(loader.load(&file));
     ASSERT_NE(form, nullptr) << Str(loader.errorString());
 
-    auto* readout = form->findChild<QWidget*>(QStringLiteral("readout"));
+    // Found by type: this program's classes.
+    auto* readout = form->findChild<velmo::VelmoWidget*>(QStringLiteral("readout"));
     ASSERT_NE(readout, nullptr);
-    EXPECT_TRUE(readout->inherits("velmo::VelmoWidget"));
     EXPECT_EQ(readout->property("value").toDouble(), 230.5);
     EXPECT_EQ(readout->property("precision").toInt(), 3);
     EXPECT_EQ(Str(readout->property("displayType").toString()), "dtExp");
     EXPECT_EQ(Str(readout->property("frameStyle").toString()), "fsRaised");
     EXPECT_EQ(readout->property("colorLabText").value<QColor>(), QColor(255, 0, 0));
 
-    auto* selector = form->findChild<QWidget*>(QStringLiteral("selector"));
+    auto* selector = form->findChild<velmo::ColSelWidget*>(QStringLiteral("selector"));
     ASSERT_NE(selector, nullptr);
-    EXPECT_TRUE(selector->inherits("velmo::ColSelWidget"));
     EXPECT_EQ(selector->property("selColor").value<QColor>(), QColor(255, 255, 0));
     EXPECT_EQ(selector->property("colorBarWidth").toInt(), 20);
 }

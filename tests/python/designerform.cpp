@@ -4,9 +4,12 @@
 // properties set through the editor, the form saved.
 //   velmo_test_designer_form OUT.ui [readout|selector.property=value ...]
 // Values are texts: an enumeration's key, or what QVariant converts to the
-// property's type. The plugin is found on QT_PLUGIN_PATH.
+// property's type. The plugin is found on QT_PLUGIN_PATH. It fails, saying
+// which, where an enumeration property would not be written with the form's
+// class name (VelmoWidget::dtExp) and the widget's own keys.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFile>
 #include <QMetaProperty>
 #include <QWidget>
@@ -37,6 +40,28 @@ QStringList OfferedClasses(QDesignerFormEditorInterface* core) {
     }
     std::sort(names.rbegin(), names.rend());
     return names;
+}
+
+// The enumeration properties of the widget's own class (velmo::...) that
+// Designer would not write with the form's class name, or whose keys differ
+// there: formwidgets.h has to declare them again.
+QStringList StaleEnumerations(const QWidget* widget) {
+    const QMetaObject* meta = widget->metaObject();
+    const QMetaObject* own = meta;
+    while (own && !QByteArray(own->className()).startsWith("velmo::")) own = own->superClass();
+    QStringList stale;
+    for (int i = own ? own->propertyOffset() : 0; own && i < own->propertyCount(); ++i) {
+        const QMetaProperty property = own->property(i);
+        if (!property.isEnumType()) continue;
+        const QMetaEnum real = property.enumerator();
+        const QMetaEnum shown = meta->property(meta->indexOfProperty(property.name())).enumerator();
+        bool same =
+            qstrcmp(shown.scope(), meta->className()) == 0 && shown.keyCount() == real.keyCount();
+        for (int k = 0; same && k < real.keyCount(); ++k)
+            same = qstrcmp(shown.key(k), real.key(k)) == 0 && shown.value(k) == real.value(k);
+        if (!same) stale.append(QString::fromUtf8(property.name()));
+    }
+    return stale;
 }
 
 QVariant Converted(const QMetaProperty& property, const QString& text) {
@@ -76,6 +101,15 @@ int main(int argc, char** argv) {
     QDesignerFormWindowInterface* window =
         core->formWindowManager()->createFormWindow(nullptr, Qt::Window);
     window->setContents(form);
+    for (const char* name : {"readout", "selector"}) {
+        const QWidget* widget = window->findChild<QWidget*>(QString::fromLatin1(name));
+        if (!widget)
+            return Fail(QStringLiteral("the form has no %1").arg(QString::fromLatin1(name)));
+        if (const QStringList stale = StaleEnumerations(widget); !stale.isEmpty())
+            return Fail(QStringLiteral("%1 would be written with another class's name or keys: %2")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                 stale.join(u", ")));
+    }
 
     for (int i = 2; i < argc; ++i) {
         const QString setting = QString::fromUtf8(argv[i]);
