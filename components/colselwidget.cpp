@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/colselwidget.h>
 
 #include <QComboBox>
+#include <QMetaType>
 #include <QPalette>
 #include <QStyleOptionComboBox>
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "qtconvert.h"
 #include "widgetface.h"
@@ -258,5 +262,14 @@ QSize ColSelWidget::minimumSizeHint() const {
     // As a QComboBox that fits its contents: every name whole.
     return sizeHint();
 }
+
+namespace {
+
+// Known to Qt's types by name before main(): the Designer plugin makes a
+// program's own class where the program has a copy of the library of its
+// own (a static link), so that findChild<ColSelWidget*> finds what a form loads.
+[[maybe_unused]] const int kMetaTypeRegistered = qRegisterMetaType<ColSelWidget*>();
+
+}  // namespace
 
 }  // namespace velmo

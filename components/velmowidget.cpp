@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/velmowidget.h>
 
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QMetaType>
 #include <QPalette>
 #include <algorithm>
 #include <array>
@@ -23,7 +25,6 @@ constexpr int kBoxFrame = 3;     // columns the box's frame adds to LabelWidth
 constexpr int kCaptionGap = 7;   // between the caption and the box
 constexpr int kUnitGap = 6;      // between the frame and the unit text
 constexpr int kValueMargin = 6;  // box room a value leaves free, else the indicator shows
-constexpr int kExtraHeight = 6;  // the readout's height beyond its font's cell
 // After the unit text, so that it does not touch the widget's edge.
 constexpr int kUnitMargin = 4;
 // The box a new readout has: what the widget asks for while its box follows the width.
@@ -52,7 +53,7 @@ struct Extents {
     int indicator = 0;
     Overhang captionInk;
     Overhang unitInk;
-    int cell = 0;  // the font's text height
+    int height = 0;  // TVelmo::PaintedHeight in the font
 };
 
 Extents Measure(const TFont& font, const std::string& caption, const std::string& unit,
@@ -61,8 +62,8 @@ Extents Measure(const TFont& font, const std::string& caption, const std::string
     TCanvas& c = bitmap.Canvas();
     c.SetFont(font);
     auto width = [&c](const std::string& text) { return text.empty() ? 0 : c.TextWidth(text); };
-    return {width(caption),         width(unit),      width(indicator), OverhangOf(font, caption),
-            OverhangOf(font, unit), c.TextHeight("8")};
+    return {width(caption), width(unit), width(indicator), OverhangOf(font, caption),
+            OverhangOf(font, unit)};
 }
 
 // Sets a flag for its lifetime.
@@ -111,6 +112,7 @@ public:
     void FollowWidth();
     void Fit() override;
     void Restyle() override;
+    void Synchronize() override;
 
     // A write of a colour property: it no longer follows the palette.
     void WriteColor(PaletteColor& color, const QColor& wanted);
@@ -215,7 +217,24 @@ public:
     }
     // The least box that shows the overflow indicator whole.
     int MinimumBox() const { return Measured().indicator + kValueMargin; }
-    int NaturalHeight() const { return Measured().cell + kExtraHeight; }
+    // The height the readout paints in its font (TVelmo::PaintedHeight),
+    // measured once for each font: the widget's height and size hints.
+    int FontHeight() const { return Measured().height; }
+
+    // The readout takes the height for a new font in its next paint, a
+    // layout from the size hint; a widget that no layout places takes it
+    // here, and both at once, so that the next paint finds them in place.
+    void FollowHeight() {
+        const TFont& f = Font();
+        if (heightFont_.Name() == f.Name() && heightFont_.Height() == f.Height() &&
+            heightFont_.Style() == f.Style())
+            return;
+        heightFont_.Assign(&f);
+        QWidget& w = face_.Widget();
+        const int height = FontHeight();
+        if (Visible() && Height() != height) SetHeight(height);
+        if (w.height() != height) w.resize(w.width(), height);
+    }
 
     // The widget's accessible name, a QLabel buddy of it and its tool tip
     // reach assistive technology as the readout's.
@@ -260,6 +279,7 @@ private:
             measuredUnit_ = RightText();
             measuredIndicator_ = OverflowIndicator();
             extents_ = Measure(Font(), LeftText(), RightText(), OverflowIndicator());
+            extents_.height = PaintedHeight();
         }
         return extents_;
     }
@@ -291,12 +311,17 @@ private:
     mutable TFont measuredFont_;
     mutable std::string measuredCaption_, measuredUnit_, measuredIndicator_;
     mutable Extents extents_;
+    TFont heightFont_;  // the font whose height the widget last took
 };
 
 void VelmoWidget::Face::FollowWidth() {
     const int width = Widget().width();
     if (readout->Left() != 0 || readout->Top() != 0 || readout->Width() != width)
         readout->SetBounds(0, 0, width, readout->Height());
+}
+
+void VelmoWidget::Face::Synchronize() {
+    readout->FollowHeight();
 }
 
 void VelmoWidget::Face::Fit() {
@@ -332,7 +357,8 @@ void VelmoWidget::Face::ResetColor(PaletteColor& color) {
 VelmoWidget::VelmoWidget(QWidget* parent) : QWidget(parent), face_(std::make_unique<Face>(*this)) {
     readout_ = face_->readout = new Readout(*face_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    resize(readout_->Width(), readout_->NaturalHeight());
+    resize(readout_->Width(), readout_->FontHeight());
+    readout_->FollowHeight();
     face_->Attach(*readout_);
     face_->Refit();
 }
@@ -548,13 +574,22 @@ void VelmoWidget::setParentShowHint(bool value) {
 QSize VelmoWidget::sizeHint() const {
     const int box = face_->boxFollowsWidth ? std::max(kDefaultLabelWidth, readout_->MinimumBox())
                                            : std::max(int(readout_->LabelWidth()), 0);
-    return QSize(readout_->BoxLeft() + box + readout_->RightRoom(), readout_->NaturalHeight());
+    return QSize(readout_->BoxLeft() + box + readout_->RightRoom(), readout_->FontHeight());
 }
 
 QSize VelmoWidget::minimumSizeHint() const {
     if (!face_->boxFollowsWidth) return sizeHint();
     return QSize(readout_->BoxLeft() + readout_->MinimumBox() + readout_->RightRoom(),
-                 readout_->NaturalHeight());
+                 readout_->FontHeight());
 }
+
+namespace {
+
+// Known to Qt's types by name before main(): the Designer plugin makes a
+// program's own class where the program has a copy of the library of its
+// own (a static link), so that findChild<VelmoWidget*> finds what a form loads.
+[[maybe_unused]] const int kMetaTypeRegistered = qRegisterMetaType<VelmoWidget*>();
+
+}  // namespace
 
 }  // namespace velmo

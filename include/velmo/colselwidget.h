@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <velmo/export.h>
@@ -55,6 +56,9 @@ namespace velmo {
 /// colour it shows is new; choosing the entry already selected reports
 /// nothing, as the selector's OnClick does not fire then. highlighted(QColor)
 /// reports the entries a person moves through in the open list.
+///
+/// In Python: `velmo.ColSelWidget` of the PyQt6 module `velmo`, with all of
+/// the above but Component().
 class VELMO_EXPORT ColSelWidget : public QWidget {
     Q_OBJECT
     /// The chosen colour (default black), notified by colorChanged; the widget's
@@ -85,8 +89,9 @@ class VELMO_EXPORT ColSelWidget : public QWidget {
     Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
 
 public:
-    /// A selector with its list filled and black selected.
-    explicit ColSelWidget(QWidget* parent = nullptr);
+    /// A selector with its list filled and black selected; form loaders may make
+    /// one through the meta-object (QMetaObject::newInstance).
+    Q_INVOKABLE explicit ColSelWidget(QWidget* parent = nullptr);
     ~ColSelWidget() override;
 
     /// The selector itself, for the rest of its API (SelColor as a TColor,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <velmo/export.h>
@@ -14,6 +15,12 @@
 
 namespace velmo {
 
+// The class's enumerations repeat the namespace's names on purpose (forms
+// store them as velmo::VelmoWidget::fsRaised), which Clang's -Wshadow reports.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wshadow"
+#endif
 /// The numeric readout as a Qt widget: put it in any layout, connect its
 /// signals, set it in Qt Designer. It owns one TVelmo (Component()), drawn on
 /// a host of its own that fills the widget, and behaves as QLabel and
@@ -52,6 +59,10 @@ namespace velmo {
 /// goes to the readout's own setter, with its limits; an int beyond its
 /// 16-bit Integer is limited to that range first. Font, Visible and Enabled
 /// are the widget's own.
+///
+/// In Python: `velmo.VelmoWidget` of the PyQt6 module `velmo`, with all of
+/// the above but Component(); the enumerations are Python enumerations
+/// (`VelmoWidget.DisplayType.dtExp`).
 class VELMO_EXPORT VelmoWidget : public QWidget {
     Q_OBJECT
     /// The number shown (default 0; a NaN is ignored); the widget's user property.
@@ -154,8 +165,9 @@ public:
     };
     Q_ENUM(ColorScheme)
 
-    /// A readout with its defaults, 160 pixels wide as a new TVelmo is.
-    explicit VelmoWidget(QWidget* parent = nullptr);
+    /// A readout with its defaults, 160 pixels wide as a new TVelmo is; form
+    /// loaders may make one through the meta-object (QMetaObject::newInstance).
+    Q_INVOKABLE explicit VelmoWidget(QWidget* parent = nullptr);
     ~VelmoWidget() override;
 
     /// The readout itself, for the rest of its API (colours as TColor, system
@@ -339,5 +351,8 @@ private:
     std::unique_ptr<Face> face_;  // the host and what the widget reported
     Readout* readout_ = nullptr;  // owned by the host
 };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // namespace velmo
