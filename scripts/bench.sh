@@ -40,8 +40,10 @@ out="$build/bench-results"
 mkdir -p "$out"
 tmp=$(mktemp -d)
 xvfb_pid=
+weston_pid=
 cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  [[ -n "$weston_pid" ]] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -72,12 +74,38 @@ start_xvfb() {
   x_display=":$(head -n 1 "$tmp/display")"
 }
 
-# Start-up of one program to its first frame on the X server:
-# "wall_ns peak_rss_kb". The program prints the wall clock at that frame.
+# The Wayland start-up figure runs in a headless weston of its own (no seat,
+# as in CI); without weston it is left out.
+wayland=no
+start_weston() {
+  command -v weston >/dev/null || return 0
+  wayland_runtime="$tmp/wayland"
+  mkdir -m 0700 "$wayland_runtime"
+  XDG_RUNTIME_DIR=$wayland_runtime weston --backend=headless-backend.so --use-pixman \
+    --socket=velmo-bench --no-config --idle-time=0 --log="$tmp/weston.log" &
+  weston_pid=$!
+  for ((i = 0; i < 100; ++i)); do
+    [[ -S "$wayland_runtime/velmo-bench" ]] && break
+    sleep 0.05
+  done
+  [[ -S "$wayland_runtime/velmo-bench" ]] || {
+    echo "bench: weston did not start:" >&2
+    cat "$tmp/weston.log" >&2
+    return 1
+  }
+  wayland=yes
+}
+
+# Start-up of one program to its first frame on the X server, or with a
+# second argument "wayland" on the compositor: "wall_ns peak_rss_kb". The
+# program prints the wall clock at that frame.
 run_once() {
   local t0 frame
+  local display=(env DISPLAY="$x_display" QT_QPA_PLATFORM=xcb)
+  [[ "${2:-}" == wayland ]] && display=(env -u DISPLAY XDG_RUNTIME_DIR="$wayland_runtime"
+                                        WAYLAND_DISPLAY=velmo-bench QT_QPA_PLATFORM=wayland)
   t0=${EPOCHREALTIME/./}000
-  DISPLAY=$x_display QT_QPA_PLATFORM=xcb \
+  "${display[@]}" \
     /usr/bin/time -f %M -o "$tmp/rss" "$1" --first-frame >"$tmp/frame" 2>"$tmp/err" || {
     echo "bench: $1 --first-frame failed:" >&2
     cat "$tmp/err" >&2
@@ -92,6 +120,7 @@ run_once() {
 }
 
 start_xvfb
+start_weston
 
 if [[ $mode == smoke ]]; then
   brief=(--benchmark_min_time=0.01)
@@ -101,10 +130,12 @@ if [[ $mode == smoke ]]; then
   if [[ $demo == yes ]]; then
     quiet "$bin/bench_drag" "${brief[@]}"
     run_once "$build/demo/velmo-demo" >/dev/null
+    [[ $wayland == no ]] || run_once "$build/demo/velmo-demo" wayland >/dev/null
   fi
   run_once "$bin/bare_dialog" >/dev/null
   run_once "$bin/plain_form" >/dev/null
-  echo "bench smoke: every benchmark ran (demo figures: $demo)"
+  [[ $wayland == no ]] || run_once "$bin/plain_form" wayland >/dev/null
+  echo "bench smoke: every benchmark ran (demo figures: $demo, Wayland: $wayland)"
   exit 0
 fi
 
@@ -124,10 +155,16 @@ if [[ $demo == yes ]]; then
   # The median of many: one start-up varies by 10 % or more on a shared
   # machine, and the medians of 31 runs still moved by 3 % from run to run.
   runs=61
+  # The _wl runs are the same programs on the Wayland compositor.
   declare -A program=([demo]="$build/demo/velmo-demo" [bare]="$bin/bare_dialog"
-                      [plain]="$bin/plain_form")
+                      [plain]="$bin/plain_form" [demo_wl]="$build/demo/velmo-demo"
+                      [plain_wl]="$bin/plain_form")
   order=(demo bare plain)
-  for who in "${order[@]}"; do run_once "${program[$who]}" >/dev/null; done  # warms the file cache
+  [[ $wayland == no ]] || order+=(demo_wl plain_wl)
+  platform_of() { [[ $1 == *_wl ]] && echo wayland || echo xcb; }
+  for who in "${order[@]}"; do  # warms the file cache
+    run_once "${program[$who]}" "$(platform_of "$who")" >/dev/null
+  done
   : >"$out/startup.txt"
   # Each round starts one later in the order, so that none always follows
   # the same program. A pause after each run: a program that starts while the
@@ -135,7 +172,7 @@ if [[ $demo == yes ]]; then
   for ((i = 0; i < runs; ++i)); do
     for ((k = 0; k < ${#order[@]}; ++k)); do
       who=${order[(i + k) % ${#order[@]}]}
-      echo "$who $(run_once "${program[$who]}")" >>"$out/startup.txt"
+      echo "$who $(run_once "${program[$who]}" "$(platform_of "$who")")" >>"$out/startup.txt"
       sleep 0.3
     done
   done
@@ -163,13 +200,14 @@ if [[ $demo == yes ]]; then
   for c in median_ratio p99_ratio step_median_us step_p99_us plain_median_us plain_p99_us; do
     medians "$out/drag.csv" "$c" | sed "s|^drag/sweep|drag/$c|"
   done >>"$tmp/figures"
-  for who in demo bare plain; do
+  for who in demo bare plain demo_wl plain_wl; do
+    grep -q "^$who " "$out/startup.txt" || continue
     echo "$who/wall $(awk -v w=$who '$1 == w { print $2 }' "$out/startup.txt" | median_of)"
     echo "$who/rss $(awk -v w=$who '$1 == w { print $3 }' "$out/startup.txt" | median_of)"
   done >>"$tmp/figures"
 fi
 
-awk -v demo="$demo" '
+awk -v demo="$demo" -v wayland="$wayland" '
   { v[$1] = $2 }
   function row(label, ratio, goal, peer) {
     ok = ratio <= goal ? "yes" : "NO"
@@ -199,6 +237,17 @@ awk -v demo="$demo" '
            sprintf("%.1f ms / %.1f ms", v["demo/wall"] / 1e6, v["bare/wall"] / 1e6))
       info("demo vs bare dialog, memory", v["demo/rss"] / v["bare/rss"],
            sprintf("%.1f MB / %.1f MB", v["demo/rss"] / 1024, v["bare/rss"] / 1024))
+      if (wayland == "yes") {
+        print "3w the same on a headless Wayland compositor (weston), vs the plain Qt form there"
+        row("wall time", v["demo_wl/wall"] / v["plain_wl/wall"], 1.0,
+            sprintf("%.1f ms / %.1f ms", v["demo_wl/wall"] / 1e6, v["plain_wl/wall"] / 1e6))
+        row("peak resident memory", v["demo_wl/rss"] / v["plain_wl/rss"], 1.0,
+            sprintf("%.1f MB / %.1f MB", v["demo_wl/rss"] / 1024, v["plain_wl/rss"] / 1024))
+        info("demo on Wayland vs on X, wall", v["demo_wl/wall"] / v["demo/wall"],
+             sprintf("%.1f ms / %.1f ms", v["demo_wl/wall"] / 1e6, v["demo/wall"] / 1e6))
+      } else {
+        print "3w start-up on Wayland: not measured, weston is not installed"
+      }
     } else {
       print "2 drag sweep: not measured, the demo program is not built"
       print "3 start-up: not measured, the demo program is not built"

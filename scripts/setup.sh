@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   libxtst-dev  # XTest: the real-window test clicks through the X server
   dbus-daemon at-spi2-core python3-pyatspi  # the demo under a screen reader's AT-SPI (dbus-run-session)
+  weston qt6-wayland  # the Wayland tests and start-up figure: a headless compositor, Qt's Wayland platform
   time     # /usr/bin/time: peak memory in the start-up benchmark
   locales  # locale sources: the locale tests compile theirs with localedef
   doxygen  # the API reference: cmake --build build --target docs
