@@ -77,7 +77,7 @@ std::optional<bool> AskCompositor() {
             disconnect(display);
         }
     }
-    dlclose(library);
+    // Kept: Qt's Wayland platform loads the same library next.
     return seat;
 }
 
