@@ -66,34 +66,36 @@ class ReadoutItem : public QQuickItem {
     Q_PROPERTY(QString shownText READ shownText NOTIFY shownTextChanged)
 
 public:
-    // The readout's enumerations, with the same names and values.
+    // The readout's enumerations, with the same values. QML takes only names
+    // that begin with a capital: the components' names without their prefix
+    // (fsEmbossed is Embossed, dtFixP is FixP, csSytem is Sytem).
     enum FrameStyle : int {
-        fsNone = velmo::fsNone,
-        fsSimple = velmo::fsSimple,
-        fsLowered = velmo::fsLowered,
-        fsRaised = velmo::fsRaised,
-        fsEmbossed = velmo::fsEmbossed,
-        fsEngraved = velmo::fsEngraved,
+        None = velmo::fsNone,
+        Simple = velmo::fsSimple,
+        Lowered = velmo::fsLowered,
+        Raised = velmo::fsRaised,
+        Embossed = velmo::fsEmbossed,
+        Engraved = velmo::fsEngraved,
     };
     Q_ENUM(FrameStyle)
     enum Alignment : int {
-        taLeftJustify = velmo::taLeftJustify,
-        taRightJustify = velmo::taRightJustify,
-        taCenter = velmo::taCenter,
+        LeftJustify = velmo::taLeftJustify,
+        RightJustify = velmo::taRightJustify,
+        Center = velmo::taCenter,
     };
     Q_ENUM(Alignment)
     enum DisplayType : int {
-        dtFloat = velmo::dtFloat,
-        dtFixP = velmo::dtFixP,
-        dtExp = velmo::dtExp,
-        dtHex = velmo::dtHex,
-        dtZeroInt = velmo::dtZeroInt,
-        dtInt = velmo::dtInt,
+        Float = velmo::dtFloat,
+        FixP = velmo::dtFixP,
+        Exp = velmo::dtExp,
+        Hex = velmo::dtHex,
+        ZeroInt = velmo::dtZeroInt,
+        Int = velmo::dtInt,
     };
     Q_ENUM(DisplayType)
     enum ColorScheme : int {
-        csBWG = velmo::csBWG,
-        csSytem = velmo::csSytem,
+        BWG = velmo::csBWG,
+        Sytem = velmo::csSytem,
     };
     Q_ENUM(ColorScheme)
 

@@ -29,7 +29,7 @@ ApplicationWindow {
             rightText: "mV"
             leftSpace: 100
             precision: 2
-            frameStyle: ReadoutItem.fsEmbossed
+            frameStyle: Readout.Embossed
             value: slider.value
             colorLabText: valueColour.selColor
             colorLabBakG: boxColour.selColor
@@ -69,16 +69,16 @@ ApplicationWindow {
                 Layout.fillWidth: true
                 leftText: "Precision"
                 leftSpace: 70
-                displayType: ReadoutItem.dtInt
-                frameStyle: ReadoutItem.fsLowered
+                displayType: Readout.Int
+                frameStyle: Readout.Lowered
                 value: voltage.precision
             }
             Readout {
                 Layout.fillWidth: true
                 leftText: "Box"
                 leftSpace: 40
-                displayType: ReadoutItem.dtInt
-                frameStyle: ReadoutItem.fsLowered
+                displayType: Readout.Int
+                frameStyle: Readout.Lowered
                 value: voltage.labelWidth
             }
         }
