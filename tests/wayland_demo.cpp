@@ -2,13 +2,15 @@
 // The built demo program on a Wayland compositor without a seat (weston's
 // headless backend, started by tests/wayland/weston_run.sh), beside the same
 // program on an X server (xvfb-run within it): the start-up picture must be
-// the X one, pixel for pixel.
+// the X one, pixel for pixel. The QML example likewise.
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 namespace {
 
@@ -18,14 +20,14 @@ struct DemoRun {
     QImage picture;
 };
 
-// The demo's --screenshot on `platform`, with what it wrote to standard error.
-DemoRun Screenshot(const QString& platform, const QTemporaryDir& dir) {
+// A program's --screenshot on `platform`, with what it wrote to standard error.
+DemoRun Screenshot(const QString& binary, const QString& platform, const QTemporaryDir& dir) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", platform);
     program.setProcessEnvironment(env);
-    const QString file = dir.filePath(platform + ".png");
-    program.start(QStringLiteral(VELMO_DEMO_BINARY), {"--screenshot", file});
+    const QString file = dir.filePath(QFileInfo(binary).fileName() + "-" + platform + ".png");
+    program.start(binary, {"--screenshot", file});
     DemoRun run;
     if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit) {
         program.kill();
@@ -38,14 +40,22 @@ DemoRun Screenshot(const QString& platform, const QTemporaryDir& dir) {
     return run;
 }
 
-TEST(WaylandDemo, StartUpPictureIsTheX11One) {
+bool Near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance && qAlpha(a) == qAlpha(b);
+}
+
+// The same program's pictures on X11 and on Wayland, pixel for pixel, each
+// channel within `tolerance`.
+void ExpectSamePictures(const QString& binary, int tolerance = 0) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) << "run under weston_run.sh";
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
-    DemoRun x11 = Screenshot("xcb", dir);
-    DemoRun wayland = Screenshot("wayland", dir);
+    DemoRun x11 = Screenshot(binary, "xcb", dir);
+    DemoRun wayland = Screenshot(binary, "wayland", dir);
     ASSERT_EQ(x11.exitCode, 0) << x11.errors.toStdString();
     ASSERT_EQ(wayland.exitCode, 0) << wayland.errors.toStdString();
     // Above all no word that the window was not activated: the form ran its activation.
@@ -61,11 +71,24 @@ TEST(WaylandDemo, StartUpPictureIsTheX11One) {
     QPoint first(-1, -1);
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
+            if (!Near(a.pixel(x, y), b.pixel(x, y), tolerance)) {
                 if (differing++ == 0) first = QPoint(x, y);
             }
     EXPECT_EQ(differing, 0) << "first at (" << first.x() << ", " << first.y() << "): X11 "
                             << std::hex << a.pixel(first) << ", Wayland " << b.pixel(first);
 }
+
+TEST(WaylandDemo, StartUpPictureIsTheX11One) {
+    ExpectSamePictures(QStringLiteral(VELMO_DEMO_BINARY));
+}
+
+#ifdef VELMO_QML_PANEL_BINARY
+// The QML example: Qt Quick draws the whole window through OpenGL, whose
+// drivers for the two platforms may blend an edge of Qt's own controls a
+// step apart.
+TEST(WaylandDemo, QmlPanelPictureIsTheX11One) {
+    ExpectSamePictures(QStringLiteral(VELMO_QML_PANEL_BINARY), 2);
+}
+#endif
 
 }  // namespace

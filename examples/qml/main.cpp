@@ -2,6 +2,10 @@
 // Shows panel.qml, which imports the QML module Velmo from Qt's import path
 // (QML_IMPORT_PATH, or where the package installed it). With --screenshot
 // FILE it writes a picture of the window once it is on the screen and ends.
+// The module's plugin holds the components; the program links only the
+// class layer, for what must happen before Qt starts.
+
+#include <velmo/forms.h>
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -11,6 +15,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // Qt 6.4 crashes on a Wayland compositor without a seat unless told what
+    // input method to take; this asks the compositor.
+    velmo::PrepareQtPlatform(argc, argv);
     QGuiApplication app(argc, argv);
     QString screenshot;
     const QStringList args = app.arguments();

@@ -11,8 +11,10 @@ ApplicationWindow {
     title: "Velmo panel"
     visible: true
     width: 360
-    height: column.implicitHeight + 2 * column.anchors.margins
+    height: Math.ceil(column.implicitHeight) + 2 * column.anchors.margins
     minimumWidth: 300
+    // In pixels, so that the panel is the same at any screen's resolution.
+    font.pixelSize: 13
 
     ColumnLayout {
         id: column
@@ -67,6 +69,7 @@ ApplicationWindow {
             Layout.fillWidth: true
             Readout {
                 Layout.fillWidth: true
+                font: window.font
                 leftText: "Precision"
                 leftSpace: 70
                 displayType: Readout.Int
@@ -75,6 +78,7 @@ ApplicationWindow {
             }
             Readout {
                 Layout.fillWidth: true
+                font: window.font
                 leftText: "Box"
                 leftSpace: 40
                 displayType: Readout.Int

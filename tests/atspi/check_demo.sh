@@ -2,12 +2,14 @@
 # The demo program as a screen reader meets it: an X server, a D-Bus session
 # and an accessibility bus of its own, the demo with Qt's AT-SPI bridge on,
 # and check_demo.py asking through pyatspi. Whatever it starts it ends.
-#   check_demo.sh DEMO PYTHON BUS_LAUNCHER
+#   check_demo.sh DEMO PYTHON BUS_LAUNCHER [CHECK.py]
+# With CHECK.py the program is another one, asked by that script and ended
+# by a signal afterwards; the demo ends through its Exit button.
 # VELMO_ATSPI_PLATFORM=wayland runs the demo in a headless Wayland compositor
 # of its own (tests/wayland/weston_run.sh) instead of the X server.
 set -euo pipefail
-[[ $# -eq 3 ]] || { echo "usage: $0 DEMO PYTHON BUS_LAUNCHER" >&2; exit 2; }
-demo=$1 python=$2 launcher=$3
+[[ $# -eq 3 || $# -eq 4 ]] || { echo "usage: $0 DEMO PYTHON BUS_LAUNCHER [CHECK.py]" >&2; exit 2; }
+demo=$1 python=$2 launcher=$3 script=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 platform=${VELMO_ATSPI_PLATFORM:-xcb}
 
@@ -55,6 +57,17 @@ done
 QT_QPA_PLATFORM=$platform QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" &
 demo_pid=$!
 
+if [[ -n "$script" ]]; then
+  "$python" "$script"
+  kill "$demo_pid"
+  status=0
+  wait "$demo_pid" || status=$?
+  demo_pid=''
+  # Ended by the signal, as asked, and not before.
+  ((status == 128 + 15)) || { echo "check_demo: $demo ended with status $status" >&2; exit 1; }
+  echo "check_demo: $(basename "$demo") reads as it should over AT-SPI"
+  exit 0
+fi
 "$python" "$here/check_demo.py"
 
 # check_demo.py has pressed the Exit button, as a person would.
