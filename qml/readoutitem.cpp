@@ -5,6 +5,9 @@
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <tuple>
 
 #include "qtconvert.h"
 #include "widgetbridge.h"
@@ -29,13 +32,6 @@ constexpr int kDefaultLabelWidth = 80;
 
 // The palette role each colour follows until it is written.
 constexpr const char* kPaletteRoles[] = {"base", "text", "window", "windowText"};
-
-int TextWidth(const TFont& font, const std::string& text) {
-    if (text.empty()) return 0;
-    TBitmap bitmap;
-    bitmap.Canvas().SetFont(font);
-    return bitmap.Canvas().TextWidth(text);
-}
 
 QColor PaletteColor(const QQuickItem& item, const char* role) {
     // The item's palette is a Quick type of its own, read through its properties.
@@ -79,32 +75,55 @@ public:
         } else {
             TVelmo::Paint();
         }
+        item_.painted_ = true;
         if (!fitting_) item_.Report();
     }
 
+    // Sets LabelWidth to the fitting one, painting only if that is new, and
+    // reports what changed either way.
     void Fit() {
         if (item_.boxFollowsWidth_) SetLabelWidth(FittingLabelWidth());
-        item_.Report();
+        item_.Report(true);
     }
 
-    Integer FittingLabelWidth() const {
+    Integer FittingLabelWidth() {
         const int width = static_cast<int>(item_.width());
         return ToInteger(std::max(width - LeftSpace() - RightRoom(), 0));
     }
-    int RightRoom() const {
-        const int unit = TextWidth(Font(), RightText());
-        return kBoxFrame + (unit > 0 ? kUnitGap + unit + kUnitMargin : 0);
-    }
-    int MinimumBox() const { return TextWidth(Font(), OverflowIndicator()) + kValueMargin; }
-    int NaturalHeight() const {
-        TBitmap bitmap;
-        bitmap.Canvas().SetFont(Font());
-        return bitmap.Canvas().TextHeight("8") + kExtraHeight;
-    }
+    // The columns right of LabelWidth: the box's frame, then the unit text.
+    int RightRoom() { return Measured().rightRoom; }
+    // The least box that shows the overflow indicator whole.
+    int MinimumBox() { return Measured().minimumBox; }
+    int NaturalHeight() { return Measured().naturalHeight; }
 
 private:
+    struct Measures {
+        int rightRoom = 0, minimumBox = 0, naturalHeight = 0;
+    };
+    using MeasureKey = std::tuple<std::string, int, TFontStyles, std::string, std::string>;
+
+    // Measured again only when font, unit text or indicator changed: a
+    // dashboard paints many readouts every frame.
+    const Measures& Measured() {
+        MeasureKey key(Font().Name(), Font().Height(), Font().Style(), RightText(),
+                       OverflowIndicator());
+        if (measuredFor_ && *measuredFor_ == key) return measures_;
+        TBitmap bitmap;
+        TCanvas& c = bitmap.Canvas();
+        c.SetFont(Font());
+        const int unit = RightText().empty() ? 0 : c.TextWidth(RightText());
+        measures_.rightRoom = kBoxFrame + (unit > 0 ? kUnitGap + unit + kUnitMargin : 0);
+        measures_.minimumBox =
+            (OverflowIndicator().empty() ? 0 : c.TextWidth(OverflowIndicator())) + kValueMargin;
+        measures_.naturalHeight = c.TextHeight("8") + kExtraHeight;
+        measuredFor_ = std::move(key);
+        return measures_;
+    }
+
     ReadoutItem& item_;
     bool fitting_ = false;
+    Measures measures_;
+    std::optional<MeasureKey> measuredFor_;
 };
 
 ReadoutItem::ReadoutItem(QQuickItem* parent)
@@ -340,11 +359,11 @@ void ReadoutItem::setParentFont(bool value) {
 }
 void ReadoutItem::setShowHint(bool value) {
     readout_->SetShowHint(value);
-    Report();
+    Report(true);  // does not paint
 }
 void ReadoutItem::setParentShowHint(bool value) {
     readout_->SetParentShowHint(value);
-    Report();
+    Report(true);  // does not paint
 }
 
 void ReadoutItem::setFont(const QFont& font) {
@@ -353,7 +372,6 @@ void ReadoutItem::setFont(const QFont& font) {
     // The host carries the item's font; a readout with ParentFont follows it.
     qtconvert::TakeQtFont(host_->Font(), font_);
     readout_->Fit();
-    Report();
 }
 
 void ReadoutItem::FollowWidth() {
@@ -361,8 +379,10 @@ void ReadoutItem::FollowWidth() {
     if (readout_->Width() != width) readout_->SetBounds(0, 0, width, readout_->Height());
 }
 
-void ReadoutItem::Report() {
-    if (readout_ == nullptr || reported_.empty()) return;
+void ReadoutItem::Report(bool always) {
+    // Every change of a readout property paints; one report per paint.
+    if (readout_ == nullptr || reported_.empty() || (!painted_ && !always)) return;
+    painted_ = false;
     if (host_->Width() != readout_->Width() || host_->Height() != readout_->Height())
         host_->SetBounds(0, 0, readout_->Width(), readout_->Height());
     pictureChanged_ = true;
@@ -376,7 +396,9 @@ void ReadoutItem::Report() {
         QVariant& shown = reported_[static_cast<std::size_t>(i - meta.propertyOffset())];
         if (now == shown) continue;
         shown = std::move(now);
-        meta.property(i).notifySignal().invoke(this, Qt::DirectConnection);
+        // The notify signals take no arguments.
+        QMetaObject::activate(this, &meta,
+                              meta.property(i).notifySignalIndex() - meta.methodOffset(), nullptr);
     }
     UpdateImplicitSize();
 }
@@ -407,7 +429,7 @@ void ReadoutItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 void ReadoutItem::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
     if (change == ItemEnabledHasChanged) readout_->SetEnabled(data.boolValue);
-    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) Report();
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) Report(true);
 }
 
 void ReadoutItem::updatePolish() {
@@ -427,7 +449,11 @@ QSGNode* ReadoutItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         pictureChanged_ = true;
     }
     if (pictureChanged_ || node->texture() == nullptr) {
-        node->setTexture(window()->createTextureFromImage(picture_));
+        // Opaque, and small enough to share the atlas with the others: one
+        // upload and one draw for many readouts.
+        node->setTexture(window()->createTextureFromImage(
+            picture_, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureCanUseAtlas |
+                                                         QQuickWindow::TextureIsOpaque)));
         pictureChanged_ = false;
     }
     const QSizeF logical = picture_.deviceIndependentSize();

@@ -202,9 +202,9 @@ private:
     void ResetColor(ColorRole role);
     void ApplyPalette();
     void FollowWidth();
-    // Emits the notify signal of every property whose value differs from
-    // the one last reported, and asks for a new frame when anything drew.
-    void Report();
+    // After a paint (or `always`): emits the notify signal of every property
+    // whose value differs from the one last reported, and asks for a frame.
+    void Report(bool always = false);
     void UpdateImplicitSize();
 
     std::unique_ptr<Host> host_;
@@ -215,6 +215,7 @@ private:
     std::vector<QVariant> reported_;
     QImage picture_;  // handed to the render thread in updatePolish
     bool pictureChanged_ = true;
+    bool painted_ = false;  // since the last report
 };
 
 }  // namespace velmo

@@ -27,6 +27,12 @@ cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 # Figures 3 and 4 need the demo program; without it they are left out.
 have_target() { cmake --build "$build" --target help | grep -q "^$1:"; }
 targets=(bench_valuetext bench_paint bench_scale bare_dialog plain_form)
+# Figure 6 needs the QML module; without it it is left out.
+quick=no
+if have_target bench_dashboard; then
+  quick=yes
+  targets+=(bench_dashboard velmoquickplugin)
+fi
 demo=no
 if have_target velmo-demo && have_target bench_drag; then
   demo=yes
@@ -96,6 +102,11 @@ start_weston() {
   wayland=yes
 }
 
+# The QML dashboard in the X server: "cpu_us_per_frame N frames M".
+dashboard() {
+  DISPLAY=$x_display QT_QPA_PLATFORM=xcb QML_IMPORT_PATH="$build/qml" "$bin/bench_dashboard" "$@"
+}
+
 # Start-up of one program to its first frame on the X server, or with a
 # second argument "wayland" on the compositor: "wall_ns peak_rss_kb". The
 # program prints the wall clock at that frame.
@@ -135,6 +146,9 @@ if [[ $mode == smoke ]]; then
   run_once "$bin/bare_dialog" >/dev/null
   run_once "$bin/plain_form" >/dev/null
   [[ $wayland == no ]] || run_once "$bin/plain_form" wayland >/dev/null
+  if [[ $quick == yes ]]; then
+    for who in readouts texts; do quiet dashboard "$who" 0.2; done
+  fi
   echo "bench smoke: every benchmark ran (demo figures: $demo, Wayland: $wayland)"
   exit 0
 fi
@@ -177,6 +191,21 @@ if [[ $demo == yes ]]; then
     done
   done
 fi
+if [[ $quick == yes ]]; then
+  echo "bench: figure 6 (QML dashboard) ..." >&2
+  # Alternating runs of 3 s, with Qt Quick's OpenGL renderer (Mesa's software
+  # driver here, so that what a graphics card would draw counts as CPU time)
+  # and with its software renderer.
+  : >"$out/dashboard.txt"
+  for ((i = 0; i < 5; ++i)); do
+    for backend in opengl software; do
+      for who in readouts texts; do
+        line=$(QT_QUICK_BACKEND=$([[ $backend == software ]] && echo software) dashboard "$who" 3)
+        echo "$backend/$who $line" >>"$out/dashboard.txt"
+      done
+    done
+  done
+fi
 echo "bench: figure 4 (forms of many controls) ..." >&2
 quiet "$bin/bench_scale" "${repeat[@]}" --benchmark_min_time=0.2 \
   --benchmark_out="$out/scale.csv"
@@ -200,6 +229,10 @@ if [[ $demo == yes ]]; then
   for c in median_ratio p99_ratio step_median_us step_p99_us plain_median_us plain_p99_us; do
     medians "$out/drag.csv" "$c" | sed "s|^drag/sweep|drag/$c|"
   done >>"$tmp/figures"
+  for who in opengl/readouts opengl/texts software/readouts software/texts; do
+    [[ -s "$out/dashboard.txt" ]] || break
+    echo "dash/$who $(awk -v w=$who '$1 == w { print $3 }' "$out/dashboard.txt" | median_of)"
+  done >>"$tmp/figures"
   for who in demo bare plain demo_wl plain_wl; do
     grep -q "^$who " "$out/startup.txt" || continue
     echo "$who/wall $(awk -v w=$who '$1 == w { print $2 }' "$out/startup.txt" | median_of)"
@@ -207,7 +240,7 @@ if [[ $demo == yes ]]; then
   done >>"$tmp/figures"
 fi
 
-awk -v demo="$demo" -v wayland="$wayland" '
+awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" '
   { v[$1] = $2 }
   function row(label, ratio, goal, peer) {
     ok = ratio <= goal ? "yes" : "NO"
@@ -251,6 +284,13 @@ awk -v demo="$demo" -v wayland="$wayland" '
     } else {
       print "2 drag sweep: not measured, the demo program is not built"
       print "3 start-up: not measured, the demo program is not built"
+    }
+    if (quick == "yes" && ("dash/opengl/readouts" in v)) {
+      print "6 QML dashboard, 400 Readouts vs 400 rows of three Text items, CPU per frame"
+      row("OpenGL renderer (Mesa software driver)", v["dash/opengl/readouts"] / v["dash/opengl/texts"], 1.0,
+          sprintf("%.1f ms / %.1f ms", v["dash/opengl/readouts"] / 1e3, v["dash/opengl/texts"] / 1e3))
+      row("Qt Quick software renderer", v["dash/software/readouts"] / v["dash/software/texts"], 1.0,
+          sprintf("%.1f ms / %.1f ms", v["dash/software/readouts"] / 1e3, v["dash/software/texts"] / 1e3))
     }
     print "4 per control at N = 10000 vs N = 100 (cpu time per control at 100 / 1000 / 10000)"
     split("read write destroy", ops, " ")
