@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/canvas.h>
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "applifetime.h"
 #include "textcache.h"
 
 namespace velmo {
@@ -444,17 +446,14 @@ constexpr qsizetype kMaxSpareBytes = qsizetype{1} << 20;
 
 QImage& SparePicture() {
     static QImage spare;
-    static const bool released = [] {
-        if (qGuiApp != nullptr) qAddPostRoutine([] { SparePicture() = QImage(); });
-        return true;
-    }();
-    (void)released;
     return spare;
 }
 
-// Takes `image` away, keeping it for reuse when nobody else holds it.
+// Takes `image` away, keeping it for reuse when nobody else holds it, until
+// the application goes.
 void Recycle(QImage& image) {
-    if (!image.isNull() && image.isDetached() && image.sizeInBytes() <= kMaxSpareBytes)
+    if (!image.isNull() && image.isDetached() && image.sizeInBytes() <= kMaxSpareBytes &&
+        DropWithApplication([] { SparePicture() = QImage(); }))
         SparePicture() = std::move(image);
     image = QImage();
 }

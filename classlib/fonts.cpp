@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/fonts.h>
 
 #include <QFontMetrics>
 #include <algorithm>
 #include <vector>
+
+#include "applifetime.h"
 
 namespace velmo {
 
@@ -112,21 +115,30 @@ QFont MakeFont(const std::string& name, int height, TFontStyles style) {
 // face up and measures it once for all of them instead of once per object
 // (a form has dozens of fonts and nearly all of them are alike). The few
 // faces in use fit easily; an unusual program that asks for very many is
-// served by starting afresh.
+// served by starting afresh. They are the running application's fonts, made
+// with its font settings, and go with it.
+struct SharedEntry {
+    std::string name;
+    int height;
+    TFontStyles style;
+    QFont font;
+};
+
+std::vector<SharedEntry>& SharedFonts() {
+    static std::vector<SharedEntry> shared;
+    return shared;
+}
+
 QFont SharedFont(const std::string& name, int height, TFontStyles style) {
-    struct Entry {
-        std::string name;
-        int height;
-        TFontStyles style;
-        QFont font;
-    };
     constexpr std::size_t kMaxShared = 64;
-    static std::vector<Entry> shared;
-    for (const Entry& e : shared)
+    std::vector<SharedEntry>& shared = SharedFonts();
+    for (const SharedEntry& e : shared)
         if (e.height == height && e.style == style && e.name == name) return e.font;
+    QFont font = MakeFont(name, height, style);
+    if (!DropWithApplication([] { SharedFonts().clear(); })) return font;
     if (shared.size() >= kMaxShared) shared.clear();
-    shared.push_back({name, height, style, MakeFont(name, height, style)});
-    return shared.back().font;
+    shared.push_back({name, height, style, font});
+    return font;
 }
 
 }  // namespace

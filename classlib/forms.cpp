@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/forms.h>
 #include <velmo/layout.h>
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "sessionbus.h"
 #include "waylandseat.h"
@@ -114,10 +116,35 @@ QMargins FrameMargins(const TForm& form) {
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
+// From the edges: QRect::width() and height() overflow for an area of more
+// than INT_MAX pixels.
+qint64 Extent(int first, int last) {
+    return qint64{last} - first + 1;
+}
+
+constexpr qint64 kMostPixels = std::numeric_limits<int>::max();
+
 }  // namespace
 
 int CenteredOrigin(int screenExtent, int extent) {
     return static_cast<int>(std::max<qint64>(0, (qint64{screenExtent} - extent) / 2));
+}
+
+bool UsableScreenArea(const QRect& screen) {
+    const qint64 across = Extent(screen.left(), screen.right());
+    const qint64 down = Extent(screen.top(), screen.bottom());
+    return across > 0 && down > 0 && across <= kMostPixels && down <= kMostPixels;
+}
+
+std::optional<QPoint> CenteredPosition(const QRect& screen, int width, int height) {
+    if (!UsableScreenArea(screen)) return std::nullopt;
+    // A window of negative extent would start beyond the screen: kept to what an int holds.
+    auto start = [](int first, int last, int size) {
+        const auto origin = CenteredOrigin(static_cast<int>(Extent(first, last)), size);
+        return static_cast<int>(std::min(kMostPixels, first + qint64{origin}));
+    };
+    return QPoint(start(screen.left(), screen.right(), width),
+                  start(screen.top(), screen.bottom(), height));
 }
 
 // --- TForm -----------------------------------------------------------------
@@ -305,9 +332,8 @@ void TForm::PlaceOnFirstShow() {
     TWidgetBridge::GeometryChanged(*this);  // the frame may be known only now
     QScreen* screen = Widget()->screen();
     if (screen == nullptr) return;
-    QRect area = screen->geometry();
-    SetBounds(area.left() + CenteredOrigin(area.width(), Width()),
-              area.top() + CenteredOrigin(area.height(), Height()), Width(), Height());
+    if (std::optional<QPoint> at = CenteredPosition(screen->geometry(), Width(), Height()))
+        SetBounds(at->x(), at->y(), Width(), Height());
 }
 
 void TForm::SelectFirst() {

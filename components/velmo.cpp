@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/velmo.h>
 
 #include <algorithm>
@@ -18,6 +19,15 @@ const std::vector<std::string_view> kColorSchemeNames = {"csBWG", "csSytem"};
 // Brackets, a digit, a descender, capitals with diacritics and the section
 // sign: the tallest cell the font can need.
 constexpr const char* kHeightSample = "(8g]}\u00DC\u00C4\u00A7";
+
+// T: the sample's text height in the font that `c` holds.
+int SampleHeight(TCanvas& c) {
+    return c.TextHeight(kHeightSample);
+}
+// The control's height for a text height T: rows 0 to T + 5.
+int LabelHeight(int T) {
+    return T + 6;
+}
 
 // Coordinates wrap as signed 16-bit numbers do.
 Integer I16(int v) {
@@ -215,13 +225,19 @@ void TVelmo::AssignTo(TPersistent* dest) const {
     TGraphicControl::AssignTo(dest);
 }
 
+int TVelmo::PaintedHeight() const {
+    TBitmap measure;
+    measure.Canvas().SetFont(Font());
+    return LabelHeight(SampleHeight(measure.Canvas()));
+}
+
 void TVelmo::Paint() {
     if (!Visible()) return;
 
     TCanvas& screen = Canvas();
     screen.SetFont(Font());
-    const int T = screen.TextHeight(kHeightSample);
-    SetHeight(T + 6);
+    const int T = SampleHeight(screen);
+    SetHeight(LabelHeight(T));
 
     // The picture holds only what can be seen of the control, which may be
     // far smaller than a control of any width and font.

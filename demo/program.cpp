@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "program.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <cstdio>
 #include <optional>
@@ -44,6 +47,18 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         return std::nullopt;
     }
     return options;
+}
+
+// Qt reports a screen of no usable size for a scale factor such as 0 or NaN,
+// and cannot draw windows on it.
+bool ScreenUsable() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || UsableScreenArea(screen->geometry())) return true;
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%g", screen->devicePixelRatio());
+    Fail(std::string("the screen has no usable size at a device pixel ratio of ") + ratio +
+         "; check QT_SCALE_FACTOR");
+    return false;
 }
 
 // For the start-up benchmark: the wall clock when the first frame is on the screen.
@@ -92,6 +107,7 @@ int RunVelmoDemo(int& argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--screenshot FILE.png]\n", kProgram);
         return 2;
     }
+    if (!ScreenUsable()) return 1;
 
     try {
         app.CreateForm(FrmVelmo);

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "velmodesigner.h"
 
 #include <velmo/colselwidget.h>
 #include <velmo/velmowidget.h>
 
+#include <QByteArray>
+#include <QMetaObject>
+#include <QMetaType>
 #include <memory>
 
 namespace velmo {
@@ -11,6 +15,22 @@ namespace {
 
 // A readout placed by hand gets room for a longer box than it asks for.
 constexpr int kNewReadoutWidth = 200;
+
+// A widget of the program's own class W where it has one, else of this
+// plugin's. A program linked statically holds a copy of the libraries of its
+// own, as this plugin may: its classes are other types than the plugin's,
+// and a form's widgets must be the program's for findChild<W*> and
+// qobject_cast to find them. Each copy names its class to Qt's types as it
+// is loaded, and the first name stays: the program's, loaded before this.
+template <class W>
+QWidget* CreateWidget(QWidget* parent) {
+    const QMetaType type = QMetaType::fromName(QByteArray(W::staticMetaObject.className()) + '*');
+    if (const QMetaObject* meta = type.metaObject()) {
+        if (QObject* made = meta->newInstance(Q_ARG(QWidget*, parent)))
+            return qobject_cast<QWidget*>(made);
+    }
+    return new W(parent);
+}
 
 }  // namespace
 
@@ -48,14 +68,14 @@ DesignerWidgets::DesignerWidgets(QObject* parent) : QObject(parent) {
         {QStringLiteral("velmo::VelmoWidget"), QStringLiteral("velmoWidget"),
          QStringLiteral("velmo/velmowidget.h"), QStringLiteral(":/velmo/designer/velmowidget.xpm"),
          QStringLiteral("Numeric readout: caption, framed value and unit"),
-         [](QWidget* p) -> QWidget* { return new VelmoWidget(p); }, kNewReadoutWidth},
+         CreateWidget<VelmoWidget>, kNewReadoutWidth},
         this));
     widgets_.append(new DesignerWidget(
         {QStringLiteral("velmo::ColSelWidget"), QStringLiteral("colSelWidget"),
          QStringLiteral("velmo/colselwidget.h"),
          QStringLiteral(":/velmo/designer/colselwidget.xpm"),
          QStringLiteral("Colour selector: 16 standard and 21 system colours and one of your own"),
-         [](QWidget* p) -> QWidget* { return new ColSelWidget(p); }, 0},
+         CreateWidget<ColSelWidget>, 0},
         this));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The Qt Designer plugin: VelmoWidget and ColSelWidget in the widget box's

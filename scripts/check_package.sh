@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Proves the installed CMake package usable from outside the source tree:
 # installs the project into a temporary prefix, compiles every installed
 # header on its own, builds examples/embed and examples/uiform (a Designer

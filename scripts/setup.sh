@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages this project needs that the machine lacks.
 # Idempotent: when everything is present it only queries dpkg and exits.
 set -euo pipefail
@@ -19,10 +20,15 @@ packages=(
   time     # /usr/bin/time: peak memory in the start-up benchmark
   locales  # locale sources: the locale tests compile theirs with localedef
   doxygen  # the API reference: cmake --build build --target docs
+  qt6-documentation-tools  # qhelpgenerator: the API reference as a Qt help file
   clang-format python3  # the format and include-cycle checks (scripts/check_*)
 )
 if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+if [[ "${1:-}" == "--debian" ]]; then
+  # The Debian packages: the rest of debian/control's Build-Depends is above.
+  packages+=(debhelper dpkg-dev lintian)
 fi
 
 missing=()

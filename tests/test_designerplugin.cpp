@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <velmo/colselwidget.h>
+#include <velmo/velmowidget.h>
 
 #include <QColor>
 #include <QFile>
@@ -13,8 +16,9 @@
 #include <string>
 
 // The widgets come from the plugin, which in a static build holds copies of
-// the libraries of its own: the tests reach them through their meta-objects
-// only, as Designer does.
+// the libraries of its own; the tests reach them through their meta-objects,
+// as Designer does, and check that a form's widgets are still this
+// program's types.
 
 namespace {
 
@@ -101,6 +105,10 @@ TEST(DesignerPluginTest, AFormLoadsThroughQUiLoader) {
     EXPECT_EQ(selector->property("selColor").value<QColor>(), QColor(255, 255, 0));
     EXPECT_EQ(selector->property("colorBarWidth").toInt(), 20);
     EXPECT_FALSE(selector->property("tabStop").toBool());
+
+    // Found by type: this program's classes, not the plugin's copies.
+    EXPECT_EQ(form->findChild<velmo::VelmoWidget*>(QStringLiteral("readout")), readout);
+    EXPECT_EQ(form->findChild<velmo::ColSelWidget*>(QStringLiteral("selector")), selector);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <velmo/forms.h>
 #include <velmo/layout.h>
@@ -9,8 +10,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace velmo;
 
@@ -272,6 +275,42 @@ TEST_F(FormsTest, FirstShowPlacesTheFrameByPosition) {
         f->Show();
         EXPECT_EQ(f->Widget()->frameGeometry().left(), 10);
         delete f;
+    }
+}
+
+// Screens near the ends of int, and those Qt reports at scale factors such
+// as 0, NaN or infinity, which have no centre.
+TEST(FormCentring, WithoutOverflowOnAnyScreenAndNowhereOnAnUnusableOne) {
+    constexpr int kMax = INT_MAX, kMin = INT_MIN;
+    struct Case {
+        const char* name;
+        QRect screen;
+        int width, height;
+        std::optional<QPoint> at;
+    };
+    const Case cases[] = {
+        {"offscreen", QRect(0, 0, 800, 800), 451, 388, QPoint(174, 206)},
+        {"left of the first", QRect(-800, 100, 800, 600), 451, 388, QPoint(-626, 206)},
+        {"INT_MAX across", QRect(QPoint(0, 0), QPoint(kMax - 1, kMax - 1)), 451, 388,
+         QPoint(1073741598, 1073741629)},
+        {"INT_MAX across from INT_MIN", QRect(QPoint(kMin, kMin), QPoint(-2, -2)), 451, 388,
+         QPoint(-1073742050, -1073742019)},
+        {"smaller than the window, at the end",
+         QRect(QPoint(kMax - 99, kMax - 99), QPoint(kMax, kMax)), 451, 388,
+         QPoint(kMax - 99, kMax - 99)},
+        {"a window of negative size", QRect(QPoint(kMax - 99, kMax - 99), QPoint(kMax, kMax)), kMin,
+         kMin, QPoint(kMax, kMax)},
+        {"scale factor 0 or NaN", QRect(QPoint(0, 0), QPoint(kMax, kMax)), 451, 388, std::nullopt},
+        {"all of int", QRect(QPoint(kMin, kMin), QPoint(kMax, kMax)), 451, 388, std::nullopt},
+        {"2^31 up to -1", QRect(QPoint(kMin, kMin), QPoint(-1, -1)), 451, 388, std::nullopt},
+        {"scale factor infinity", QRect(0, 0, 0, 0), 451, 388, std::nullopt},
+        {"scale factor -1", QRect(QPoint(0, 0), QPoint(-801, -801)), 451, 388, std::nullopt},
+        {"no height", QRect(QPoint(0, 0), QPoint(799, -1)), 451, 388, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(velmo::UsableScreenArea(c.screen), c.at.has_value());
+        EXPECT_EQ(velmo::CenteredPosition(c.screen, c.width, c.height), c.at);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <velmo/layout.h>
 
@@ -691,10 +692,11 @@ struct RunResult {
     QString out;
 };
 
-RunResult RunBinary(const QStringList& args) {
+RunResult RunBinary(const QStringList& args, const QString& scaleFactor = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!scaleFactor.isEmpty()) env.insert("QT_SCALE_FACTOR", scaleFactor);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(VELMO_DEMO_BINARY), args);
@@ -723,6 +725,27 @@ TEST(VelmoDemoProgram, ScreenshotWritesThePictureOfTheActivatedWindow) {
     EXPECT_EQ(shot.pixel(32 + 20, 224 + 11) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(shot.pixel(32 + 20, 256 + 11) & 0xFFFFFF, 0xC0C0C0u);
     EXPECT_EQ(shot.pixel(168 + 20, 224 + 11) & 0xFFFFFF, 0xFFFF00u);
+}
+
+// Qt reports a screen of no usable size at these factors, and cannot draw on it.
+TEST(VelmoDemoProgram, OnAScreenOfNoUsableSizeEndsWithTheReason) {
+    struct Case {
+        const char* factor;
+        const char* ratio;
+    };
+    for (const Case c :
+         {Case{"0", "0"}, Case{"nan", "nan"}, Case{"inf", "inf"}, Case{"-1", "-1"}}) {
+        SCOPED_TRACE(c.factor);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("shot.png");
+        RunResult r = RunBinary({"--screenshot", file}, c.factor);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(),
+                  std::string("velmo-demo: the screen has no usable size at a device pixel ratio "
+                              "of ") +
+                      c.ratio + "; check QT_SCALE_FACTOR\n");
+        EXPECT_FALSE(QFile::exists(file));
+    }
 }
 
 TEST(VelmoDemoProgram, RefusesUnknownArguments) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <velmo/buttons.h>
 #include <velmo/colsel.h>
@@ -306,6 +307,58 @@ end
     // Written back, the event keeps its handler name.
     EXPECT_NE(WriteLayout(root).find("OnClick = Clicked"), std::string::npos);
     gLog = nullptr;
+}
+
+// Stored layouts spell names as their authors did: properties (parts of
+// one too), events, handlers, the root's fields and its components are
+// found ignoring ASCII case.
+TEST(Layout, NamesAreFoundIgnoringAsciiCase) {
+    struct Spelling {
+        const char* name;
+        const char* font;  // Font.Height of the root
+        const char* height;
+        const char* first;    // the component the root owns before the read, and its field
+        const char* level;    // a property of its own class
+        const char* left;     // a property of a base class
+        const char* onClick;  // an event
+        const char* clicked;  // the root's method
+        const char* second;   // a component the read makes
+    };
+    const Spelling spellings[] = {
+        {"as declared", "Font", "Height", "First", "Level", "Left", "OnClick", "Clicked", "Second"},
+        {"lower", "font", "height", "first", "level", "left", "onclick", "clicked", "second"},
+        {"upper", "FONT", "HEIGHT", "FIRST", "LEVEL", "LEFT", "ONCLICK", "CLICKED", "SECOND"},
+        {"mixed", "fONT", "hEiGhT", "fIRST", "LeVeL", "lEFT", "oNcLiCk", "cLICKED", "sEcOnD"},
+    };
+    for (const Spelling& s : spellings) {
+        SCOPED_TRACE(s.name);
+        std::vector<std::string> log;
+        gLog = &log;
+        TProbeRoot root(nullptr);
+        auto* first = new TProbe(&root);
+        first->SetName("First");
+        first->SetParent(&root);
+        std::ostringstream text;
+        text << "object R: TProbeRoot\n  " << s.font << "." << s.height << " = -20\n"
+             << "  object " << s.first << ": TProbe\n    " << s.level << " = 3\n    " << s.left
+             << " = 7\n    " << s.onClick << " = " << s.clicked << "\n  end\n"
+             << "  object " << s.second << ": TProbe\n  end\nend\n";
+        const std::string layout = text.str();
+        ASSERT_NO_THROW(ReadLayout(layout, root)) << layout;
+
+        EXPECT_EQ(root.Font().Height(), -20);
+        EXPECT_EQ(root.First, first) << "the owned component, stored into its field";
+        EXPECT_EQ(first->Name(), "First");
+        EXPECT_EQ(first->Level(), 3);
+        EXPECT_EQ(first->Left(), 7);
+        log.clear();
+        first->Click();
+        EXPECT_EQ(log, std::vector<std::string>{"clicked"});
+        ASSERT_EQ(root.ComponentCount(), 2);
+        EXPECT_EQ(root.FindComponent("second"), root.Components(1));
+        EXPECT_EQ(root.FindComponent("SECOND"), root.Components(1));
+        gLog = nullptr;
+    }
 }
 
 TEST(Layout, FieldOfAnotherClassIsRefused) {

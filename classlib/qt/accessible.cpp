@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessible.h"
 
 #include <velmo/controls.h>
@@ -6,7 +7,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "applifetime.h"
 #include "widgetbridge.h"
 
 namespace velmo {
@@ -504,9 +505,10 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 
 void InstallAccessibility() {
     // Qt clears its factories with its application; a new one needs ours again.
-    static const QCoreApplication* installedFor = nullptr;
-    if (installedFor == QCoreApplication::instance()) return;
-    installedFor = QCoreApplication::instance();
+    static bool installed = false;
+    if (installed) return;
+    installed = DropWithApplication([] { installed = false; });
+    if (!installed) return;
     // The factory installed last is asked first, so ours goes after Qt's.
     QAccessible::installFactory(&Factory);
     QAccessible::installActivationObserver(&Watch());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textcache.h"
 
 #include <QGuiApplication>
@@ -6,11 +7,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "applifetime.h"
+
 namespace velmo {
 
-TextCache& TextCache::Instance() {
+TextCache& TextCache::Cache() {
     static TextCache cache;
-    cache.Watch();
+    return cache;
+}
+
+TextCache& TextCache::Instance() {
+    TextCache& cache = Cache();
+    if (!cache.watching_) cache.Watch();
     return cache;
 }
 
@@ -218,18 +226,15 @@ void TextCache::Shape(Entry& e) {
 }
 
 void TextCache::Watch() {
-    if (qGuiApp == nullptr || watched_ == qGuiApp) return;
+    if (qGuiApp == nullptr) return;
     Clear();
-    watched_ = qGuiApp;
-    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { Instance().Clear(); });
-    if (!postRoutine_) {
-        qAddPostRoutine([] {
-            TextCache& c = Instance();
-            c.Clear();
-            c.watched_ = nullptr;
-        });
-        postRoutine_ = true;
-    }
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
+                     [] { Cache().Clear(); });
+    watching_ = DropWithApplication([] {
+        TextCache& c = Cache();
+        c.Clear();
+        c.watching_ = false;
+    });
 }
 
 void TextCache::Clear() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Recent texts with their width in their font and, once a text is drawn a
@@ -24,7 +25,6 @@
 #include <string_view>
 #include <vector>
 
-class QGuiApplication;
 class QPainter;
 
 namespace velmo {
@@ -111,8 +111,9 @@ private:
     void Numeral(Entry& e);
     static void Shape(Entry& e);
 
-    // The layouts and fonts hold Qt's font engines: they go before the application's
-    // fonts do, and whenever the application's font database changes.
+    static TextCache& Cache();  // unwatched
+    // The layouts and fonts hold Qt's font engines: they go with each
+    // application, before its fonts do, and whenever its font database changes.
     void Watch();
     void Clear();
 
@@ -124,8 +125,7 @@ private:
     static constexpr std::size_t kMaxFaces = 8;
     std::vector<Face> faces_;
     std::uint64_t clock_ = 0;
-    QGuiApplication* watched_ = nullptr;
-    bool postRoutine_ = false;
+    bool watching_ = false;  // of the running application
 };
 
 }  // namespace velmo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <velmo/export.h>
@@ -73,8 +74,9 @@ class VELMO_EXPORT ColSelWidget : public QWidget {
     Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
 
 public:
-    /// A selector with its list filled and black selected.
-    explicit ColSelWidget(QWidget* parent = nullptr);
+    /// A selector with its list filled and black selected; form loaders may make
+    /// one through the meta-object (QMetaObject::newInstance).
+    Q_INVOKABLE explicit ColSelWidget(QWidget* parent = nullptr);
     ~ColSelWidget() override;
 
     /// The selector itself, for the rest of its API (SelColor as a TColor,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <velmo/export.h>
@@ -9,6 +10,8 @@
 #include <velmo/controls.h>
 
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -48,6 +51,15 @@ extern VELMO_EXPORT const std::vector<std::string_view> kPositionNames;
 /// Where a window of `extent` pixels starts when centred on a screen of
 /// `screenExtent`: half the difference, rounded toward zero, never negative.
 VELMO_EXPORT int CenteredOrigin(int screenExtent, int extent);
+/// Whether windows can be placed and drawn on a screen of area `screen`: its
+/// width and height are positive and fit an int. Qt reports other areas for
+/// a scale factor such as 0, NaN or infinity (QT_SCALE_FACTOR).
+VELMO_EXPORT bool UsableScreenArea(const QRect& screen);
+/// Where a window of `width` x `height` pixels starts when centred on the
+/// screen area `screen`: CenteredOrigin along each axis, measured from the
+/// area's edges. Nothing for an area that is not a UsableScreenArea: it has
+/// no centre to place a window at.
+VELMO_EXPORT std::optional<QPoint> CenteredPosition(const QRect& screen, int width, int height);
 
 /// A top-level window. Left, Top, Width and Height are the outer frame's;
 /// ClientWidth and ClientHeight the area the controls live in, which is what
