@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The QML panel (examples/qml) as a screen reader sees it over AT-SPI.
 
 Run by check_demo.sh with a program of its own. Prints every finding that is
