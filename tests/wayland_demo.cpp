@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <cstdlib>
 
 namespace {
 
@@ -21,9 +20,11 @@ struct DemoRun {
 };
 
 // A program's --screenshot on `platform`, with what it wrote to standard error.
-DemoRun Screenshot(const QString& binary, const QString& platform, const QTemporaryDir& dir) {
+DemoRun Screenshot(const QString& binary, const QString& platform, const QTemporaryDir& dir,
+                   const QProcessEnvironment& extra) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(extra);
     env.insert("QT_QPA_PLATFORM", platform);
     program.setProcessEnvironment(env);
     const QString file = dir.filePath(QFileInfo(binary).fileName() + "-" + platform + ".png");
@@ -40,22 +41,15 @@ DemoRun Screenshot(const QString& binary, const QString& platform, const QTempor
     return run;
 }
 
-bool Near(QRgb a, QRgb b, int tolerance) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance && qAlpha(a) == qAlpha(b);
-}
-
-// The same program's pictures on X11 and on Wayland, pixel for pixel, each
-// channel within `tolerance`.
-void ExpectSamePictures(const QString& binary, int tolerance = 0) {
+// The same program's pictures on X11 and on Wayland, pixel for pixel.
+void ExpectSamePictures(const QString& binary, const QProcessEnvironment& extra = {}) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) << "run under weston_run.sh";
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
-    DemoRun x11 = Screenshot(binary, "xcb", dir);
-    DemoRun wayland = Screenshot(binary, "wayland", dir);
+    DemoRun x11 = Screenshot(binary, "xcb", dir, extra);
+    DemoRun wayland = Screenshot(binary, "wayland", dir, extra);
     ASSERT_EQ(x11.exitCode, 0) << x11.errors.toStdString();
     ASSERT_EQ(wayland.exitCode, 0) << wayland.errors.toStdString();
     // Above all no word that the window was not activated: the form ran its activation.
@@ -71,7 +65,7 @@ void ExpectSamePictures(const QString& binary, int tolerance = 0) {
     QPoint first(-1, -1);
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (!Near(a.pixel(x, y), b.pixel(x, y), tolerance)) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
                 if (differing++ == 0) first = QPoint(x, y);
             }
     EXPECT_EQ(differing, 0) << "first at (" << first.x() << ", " << first.y() << "): X11 "
@@ -83,11 +77,12 @@ TEST(WaylandDemo, StartUpPictureIsTheX11One) {
 }
 
 #ifdef VELMO_QML_PANEL_BINARY
-// The QML example: Qt Quick draws the whole window through OpenGL, whose
-// drivers for the two platforms may blend an edge of Qt's own controls a
-// step apart.
+// The QML example, drawn by Qt Quick's software renderer: OpenGL drivers
+// for the two platforms may blend an edge of Qt's own controls a step apart.
 TEST(WaylandDemo, QmlPanelPictureIsTheX11One) {
-    ExpectSamePictures(QStringLiteral(VELMO_QML_PANEL_BINARY), 2);
+    QProcessEnvironment software;
+    software.insert("QT_QUICK_BACKEND", "software");
+    ExpectSamePictures(QStringLiteral(VELMO_QML_PANEL_BINARY), software);
 }
 #endif
 
