@@ -244,7 +244,8 @@ private:
 /// On a Wayland compositor without a seat (a headless or kiosk one, where no
 /// keyboard can ever focus a window) it sets QT_IM_MODULE to "compose" when
 /// that is unset: Qt 6.4's Wayland input method reads the missing seat, and
-/// the program crashes when a control first takes the focus. It asks the
+/// the program crashes when it is first asked anything (a combo box's list
+/// opening, a text field taking the focus). It asks the
 /// compositor over a short connection of its own. Anywhere else, and with
 /// QT_IM_MODULE set, it changes nothing.
 VELMO_EXPORT void PrepareQtPlatform(int argc, char** argv);
