@@ -28,11 +28,11 @@ cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 # Figures 3 and 4 need the demo program; without it they are left out.
 have_target() { cmake --build "$build" --target help | grep -q "^$1:"; }
 targets=(bench_valuetext bench_paint bench_scale bare_dialog plain_form)
-# Figure 6 needs the QML module; without it it is left out.
+# Figure 7 needs the QML module; without it it is left out.
 quick=no
-if have_target bench_dashboard; then
+if have_target bench_qml_dashboard; then
   quick=yes
-  targets+=(bench_dashboard velmoquickplugin)
+  targets+=(bench_qml_dashboard velmoquickplugin)
 fi
 demo=no
 if have_target velmo-demo && have_target bench_drag; then
@@ -105,7 +105,7 @@ start_weston() {
 
 # The QML dashboard in the X server: "cpu_us_per_frame N frames M".
 dashboard() {
-  DISPLAY=$x_display QT_QPA_PLATFORM=xcb QML_IMPORT_PATH="$build/qml" "$bin/bench_dashboard" "$@"
+  DISPLAY=$x_display QT_QPA_PLATFORM=xcb QML_IMPORT_PATH="$build/qml" "$bin/bench_qml_dashboard" "$@"
 }
 
 # Start-up of one program to its first frame on the X server, or with a
@@ -193,7 +193,7 @@ if [[ $demo == yes ]]; then
   done
 fi
 if [[ $quick == yes ]]; then
-  echo "bench: figure 6 (QML dashboard) ..." >&2
+  echo "bench: figure 7 (QML dashboard) ..." >&2
   # Alternating runs of 3 s, with Qt Quick's OpenGL renderer (Mesa's software
   # driver here, so that what a graphics card would draw counts as CPU time)
   # and with its software renderer.

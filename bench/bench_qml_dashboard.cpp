@@ -4,7 +4,7 @@
 // value text and unit. Every frame gives every readout a new value. Prints
 // "cpu_us_per_frame N frames M": the process's CPU time (all threads, the
 // render thread included) per frame over the measured frames.
-//   bench_dashboard readouts|texts [SECONDS]
+//   bench_qml_dashboard readouts|texts [SECONDS]
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2 || (args[1] != "readouts" && args[1] != "texts")) {
-        std::fprintf(stderr, "usage: bench_dashboard readouts|texts [SECONDS]\n");
+        std::fprintf(stderr, "usage: bench_qml_dashboard readouts|texts [SECONDS]\n");
         return 2;
     }
     const double seconds = args.size() > 2 ? args[2].toDouble() : 3.0;
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(int((1.0 + seconds) * 1000), &app, [&] {
         const int measured = frames.load();
         if (measured <= 0) {
-            std::fprintf(stderr, "bench_dashboard: no frames\n");
+            std::fprintf(stderr, "bench_qml_dashboard: no frames\n");
             app.exit(1);
             return;
         }
