@@ -205,10 +205,17 @@ awk -v demo="$demo" '
     }
     print "4 per control at N = 10000 vs N = 100 (cpu time per control at 100 / 1000 / 10000)"
     split("read write destroy", ops, " ")
-    for (o = 1; o <= 3; ++o) {
-      k = "scale/" ops[o]
+    split("graphic windowed", kinds, " ")
+    for (g = 1; g <= 2; ++g) for (o = 1; o <= 3; ++o) {
+      k = "scale/" kinds[g] "/" ops[o]
       a = v[k "/100"] / 100; b = v[k "/1000"] / 1000; c = v[k "/10000"] / 10000
-      row(ops[o], c / a, 1.5, sprintf("%.2f / %.2f / %.2f us", a, b, c))
+      row(kinds[g] " " ops[o], c / a, 1.5, sprintf("%.2f / %.2f / %.2f us", a, b, c))
+    }
+    split("build destroy", peerops, " ")
+    for (o = 1; o <= 2; ++o) {
+      k = "scale/qt/" peerops[o]
+      a = v[k "/100"] / 100; b = v[k "/1000"] / 1000; c = v[k "/10000"] / 10000
+      info("plain Qt tree of scroll bars, " peerops[o], c / a, sprintf("%.2f / %.2f / %.2f us", a, b, c))
     }
     print "5 FormatValueText per 10000 values vs std::to_chars (in range <= 0.8, wide <= 1.0) and snprintf"
     split("float fixp exp hex zeroint int", types, " ")
