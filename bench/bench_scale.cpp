@@ -3,7 +3,7 @@
 // cost per control should not grow with N. Two kinds: graphic controls
 // (bevels, drawn on the host's window) and windowed ones (scroll bars, each
 // a widget of its own with its place in the tab order). The peer is a plain
-// Qt widget tree with the same scroll bars, built and destroyed.
+// Qt widget tree of the same scroll bars, built and destroyed.
 //
 // Qt posts every new widget a polish request, and a widget deleted with
 // one still queued searches the thread's whole queue for it: without an
@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <velmo/controls.h>
 #include <velmo/extctrls.h>
+#include <velmo/fonts.h>
 #include <velmo/layout.h>
 #include <velmo/stdctrls.h>
 
@@ -129,26 +130,53 @@ void DestroyForm(benchmark::State& state, const Kind& kind) {
     }
 }
 
-// The peer: a widget with the same scroll bars at the same places, chained
-// in tab order as the form's are.
+// The peer: a widget with the same scroll bars as the form's, at the same
+// places, chained in the same tab order, with the same font and the same
+// names for assistive technology (Qt makes each named widget its
+// accessible interface at once).
 std::unique_ptr<QWidget> PlainTree(int count) {
     auto host = std::make_unique<QWidget>();
     host->setGeometry(0, 0, 800, 600);
+    const QFont font = velmo::TFont().Handle();
     QWidget* previous = nullptr;
     for (int i = 0; i < count; ++i) {
         auto* bar = new QScrollBar(Qt::Horizontal, host.get());
-        bar->setObjectName(QString::fromStdString(ControlName(kWindowed, i)));
         bar->setGeometry((i % kColumns) * kCellWidth, (i / kColumns) * kCellHeight, kCellWidth,
                          kCellHeight);
         bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setFont(font);
+        bar->setAccessibleName(QStringLiteral("Scroll Bar %1").arg(i));
         if (previous != nullptr) QWidget::setTabOrder(previous, bar);
         previous = bar;
     }
     return host;
 }
 
+// The plain tree's scroll bars are the form's, as Qt sees them.
+bool SameChildren() {
+    constexpr int kCount = 3;
+    auto form = Read(FormText(kWindowed, kCount));
+    auto plain = PlainTree(kCount);
+    const QObjectList& bars = plain->children();
+    bool same = bars.size() == kCount;
+    for (int i = 0; same && i < kCount; ++i) {
+        auto* control =
+            static_cast<velmo::TWinControl*>(form->FindComponent(ControlName(kWindowed, i)));
+        const QWidget* mine = control->Widget();
+        const auto* peer = static_cast<const QWidget*>(bars[i]);
+        same = mine->accessibleName() == peer->accessibleName() && mine->font() == peer->font() &&
+               mine->geometry() == peer->geometry() && mine->focusPolicy() == peer->focusPolicy();
+    }
+    Settle();
+    return same;
+}
+
 void BuildPlainTree(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    if (!SameChildren()) {
+        state.SkipWithError("the plain tree's scroll bars are not the form's");
+        return;
+    }
     for (auto _ : state) {
         auto host = PlainTree(count);
         benchmark::DoNotOptimize(host.get());
@@ -161,6 +189,10 @@ void BuildPlainTree(benchmark::State& state) {
 
 void DestroyPlainTree(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    if (!SameChildren()) {
+        state.SkipWithError("the plain tree's scroll bars are not the form's");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto host = PlainTree(count);

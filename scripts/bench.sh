@@ -141,8 +141,13 @@ if [[ $demo == yes ]]; then
   done
 fi
 echo "bench: figure 4 (forms of many controls) ..." >&2
+# Each kind in a process of its own: the heap that forms of 10000 windowed
+# controls leave behind slowed destroying the graphic kind at N = 10000 by
+# about 40 %. The plain Qt tree runs beside the windowed kind, its peer.
 quiet "$bin/bench_scale" "${repeat[@]}" --benchmark_min_time=0.2 \
-  --benchmark_out="$out/scale.csv"
+  --benchmark_filter='^scale/graphic/' --benchmark_out="$out/scale-graphic.csv"
+quiet "$bin/bench_scale" "${repeat[@]}" --benchmark_min_time=0.2 \
+  --benchmark_filter='^scale/(windowed|qt)/' --benchmark_out="$out/scale-windowed.csv"
 echo "bench: figure 5 (value text) ..." >&2
 quiet "$bin/bench_valuetext" "${repeat[@]}" --benchmark_min_time=0.3 \
   --benchmark_out="$out/valuetext.csv"
@@ -158,7 +163,8 @@ median_of() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }';
 
 medians "$out/valuetext.csv" cpu_time >"$tmp/figures"
 medians "$out/paint.csv" cpu_time >>"$tmp/figures"
-medians "$out/scale.csv" cpu_time >>"$tmp/figures"
+medians "$out/scale-graphic.csv" cpu_time >>"$tmp/figures"
+medians "$out/scale-windowed.csv" cpu_time >>"$tmp/figures"
 if [[ $demo == yes ]]; then
   for c in median_ratio p99_ratio step_median_us step_p99_us plain_median_us plain_p99_us; do
     medians "$out/drag.csv" "$c" | sed "s|^drag/sweep|drag/$c|"
