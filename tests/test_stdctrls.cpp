@@ -374,9 +374,9 @@ TEST_F(StdCtrlsTest, TabOrderAgreesWithAListKeptAsideAfterManyChanges) {
 }
 
 // A parent that goes with the focus on a control inside it: the focus
-// moves out once, the control hearing it while it is still whole, and the
-// controls going with it hear nothing.
-TEST_F(StdCtrlsTest, AParentGoingAwayMovesTheFocusOutOnceFromAWholeControl) {
+// moves out once, to the next control, and the controls going with the
+// parent hear nothing, neither each other's focus nor their own leaving.
+TEST_F(StdCtrlsTest, AParentGoingAwayMovesTheFocusOutOnceAndItsControlsHearNothing) {
     std::vector<std::string> heard;
     auto make = [&](velmo::TWinControl* parent, const char* name) {
         auto* bar = Make<velmo::TScrollBar>(parent, 10, 20, 100, 14);
@@ -398,11 +398,12 @@ TEST_F(StdCtrlsTest, AParentGoingAwayMovesTheFocusOutOnceFromAWholeControl) {
     ASSERT_TRUE(focused->Focused());
     heard.clear();
     delete box;
-    EXPECT_EQ(heard,
-              (std::vector<std::string>{"Focused exit TScrollBar", "Outside enter TScrollBar"}));
+    EXPECT_EQ(heard, std::vector<std::string>{"Outside enter TScrollBar"});
     EXPECT_TRUE(outside->Focused());
     EXPECT_EQ(host_->ControlCount(), 1);
-    outside->OnExit = {};  // the host goes after `heard`
+    // So too when the window itself goes.
+    host_.reset();
+    EXPECT_EQ(heard, std::vector<std::string>{"Outside enter TScrollBar"});
 }
 
 // --- radio buttons -----------------------------------------------------------

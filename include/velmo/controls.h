@@ -375,7 +375,8 @@ public:
     /// nothing without a widget.
     void SetFocus();
 
-    /// Fires when the control gets the keyboard focus.
+    /// Fires when the control gets the keyboard focus. Neither focus event
+    /// fires while the control or one of its parents is being destroyed.
     TNotifyEvent OnEnter;
     /// Fires when the control loses the keyboard focus.
     TNotifyEvent OnExit;
