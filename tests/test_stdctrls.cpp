@@ -369,8 +369,6 @@ TEST_F(StdCtrlsTest, TabOrderAgreesWithAListKeptAsideAfterManyChanges) {
         }
         check(step);
     }
-    // The other window goes first: its bars belong to the host.
-    for (velmo::TScrollBar* bar : lists[1]) delete bar;
 }
 
 // A parent that goes with the focus on a control inside it: the focus
