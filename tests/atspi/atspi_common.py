@@ -44,8 +44,9 @@ def labelled_by(node):
     ]
 
 
-def find_window(app_name, title, timeout=20):
-    """The program's window once it is active: it has the keyboard then."""
+def find_window(app_name, title, timeout=20, ready=pyatspi.STATE_ACTIVE):
+    """The program's window once it is in state `ready`: active, it has the
+    keyboard."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         for app in pyatspi.Registry.getDesktop(0):
@@ -53,7 +54,7 @@ def find_window(app_name, title, timeout=20):
                 continue
             for window in app:
                 if (window is not None and window.name == title
-                        and window.getState().contains(pyatspi.STATE_ACTIVE)):
+                        and window.getState().contains(ready)):
                     return window
         time.sleep(0.2)
     return None
