@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The build's optional parts: each a cache entry VELMO_BUILD_<PART> of ON,
 # OFF or AUTO (the top-level default; OFF under add_subdirectory()).
-#   velmo_part(<PART> <what>)      declares it; VELMO_TRY_<PART>: not OFF
+#   velmo_part(<PART> <what> [DEFAULT <choice>])
+#                                  declares it, with its own top-level default
+#                                  if given; VELMO_TRY_<PART>: not OFF
 #   velmo_decide(<PART> [TARGET <t>]... [VARIABLE <v>]...
 #                [NEEDS <what> PACKAGES <Debian packages>])
 #                                  VELMO_WITH_<PART>: to be built; ON with a
@@ -17,7 +19,12 @@ else()
 endif()
 
 function(velmo_part part what)
-  set(VELMO_BUILD_${part} ${velmo_part_default} CACHE STRING
+  cmake_parse_arguments(ARG "" "DEFAULT" "" ${ARGN})
+  set(default ${velmo_part_default})
+  if(DEFINED ARG_DEFAULT AND PROJECT_IS_TOP_LEVEL)
+    set(default ${ARG_DEFAULT})
+  endif()
+  set(VELMO_BUILD_${part} ${default} CACHE STRING
     "Build ${what}: ON, OFF or AUTO (where what it needs is found)")
   set_property(CACHE VELMO_BUILD_${part} PROPERTY STRINGS AUTO ON OFF)
   set_property(GLOBAL PROPERTY VELMO_PART_${part} "${what}")
