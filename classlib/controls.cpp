@@ -216,6 +216,10 @@ std::string TControl::AccessibleName() const {
     return DefaultAccessibleName();
 }
 
+std::string TControl::NameAsWords() const {
+    return ReadableName(Name());
+}
+
 void TControl::SetAccessibleName(const std::string& name) {
     if (name == accessibleName_) return;
     accessibleName_ = name;
@@ -383,6 +387,14 @@ void TGraphicControl::SetParent(TWinControl* parent) {
 void TGraphicControl::Loaded() {
     TControl::Loaded();
     if (canvas_ && canvas_->TakeHeldBack()) Repaint();
+}
+
+void TGraphicControl::AnnounceAccessibleValue(std::string_view value) {
+    NotifyAccessibleValue(*this, value);
+}
+
+void TGraphicControl::AnnounceAccessibleValue() {
+    if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
 }
 
 void TGraphicControl::Repaint() {

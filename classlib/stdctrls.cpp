@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "accessible.h"
 #include "widgetbridge.h"
 
 namespace velmo {
@@ -257,7 +256,7 @@ void TScrollBar::Change() {
 }
 
 std::string TScrollBar::DefaultAccessibleName() const {
-    return ReadableName(Name());
+    return NameAsWords();
 }
 
 // --- TRadioButton ----------------------------------------------------------

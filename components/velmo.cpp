@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "accessible.h"
-
 namespace velmo {
 
 namespace {
@@ -245,7 +243,7 @@ void TVelmo::Paint() {
     // Nothing of it can be seen now (the form is being read, or is not on
     // the screen yet): the picture would be thrown away unseen.
     if (seen.Width() <= 0 || seen.Height() <= 0) {
-        if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
+        AnnounceAccessibleValue();
         return;
     }
     TBitmap bitmap;
@@ -330,7 +328,7 @@ void TVelmo::Paint() {
     c.TextOut(I16(L + W + 9), 3, rightText_);
 
     screen.Draw(seen.Left, seen.Top, bitmap);
-    NotifyAccessibleValue(*this, text);
+    AnnounceAccessibleValue(text);
 }
 
 std::string_view TVelmo::BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <velmo/export.h>
-
 // The class layer's side of its Qt widgets: the widgets that show controls,
 // the dispatch of their events into the controls, and the surfaces that
 // windowed controls and their graphic children are drawn in. Only the
@@ -58,7 +56,7 @@ QRect AreaOf(const TRect& r);
 
 // A widget that shows its control's graphic children; to assistive
 // technology they are its children.
-class VELMO_EXPORT TGraphicHost {
+class TGraphicHost {
 public:
     virtual TWinControl& HostControl() const = 0;
 
@@ -68,7 +66,7 @@ protected:
 
 // A widget that shows one windowed control, for the control's role, name and
 // label to assistive technology.
-class VELMO_EXPORT TControlWidget {
+class TControlWidget {
 public:
     // Null once the control has let go of the widget.
     virtual TWinControl* ShownControl() const = 0;
@@ -78,7 +76,7 @@ protected:
 };
 
 // A plain QWidget that hosts graphic controls: its client area is its surface.
-class VELMO_EXPORT THostWidget : public QWidget, public TGraphicHost {
+class THostWidget : public QWidget, public TGraphicHost {
 public:
     THostWidget(TWinControl& control, QWidget* parent = nullptr);
     TWinControl& Control() const { return control_; }
@@ -95,7 +93,7 @@ private:
 
 // Forwards the events every windowed control handles the same way (focus,
 // mouse for graphic children) from a QWidget subclass to its control.
-VELMO_EXPORT bool DispatchCommonEvent(TWinControl& control, QEvent& event);
+bool DispatchCommonEvent(TWinControl& control, QEvent& event);
 
 // Where a windowed control's client area is drawn now: `held` (client
 // coordinates) lies on `image` at `origin`. No image: nothing shows.
@@ -108,7 +106,7 @@ struct TDrawingPlace {
 // What the widgets call in their controls, and what the class layer does
 // with a windowed control's surface. The controls befriend it; nothing here
 // is for programs that use the class layer.
-class VELMO_EXPORT TWidgetBridge {
+class TWidgetBridge {
 public:
     TWidgetBridge() = delete;
 

@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -227,6 +229,9 @@ protected:
     void ParentShowHintChanged();
     /// The name when code set none (default empty: a widget keeps Qt's own).
     virtual std::string DefaultAccessibleName() const { return {}; }
+    /// Name as words, "ColSel1" as "Col Sel 1", for a DefaultAccessibleName
+    /// that has nothing better.
+    std::string NameAsWords() const;
     /// Name, Hint, the accessible name or the label's name changed.
     virtual void AccessibleNameChanged() {}
     /// The name this control is known by may have changed, for instance with
@@ -316,6 +321,14 @@ public:
 protected:
     /// Draws the control once if it tried to draw while it was read.
     void Loaded() override;
+    /// Tells listening assistive technology that the control now shows
+    /// `value` (its AccessibleValue, as the paint that calls this has just
+    /// drawn it): one text-changed event when it differs from the value last
+    /// announced or met, else nothing. Meant for the end of a paint.
+    void AnnounceAccessibleValue(std::string_view value);
+    /// As AnnounceAccessibleValue(AccessibleValue()), asking AccessibleValue
+    /// only while assistive technology listens.
+    void AnnounceAccessibleValue();
 
 private:
     std::unique_ptr<TControlCanvas> canvas_;
