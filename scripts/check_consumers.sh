@@ -6,7 +6,8 @@
 # builds tests/package/consumer, which links only the components and reads a
 # layout naming every registered class. With the installed Designer plugin,
 # tests/package/uiloader loads a form through QUiLoader and finds its
-# widgets by type, also when it is linked statically.
+# widgets by type, also when it is linked statically. The shared build's
+# installed Python module is imported and used.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake=${CMAKE:-cmake}
@@ -26,9 +27,11 @@ for kind in static shared; do
   [[ $kind == shared ]] && shared=ON
   build="$work/$kind/build"
   prefix="$work/$kind/prefix"
+  # The Python module only in the shared build, where it finds the libraries
+  # by its run path; the test suite's own build checks the static one.
   quiet "$cmake" -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_SHARED_LIBS=$shared -DVELMO_BUILD_TESTS=OFF -DVELMO_BUILD_BENCH=OFF -DVELMO_BUILD_DEMO=OFF \
-    -DVELMO_BUILD_DESIGNER=ON -DVELMO_BUILD_DOCS=OFF -DVELMO_BUILD_QCH=OFF
+    -DVELMO_BUILD_DESIGNER=ON -DVELMO_BUILD_DOCS=OFF -DVELMO_BUILD_QCH=OFF -DVELMO_BUILD_PYTHON=$shared
   quiet "$cmake" --build "$build" -j"$jobs"
   quiet "$cmake" --install "$build" --prefix "$prefix"
   "$root/scripts/check_headers.sh" "$prefix/include"
@@ -42,6 +45,12 @@ for kind in static shared; do
     ! ls "$prefix/$libdir"/*.a >/dev/null 2>&1 || fail "the shared build installed static libraries"
   else
     [[ -f "$prefix/$libdir/libvelmo-components.a" ]] || fail "the static build installed no archive"
+  fi
+  # The Python module, where it was built: it finds the libraries from its folder.
+  python_dir=$(sed -n 's/^VELMO_PYTHON_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+  if compgen -G "$build/python/velmo*.so" >/dev/null; then
+    PYTHONPATH="$prefix/$python_dir" quiet "$(sed -n 's/^VELMO_PYTHON:[A-Z]*=//p' "$build/CMakeCache.txt")" \
+      -c "from PyQt6.QtWidgets import QApplication; import velmo; app = QApplication([]); velmo.VelmoWidget().setValue(1.0)"
   fi
 
   # The CMake package.
@@ -57,7 +66,7 @@ for kind in static shared; do
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
   quiet "$cmake" --build "$work/$kind/uiloader"
   QT_PLUGIN_PATH="$(dirname "$prefix/$plugin_dir")" \
-    quiet "$work/$kind/uiloader/velmo-uiloader" "$root/tests/data/widgets.ui"
+    quiet "$work/$kind/uiloader/velmo-uiloader" "$root/tests/data/widgets.ui" "$root/tests/data/form.ui"
 
   # The pkg-config file, with nothing but the compiler.
   export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The README's source install where Qt is all there is: GoogleTest and Google
-# Benchmark hidden from CMake, a shared Release build configured, built and
-# installed into a temporary prefix. Checks that
-# - the configure names, once, the tests and benchmarks it leaves out, and
-#   asking for either of them is a configure error that names what is missing;
+# The README's source install where Qt is all there is: GoogleTest, Google
+# Benchmark and a Python with PyQt6 hidden from CMake, a shared Release build
+# configured, built and installed into a temporary prefix. Checks that
+# - the configure names, once, the tests, benchmarks and Python module it
+#   leaves out, and asking for the tests or the benchmarks is a configure
+#   error that names what is missing;
 # - the installed demo runs from the prefix with --screenshot (its run path
 #   finds the libraries), and the installed Designer plugin finds them too;
 # - the SONAME carries the minor version (0.x), the libraries export what the
@@ -25,7 +26,9 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+# A Python that does not exist stands for one without SIP and PyQt6.
+hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+      -DVELMO_PYTHON="$work/no-python")
 
 # Asking for a part whose tools are missing stops the configure and says why.
 for ask in "TESTS libgtest-dev" "BENCH libbenchmark-dev"; do
@@ -46,7 +49,8 @@ prefix="$work/prefix"
 message=$(grep 'Velmo leaves out' "$work/configure.log") || true
 [[ $(grep -c 'Velmo leaves out' <<<"$message") -eq 1 ]] ||
   { cat "$work/configure.log" >&2; fail "the configure does not say once what it leaves out"; }
-for left in "the tests (needs GoogleTest" "the benchmarks (needs Google Benchmark"; do
+for left in "the tests (needs GoogleTest" "the benchmarks (needs Google Benchmark" \
+  "the PyQt6 module velmo (needs SIP"; do
   grep -qF "$left" <<<"$message" || fail "the configure's message does not say: $left ...: $message"
 done
 quiet "$cmake" --build "$build" -j"${VELMO_JOBS:-$(nproc)}"

@@ -21,7 +21,8 @@ if [[ -f "$build/CMakeCache.txt" ]] &&
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMO_BUILD_FUZZ=ON -DVELMO_BUILD_TESTS=OFF -DVELMO_BUILD_BENCH=OFF -DVELMO_BUILD_DEMO=OFF \
-  -DVELMO_BUILD_DESIGNER=OFF -DVELMO_BUILD_DOCS=OFF -DVELMO_BUILD_QCH=OFF >/dev/null
+  -DVELMO_BUILD_DESIGNER=OFF -DVELMO_BUILD_PYTHON=OFF -DVELMO_BUILD_DOCS=OFF -DVELMO_BUILD_QCH=OFF \
+  >/dev/null
 cmake --build "$build" -j"${VELMO_JOBS:-$(nproc)}" --target fuzz_layout fuzz_valuetext
 
 export QT_QPA_PLATFORM=offscreen

@@ -18,6 +18,11 @@ packages=(
   doxygen  # the API reference: cmake --build build --target docs
   qt6-documentation-tools  # qhelpgenerator: the API reference as a Qt help file
   clang-format python3  # the format and include-cycle checks (scripts/check_*)
+  # The PyQt6 module velmo (python/): SIP and PyQt-builder, PyQt6's .sip
+  # files, Qt 6's qmake for PyQt-builder, Python's headers; PyQt6 and its
+  # sip module to run it, pytest for its tests.
+  sip-tools python3-pyqtbuild pyqt6-dev qmake6 python3-dev
+  python3-pyqt6 python3-pyqt6.sip python3-pytest
 )
 if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

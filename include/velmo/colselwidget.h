@@ -46,6 +46,9 @@ namespace velmo {
 /// a change made through Component() is signalled when the widget next
 /// reports one. A write goes to the selector's own setter, with its limits.
 /// Colours read as what they show now.
+///
+/// In Python: `velmo.ColSelWidget` of the PyQt6 module `velmo`, with all of
+/// the above but Component().
 class VELMO_EXPORT ColSelWidget : public QWidget {
     Q_OBJECT
     /// The chosen colour (default black), notified by colorChanged; the widget's

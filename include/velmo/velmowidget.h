@@ -53,6 +53,10 @@ namespace velmo {
 /// Component() (at the readout's next paint). A write goes to the readout's
 /// own setter, with its limits; an int beyond its 16-bit Integer is limited
 /// to that range first. Colours read as what they show now.
+///
+/// In Python: `velmo.VelmoWidget` of the PyQt6 module `velmo`, with all of
+/// the above but Component(); the enumerations are Python enumerations
+/// (`VelmoWidget.DisplayType.dtExp`).
 class VELMO_EXPORT VelmoWidget : public QWidget {
     Q_OBJECT
     /// The number shown (default 0; a NaN is ignored); the widget's user property.

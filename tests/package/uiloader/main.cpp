@@ -2,13 +2,14 @@
 // Creates both widgets by class name through QUiLoader, which finds them in
 // the Designer plugins on its plugin path (Qt's own folder, QT_PLUGIN_PATH),
 // and checks that they are the classes of the libraries this program links:
-// one set per process, also when the program holds a static copy. Given a
-// form, it loads that too and finds its widgets by type, with their values.
-//   velmo-uiloader [tests/data/widgets.ui]
+// one set per process, also when the program holds a static copy. Given
+// forms, it loads them too and finds their widgets by type, with their values.
+//   velmo-uiloader [tests/data/widgets.ui tests/data/form.ui]
 #include <velmo/colselwidget.h>
 #include <velmo/velmowidget.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QUiLoader>
@@ -50,7 +51,8 @@ bool LoadsForm(QUiLoader& loader, const char* path) {
                      readout ? "the" : "no", selector ? "the" : "no");
         return false;
     }
-    if (readout->value() != 230.5 || selector->selColor() != QColor(255, 255, 0)) {
+    if (readout->value() != 230.5 || readout->displayType() != velmo::VelmoWidget::dtExp ||
+        selector->selColor() != QColor(255, 255, 0)) {
         std::fprintf(stderr, "%s: the widgets do not hold the form's values\n", path);
         return false;
     }
@@ -62,10 +64,18 @@ bool LoadsForm(QUiLoader& loader, const char* path) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QUiLoader loader;
-    const bool readout = Loads<velmo::VelmoWidget>(loader, "velmo::VelmoWidget");
-    const bool selector = Loads<velmo::ColSelWidget>(loader, "velmo::ColSelWidget");
-    if (!readout || !selector) return 1;
-    if (argc > 1 && !LoadsForm(loader, argv[1])) return 1;
+    // Under the names forms give them, and the names of older forms.
+    bool loads = true;
+    for (const char* prefix : {"", "velmo::"}) {
+        const QByteArray readout = QByteArray(prefix) + "VelmoWidget";
+        const QByteArray selector = QByteArray(prefix) + "ColSelWidget";
+        loads = Loads<velmo::VelmoWidget>(loader, readout.constData()) && loads;
+        loads = Loads<velmo::ColSelWidget>(loader, selector.constData()) && loads;
+    }
+    if (!loads) return 1;
+    for (int i = 1; i < argc; ++i) {
+        if (!LoadsForm(loader, argv[i])) return 1;
+    }
     std::puts("both widgets from the Designer plugin, as the program's own classes");
     return 0;
 }
