@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The class layer's side of its Qt widgets: the widgets that show controls,
-// the dispatch of their events into the controls, and the surfaces that
-// windowed controls and their graphic children are drawn in. Only the
-// libraries and their tests see this; the public headers name no widget.
+// The class layer's side of its Qt widgets, what all windowed controls
+// share: the widget that hosts graphic controls, the dispatch of the common
+// events into the controls, and the surfaces that windowed controls and
+// their graphic children are drawn in. Only the libraries and their tests
+// see this; the public headers name no widget.
 
 #include <QColor>
 #include <QFont>
@@ -13,22 +14,15 @@
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
-#include <cstdint>
 #include <optional>
 
 class QEvent;
 
 namespace velmo {
 
-class TBitBtn;
-class TCustomComboBox;
-class TForm;
 class TGraphicControl;
-class TRadioButton;
-class TScrollBar;
 class TWinControl;
 struct TRect;
-using TOwnerDrawState = std::uint8_t;  // as combobox.h declares it
 
 // What a windowed control keeps of its widget: the widget, the surface and
 // what of it is to be redrawn.
@@ -103,9 +97,11 @@ struct TDrawingPlace {
     QRect held;
 };
 
-// What the widgets call in their controls, and what the class layer does
-// with a windowed control's surface. The controls befriend it; nothing here
-// is for programs that use the class layer.
+// What every windowed control's widget calls in its control (paint, mouse,
+// focus, size), and what the class layer does with a windowed control's
+// surface. A control's own entry points (a click, a value, a choice) live
+// with its widget class, beside the control. TWinControl befriends the
+// bridge; nothing here is for programs that use the class layer.
 class TWidgetBridge {
 public:
     TWidgetBridge() = delete;
@@ -147,25 +143,6 @@ public:
     static bool Mouse(TWinControl& control, QEvent& event);
     static void Resized(TWinControl& control);
     static void Focus(TWinControl& control, bool in);
-
-    // The user moved the scroll bar.
-    static void ValueChanged(TScrollBar& bar, int value);
-    // A click or Space on a radio button, and an arrow key (-1 or +1).
-    static void Clicked(TRadioButton& button);
-    static void Arrow(TRadioButton& button, int step);
-    static void Clicked(TBitBtn& button);
-    // The user's choice in a combo box, once the text shows the chosen item.
-    static void UserChoice(TCustomComboBox& combo);
-    // PaintItem for a device of `ratio` device pixels per logical pixel.
-    static QImage PaintItem(TCustomComboBox& combo, int index, const TRect& rect,
-                            TOwnerDrawState state, double ratio);
-
-    // A form's window became active, was shown or hidden by the program, or
-    // moved or resized.
-    static void Activated(TForm& form);
-    static void Shown(TForm& form);
-    static void Hidden(TForm& form);
-    static void GeometryChanged(TForm& form);
 
 private:
     // Makes the surface when there is none or its area or ratio changed; the
