@@ -428,6 +428,10 @@ QWidget* TWinControl::Widget() const {
     return state_->widget;
 }
 
+QImage& TWinControl::Surface() {
+    return TWidgetBridge::Surface(*this);
+}
+
 void TWinControl::SetWidget(QWidget* widget) {
     InstallAccessibility();
     state_->widget = widget;

@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "qtconvert.h"
-#include "widgetbridge.h"
 
 namespace velmo {
 
@@ -57,6 +56,7 @@ private:
 class ReadoutItem::Host : public TWinControl {
 public:
     Host() : TWinControl(nullptr) {}
+    using TWinControl::Surface;
 };
 
 // The readout on the host. Each accepted change paints at once, so each
@@ -411,7 +411,7 @@ void ReadoutItem::UpdateImplicitSize() {
 
 QImage ReadoutItem::Picture() {
     // Draws what is waiting to be drawn (all of it, the first time).
-    return TWidgetBridge::Surface(*host_);
+    return host_->Surface();
 }
 
 void ReadoutItem::componentComplete() {

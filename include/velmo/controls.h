@@ -430,6 +430,11 @@ protected:
     virtual void ApplyFont();
     /// A child control came, went, moved, resized, appeared or disappeared.
     virtual void ControlsChanged() {}
+    /// The picture the control and its graphic children are drawn in, with
+    /// everything waiting to be drawn drawn now; made whole the first time.
+    /// For a control without a widget it is the only place they show. In
+    /// logical pixels, at the widget's (else the screen's) pixel ratio.
+    QImage& Surface();
 
 private:
     friend class TControl;
