@@ -32,8 +32,9 @@ if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 if [[ "${1:-}" == "--debian" ]]; then
-  # The Debian packages: the rest of debian/control's Build-Depends is above.
-  packages+=(debhelper dpkg-dev lintian)
+  # The Debian packages: the rest of debian/control's Build-Depends is above
+  # (dh-python: python3-velmo's dependencies on Python).
+  packages+=(debhelper dh-python dpkg-dev lintian)
 fi
 
 missing=()
