@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <velmo/graphics.h>
+#include <velmo/hostcontrol.h>
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -3,6 +3,7 @@
 #include <velmo/buttons.h>
 #include <velmo/colsel.h>
 #include <velmo/extctrls.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/layout.h>
 #include <velmo/stdctrls.h>
 #include <velmo/velmo.h>

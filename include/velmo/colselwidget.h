@@ -30,6 +30,7 @@
 // height.
 
 #include <velmo/colsel.h>
+#include <velmo/hostcontrol.h>
 
 #include <QColor>
 #include <QWidget>

@@ -29,6 +29,7 @@
 // LabelWidth = width - LeftSpace - 3 (the box's frame), less the unit text
 // and the gaps around it when there is one.
 
+#include <velmo/hostcontrol.h>
 #include <velmo/velmo.h>
 
 #include <QColor>
