@@ -223,6 +223,11 @@ void TVelmo::AssignTo(TPersistent* dest) const {
     TGraphicControl::AssignTo(dest);
 }
 
+TVelmoLook TVelmo::Look() const {
+    return {colorOutBakG_,     colorOutText_,    colorLabBakG_,      colorLabText_, frameColorDark_,
+            frameColorShadow_, frameColorLight_, DecimalSeparator(), false};
+}
+
 int TVelmo::PaintedHeight() const {
     TBitmap measure;
     measure.Canvas().SetFont(Font());
@@ -253,11 +258,14 @@ void TVelmo::Paint() {
     TCanvas& c = bitmap.Canvas();
     c.SetFont(Font());
 
-    const Integer L = leftSpace_;
+    const TVelmoLook look = Look();
     const Integer W = labelWidth_;
+    // Mirrored, the box stands as far from the right edge as it stands from
+    // the left one otherwise; its frame keeps its light from the top left.
+    const Integer L = look.rightToLeft ? I16(Width() - leftSpace_ - W - 2) : leftSpace_;
 
-    c.Brush().SetColor(colorOutBakG_);
-    c.Pen().SetColor(colorOutBakG_);
+    c.Brush().SetColor(look.outBakG);
+    c.Pen().SetColor(look.outBakG);
     c.Rectangle(seen.Left, seen.Top, seen.Right, seen.Bottom);
 
     struct Frame {
@@ -268,26 +276,26 @@ void TVelmo::Paint() {
     Frame frame{};
     switch (frameStyle_) {
         case fsNone:
-            frame = {colorLabBakG_, {}, {}};
+            frame = {look.labBakG, {}, {}};
             break;
         case fsSimple:
-            frame = {frameColorShadow_, {}, {}};
+            frame = {look.frameShadow, {}, {}};
             break;
         case fsLowered:
-            frame = {frameColorShadow_, frameColorDark_, frameColorLight_};
+            frame = {look.frameShadow, look.frameDark, look.frameLight};
             break;
         case fsRaised:
-            frame = {frameColorShadow_, frameColorLight_, frameColorDark_};
+            frame = {look.frameShadow, look.frameLight, look.frameDark};
             break;
         case fsEmbossed:
-            frame = {frameColorLight_, frameColorShadow_, frameColorShadow_};
+            frame = {look.frameLight, look.frameShadow, look.frameShadow};
             break;
         case fsEngraved:
-            frame = {frameColorShadow_, frameColorLight_, frameColorLight_};
+            frame = {look.frameShadow, look.frameLight, look.frameLight};
             break;
     }
     c.Pen().SetColor(frame.outline);
-    c.Brush().SetColor(colorLabBakG_);
+    c.Brush().SetColor(look.labBakG);
     c.Rectangle(L, 0, I16(L + W + 2), I16(T + 5));
     if (frame.inner) {
         c.Pen().SetColor(*frame.inner);
@@ -304,8 +312,8 @@ void TVelmo::Paint() {
     std::string_view text;  // what the box shows, also what assistive technology hears
     if (!empty_) {
         int tw = 0;
-        text = BoxText(c, buffer, tw);
-        c.Font().SetColor(colorLabText_);
+        text = BoxText(c, buffer, look.decimalSeparator, tw);
+        c.Font().SetColor(look.labText);
         TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
         int x = 0;
         switch (alignment_) {
@@ -319,21 +327,26 @@ void TVelmo::Paint() {
                 x = I16(L + 2 + (W - tw) / 2);
                 break;
         }
+        if (look.rightToLeft) x = I16(2 * L + W + 2 - x - tw);  // mirrored within the box
         c.TextRect(box, x, 3, text);
     }
 
-    c.Brush().SetColor(colorOutBakG_);
-    c.Font().SetColor(colorOutText_);
-    c.TextOut(I16(L - 7 - c.TextWidth(leftText_)), 3, leftText_);
-    c.TextOut(I16(L + W + 9), 3, rightText_);
+    c.Brush().SetColor(look.outBakG);
+    c.Font().SetColor(look.outText);
+    // Mirrored, the caption takes the unit's place and the unit the caption's.
+    const std::string& before = look.rightToLeft ? rightText_ : leftText_;
+    const std::string& after = look.rightToLeft ? leftText_ : rightText_;
+    c.TextOut(I16(L - 7 - c.TextWidth(before)), 3, before);
+    c.TextOut(I16(L + W + 9), 3, after);
 
     screen.Draw(seen.Left, seen.Top, bitmap);
     AnnounceAccessibleValue(text);
 }
 
-std::string_view TVelmo::BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const {
+std::string_view TVelmo::BoxText(TCanvas& c, TValueTextBuffer& buffer, std::string_view separator,
+                                 int& width) const {
     std::string_view text =
-        FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_);
+        FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_, separator);
     width = c.TextWidth(text);
     if (width > I16(labelWidth_ - 6)) {
         text = overflowIndicator_;
@@ -349,7 +362,7 @@ std::string TVelmo::AccessibleValue() const {
     bitmap.Canvas().SetFont(Font());
     TValueTextBuffer buffer;
     int width = 0;
-    return std::string(BoxText(bitmap.Canvas(), buffer, width));
+    return std::string(BoxText(bitmap.Canvas(), buffer, Look().decimalSeparator, width));
 }
 
 std::string TVelmo::DefaultAccessibleName() const {

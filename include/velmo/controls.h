@@ -159,6 +159,13 @@ public:
     void SetAccessibleLabel(TControl* label);
     /// The controls whose AccessibleLabel this one is.
     const std::vector<TControl*>& AccessibleLabelFor() const { return labelFor_; }
+    /// The Qt widget that stands for this control in a program, such as a
+    /// widget class built around it; null (default) for none. To assistive
+    /// technology its accessible name, else the text of a QLabel whose buddy
+    /// it is, names the control ahead of AccessibleName, and its accessible
+    /// description, else its tool tip, describes it ahead of
+    /// AccessibleDescription; such a label labels the control.
+    virtual QWidget* AccessibleFace() const { return nullptr; }
 
     /// Fires when the control is clicked; for a graphic control, a left button
     /// press and release inside it.
@@ -342,8 +349,10 @@ public:
     /// A windowed control owned by `owner` (null: by the caller), not a tab stop,
     /// without a widget until the derived class sets one.
     explicit TWinControl(TComponent* owner);
-    /// Deletes the controls still placed on it (as Qt deletes child widgets),
-    /// leaves the parent, then deletes its widget.
+    /// Deletes its widget (hidden first while placed on a parent), and with it
+    /// the widgets of the controls placed on it, as Qt deletes child widgets;
+    /// then deletes the controls still placed on it, newest first, and leaves
+    /// the parent.
     ~TWinControl() override;
 
     /// The control's widget; null once Qt has destroyed it.
@@ -388,7 +397,8 @@ public:
     /// nothing without a widget.
     void SetFocus();
 
-    /// Fires when the control gets the keyboard focus.
+    /// Fires when the control gets the keyboard focus. Neither focus event
+    /// fires while the control or one of its parents is being destroyed.
     TNotifyEvent OnEnter;
     /// Fires when the control loses the keyboard focus.
     TNotifyEvent OnExit;
@@ -442,11 +452,14 @@ private:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void CollectTabOrder(std::vector<TWinControl*>& out) const;
+    // Gives the controls at [first, end) of the tab list their places.
+    void NumberTabList(int first, int end);
     TWinControl* TopLevel();
 
     std::unique_ptr<TWidgetState> state_;  // the widget, the surface and what is to be redrawn
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
+    int tabIndex_ = -1;  // the place in the parent's tabList_, while it has a parent
     bool tabStop_ = false;
     int helpContext_ = 0;
 };

@@ -30,8 +30,8 @@ public:
     /// A host owned by `owner` (null: by the caller) with a widget under
     /// `qtParent` (shown at once when it is given), 200 x 100, Color clBtnFace.
     explicit THostControl(TComponent* owner, QWidget* qtParent = nullptr);
-    /// Deletes the controls placed on it, the components it owns, and the
-    /// widget unless Qt already has.
+    /// Deletes the widget unless Qt already has, the controls placed on it
+    /// and the components it owns.
     ~THostControl() override;
 
 protected:

@@ -28,6 +28,25 @@ enum TColorScheme : std::uint8_t {
     csSytem  ///< the system's clBtnShadow and clBtnHighlight
 };
 
+/// What one paint of a TVelmo draws with beyond its properties (see TVelmo::Look).
+struct VELMO_EXPORT TVelmoLook {
+    TColor outBakG;      ///< the background, as ColorOutBakG
+    TColor outText;      ///< caption and unit, as ColorOutText
+    TColor labBakG;      ///< the value box, as ColorLabBakG
+    TColor labText;      ///< the value, as ColorLabText
+    TColor frameDark;    ///< as FrameColorDark
+    TColor frameShadow;  ///< as FrameColorShadow
+    TColor frameLight;   ///< as FrameColorLight
+    /// The value text's decimal separator, DecimalSeparator() unless the
+    /// class gives another; must stay valid while the readout paints.
+    std::string_view decimalSeparator;
+    /// True: mirrored for a right-to-left language. LeftSpace counts from the
+    /// right edge, the caption stands right of the box and the unit left of
+    /// it, and the value's alignment is mirrored; the texts themselves and
+    /// the frame's light and shadow are not.
+    bool rightToLeft = false;
+};
+
 /// A caption or indicator text: at most this many characters are kept.
 inline constexpr std::size_t kLabelStrMax = 50;
 
@@ -138,6 +157,12 @@ public:
     void SetDisplayType(TDisplay value);
 
 protected:
+    /// What Paint draws with: the label's own colours, DecimalSeparator(),
+    /// left to right.
+    /// A class that shows the readout in a setting of its own (a Qt widget
+    /// following its palette and locale) gives others; the properties stay as
+    /// they are.
+    virtual TVelmoLook Look() const;
     /// Copies into another TVelmo through its Assign; other destinations as
     /// TPersistent::AssignTo does.
     void AssignTo(TPersistent* dest) const override;
@@ -146,9 +171,10 @@ protected:
     std::string DefaultAccessibleName() const override;
 
 private:
-    // The value text for the box as measured on `c`, and its width; in `buffer`
-    // or the overflow indicator.
-    std::string_view BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const;
+    // The value text for the box as measured on `c`, with `separator`, and its
+    // width; in `buffer` or the overflow indicator.
+    std::string_view BoxText(TCanvas& c, TValueTextBuffer& buffer, std::string_view separator,
+                             int& width) const;
 
     Integer leftSpace_ = 35;
     bool empty_ = false;
