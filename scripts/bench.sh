@@ -27,6 +27,12 @@ cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 # Figures 3 and 4 need the demo program; without it they are left out.
 have_target() { cmake --build "$build" --target help | grep -q "^$1:"; }
 targets=(bench_valuetext bench_paint bench_scale bare_dialog plain_form)
+# Figure 6 reads the X server's picture through xcb; without it it is left out.
+dashboard=no
+if have_target bench_dashboard; then
+  dashboard=yes
+  targets+=(bench_dashboard)
+fi
 demo=no
 if have_target velmo-demo && have_target bench_drag; then
   demo=yes
@@ -104,7 +110,8 @@ if [[ $mode == smoke ]]; then
   fi
   run_once "$bin/bare_dialog" >/dev/null
   run_once "$bin/plain_form" >/dev/null
-  echo "bench smoke: every benchmark ran (demo figures: $demo)"
+  [[ $dashboard == yes ]] && quiet "$bin/bench_dashboard" --smoke
+  echo "bench smoke: every benchmark ran (demo figures: $demo, dashboard: $dashboard)"
   exit 0
 fi
 
@@ -147,6 +154,16 @@ echo "bench: figure 5 (value text) ..." >&2
 quiet "$bin/bench_valuetext" "${repeat[@]}" --benchmark_min_time=0.3 \
   --benchmark_out="$out/valuetext.csv"
 
+if [[ $dashboard == yes ]]; then
+  echo "bench: figure 6 (dashboards at 60 Hz, about 8 minutes) ..." >&2
+  # Its own Xvfb, with a screen that holds 1000 readouts.
+  "$bin/bench_dashboard" >"$out/dashboard.txt" 2>"$tmp/dashboard.log" || {
+    echo "bench: bench_dashboard failed:" >&2
+    cat "$tmp/dashboard.log" >&2
+    exit 1
+  }
+fi
+
 # "name value" for each median of a CSV column (cpu_time or a counter).
 medians() {
   awk -F, -v col="$2" '
@@ -168,8 +185,9 @@ if [[ $demo == yes ]]; then
     echo "$who/rss $(awk -v w=$who '$1 == w { print $3 }' "$out/startup.txt" | median_of)"
   done >>"$tmp/figures"
 fi
+[[ $dashboard == yes ]] && cat "$out/dashboard.txt" >>"$tmp/figures"
 
-awk -v demo="$demo" '
+awk -v demo="$demo" -v dashboard="$dashboard" '
   { v[$1] = $2 }
   function row(label, ratio, goal, peer) {
     ok = ratio <= goal ? "yes" : "NO"
@@ -177,6 +195,13 @@ awk -v demo="$demo" '
     ++total; if (ok == "yes") ++met
   }
   function info(label, ratio, peer) { printf "  %-44s %7.2f   %-13s %s\n", label, ratio, "", peer }
+  # CPU of program and X server of one kind of dashboard against another, at N readouts.
+  function cpu(a, b, n) { return v["dashboard/total/" a "/" n] / v["dashboard/total/" b "/" n] }
+  function cpus(a, b, n) {
+    return sprintf("%.3f / %.3f CPU-s/s, min %.3f / %.3f", v["dashboard/total/" a "/" n],
+                   v["dashboard/total/" b "/" n], v["dashboard/total_min/" a "/" n],
+                   v["dashboard/total_min/" b "/" n])
+  }
   END {
     printf "  %-44s %7s   %-8s %-4s %s\n", "figure", "ratio", "goal", "met", "absolute (subject / peer)"
     print "1 one Paint of the demo label, a new value each time (cpu time)"
@@ -222,6 +247,39 @@ awk -v demo="$demo" '
         info(k " vs snprintf", v["valuetext/" k] / v["snprintf/" k],
              sprintf("%.0f us / %.0f us", v["valuetext/" k], v["snprintf/" k]))
       }
+    }
+    if (dashboard == "yes") {
+      print "6 dashboard of N readouts, all new at 60 Hz, in Xvfb: CPU of program and X server (medians)"
+      row("VelmoWidget vs three QLabels, N = 400", cpu("widget", "labels", 400), 1.0,
+          cpus("widget", "labels", 400))
+      row("VelmoWidget vs hand-written widget, N = 400", cpu("widget", "hand", 400), 1.5,
+          cpus("widget", "hand", 400))
+      row("TVelmos on a host vs hand-written, N = 400", cpu("host", "hand", 400), 1.3,
+          cpus("host", "hand", 400))
+      info("QLCDNumber and labels vs VelmoWidget, N = 400", cpu("lcd", "widget", 400),
+           cpus("lcd", "widget", 400))
+      split("16 100 1000", others, " ")
+      for (k = 1; k <= 3; ++k) {
+        n = others[k]
+        info("VelmoWidget vs labels, hand; N = " n, cpu("widget", "labels", n),
+             sprintf("%.2f vs hand; %s", cpu("widget", "hand", n), cpus("widget", "labels", n)))
+        info("TVelmos on a host vs hand-written, N = " n, cpu("host", "hand", n),
+             cpus("host", "hand", n))
+      }
+      split("lcd labels hand widget host", kinds, " ")
+      fps = ""
+      for (k = 1; k <= 5; ++k) fps = fps sprintf("%s %.1f ", kinds[k], v["dashboard/fps/" kinds[k] "/400"])
+      printf "  %-44s %s\n", "frames per second at N = 400", fps
+      row("update latency, 90th percentile, vs labels", v["dashboard/latency_p90_us/widget"] /
+          v["dashboard/latency_p90_us/labels"], 1.0,
+          sprintf("%.0f us / %.0f us", v["dashboard/latency_p90_us/widget"],
+                  v["dashboard/latency_p90_us/labels"]))
+      mem = ""
+      for (k = 1; k <= 5; ++k) mem = mem sprintf("%s %.1f ", kinds[k], v["dashboard/mem_kib/" kinds[k]])
+      row("KiB per VelmoWidget (N = 1000 less N = 0) / 12", v["dashboard/mem_kib/widget"] / 12, 1.0,
+          mem "KiB")
+    } else {
+      print "6 dashboard: not measured, bench_dashboard is not built (no xcb)"
     }
     printf "%d of %d goals met\n", met, total
   }
