@@ -80,6 +80,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
+    if (parent_ != nullptr) ++parent_->state_->layoutSerial;
     BoundsChanged(old);
     if (parent_ != nullptr) parent_->ControlsChanged();
 }
@@ -94,6 +95,7 @@ void TControl::BoundsChanged(const TRect& old) {
 void TControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
+    if (parent_ != nullptr) ++parent_->state_->layoutSerial;
     VisibleChanged();
     if (parent_ != nullptr) parent_->ControlsChanged();
 }
@@ -346,10 +348,46 @@ TCanvas::Target TControlCanvas::Acquire() {
 void TControlCanvas::Flushed(const QRect& imageArea) {
     TWinControl* host =
         control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_) : control_.Parent();
-    if (host == nullptr || host->Widget() == nullptr || area_) return;
+    if (host == nullptr) return;
     // From the image's coordinates (the surface's, or the window's own
     // picture while it paints) to the client area's.
-    host->Widget()->update(imageArea.translated(-TWidgetBridge::ImageOrigin(*host)));
+    const QRect area = imageArea.translated(-TWidgetBridge::ImageOrigin(*host));
+    if (host == &control_) {
+        // The window's own drawing may cover any of its graphic children.
+        host->state_->pictureSerial = NewPictureSerial();
+    } else if (Overlaps()) {
+        for (int i = 0; i < host->ControlCount(); ++i) {
+            TControl* c = host->Controls(i);
+            if (c == &control_ || c->Is<TWinControl>() || !ClampedBounds(*c).intersects(area))
+                continue;
+            ++static_cast<TControlCanvas&>(static_cast<TGraphicControl*>(c)->Canvas()).damage_;
+        }
+    }
+    if (host->Widget() == nullptr || area_) return;
+    host->Widget()->update(area);
+}
+
+bool TControlCanvas::Overlaps() {
+    TWinControl* parent = control_.Parent();
+    if (parent == nullptr || control_.Is<TWinControl>()) return false;
+    const std::uint64_t layout = parent->state_->layoutSerial;
+    if (layoutSeen_ == layout) return overlaps_;
+    layoutSeen_ = layout;
+    overlaps_ = false;
+    const QRect bounds = ClampedBounds(control_);
+    for (int i = 0; i < parent->ControlCount() && !overlaps_; ++i) {
+        const TControl* c = parent->Controls(i);
+        overlaps_ = c != &control_ && !c->Is<TWinControl>() && c->Visible() &&
+                    ClampedBounds(*c).intersects(bounds);
+    }
+    return overlaps_;
+}
+
+TPictureMark TControlCanvas::Mark() {
+    const Target* t = OpenTarget();
+    TWinControl* parent = control_.Parent();
+    if (t == nullptr || t->image == nullptr || parent == nullptr) return {};
+    return TPictureMark{t->image, parent->state_->pictureSerial, damage_, t->origin, t->clip};
 }
 
 // --- TGraphicControl -------------------------------------------------------
@@ -382,6 +420,10 @@ void TGraphicControl::SetParent(TWinControl* parent) {
 void TGraphicControl::Loaded() {
     TControl::Loaded();
     if (canvas_ && canvas_->TakeHeldBack()) Repaint();
+}
+
+TPictureMark TGraphicControl::PictureMark() {
+    return static_cast<TControlCanvas&>(Canvas()).Mark();
 }
 
 void TGraphicControl::Repaint() {
@@ -428,6 +470,7 @@ void TWinControl::SetWidget(QWidget* widget) {
 
 void TWinControl::InsertControl(TControl* control) {
     controls_.push_back(control);
+    ++state_->layoutSerial;
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
         tabList_.push_back(w);
@@ -448,6 +491,7 @@ void TWinControl::RemoveControl(TControl* control) {
     auto it = std::find(controls_.rbegin(), controls_.rend(), control);
     if (it == controls_.rend()) return;
     controls_.erase(std::next(it).base());
+    ++state_->layoutSerial;
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
         tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());

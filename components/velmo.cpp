@@ -1,9 +1,13 @@
 #include <velmo/velmo.h>
 
+#include <QFontMetrics>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "accessible.h"
+#include "velmogeometry.h"
 
 namespace velmo {
 
@@ -18,11 +22,6 @@ const std::vector<std::string_view> kColorSchemeNames = {"csBWG", "csSytem"};
 // Brackets, a digit, a descender, capitals with diacritics and the section
 // sign: the tallest cell the font can need.
 constexpr const char* kHeightSample = "(8g]}\u00DC\u00C4\u00A7";
-
-// Coordinates wrap as signed 16-bit numbers do.
-Integer I16(int v) {
-    return static_cast<Integer>(v);
-}
 
 }  // namespace
 
@@ -72,7 +71,7 @@ TVelmo::~TVelmo() = default;
 
 void TVelmo::SetLeftSpace(Integer value) {
     if (value < 0 || value == leftSpace_) return;
-    leftSpace_ = value > Width() ? I16(std::max(Width(), 0)) : value;
+    leftSpace_ = value > Width() ? static_cast<Integer>(std::max(Width(), 0)) : value;
     Paint();
 }
 
@@ -215,127 +214,226 @@ void TVelmo::AssignTo(TPersistent* dest) const {
     TGraphicControl::AssignTo(dest);
 }
 
+// The colours of the box's frame lines; an edge without one is not drawn.
+struct TVelmo::Frame {
+    TColor outline = clBlack;
+    std::optional<TColor> inner;
+    std::optional<TColor> outer;
+};
+
+// What the last whole paint drew besides the value text, and on what.
+struct TVelmo::Kept {
+    TPictureMark mark;
+    int T = 0;
+    Integer L = 0;
+    Integer W = 0;
+    // As drawn: system colours resolve at the moment of drawing.
+    TColor outBakG = 0, outText = 0, labBakG = 0, outline = 0, inner = -1, outer = -1;
+    std::string face, leftText, rightText;
+    int fontHeight = 0;
+    TFontStyles fontStyle = 0;
+    // Whether no glyph of the captions reaches into the value box; found
+    // when first asked.
+    std::optional<bool> valueAlone;
+};
+
+namespace {
+
+TColor Drawn(const std::optional<TColor>& color) {
+    return color ? ColorToRGB(*color) : -1;
+}
+
+// Whether the glyphs of `text`, its first cell at (x, y) in `font`, stay
+// clear of `area`, by a pixel of antialiasing.
+bool InkClearOf(const TFont& font, int x, int y, std::string_view text, const TRect& area) {
+    if (text.empty()) return true;
+    const QFontMetrics metrics(font.Handle());
+    const QRect ink = metrics.boundingRect(QString::fromUtf8(text.data(), qsizetype(text.size())))
+                          .translated(x, y + metrics.ascent())
+                          .adjusted(-1, -1, 1, 1);
+    return !ink.intersects(area.ToQRect());
+}
+
+}  // namespace
+
 void TVelmo::Paint() {
     if (!Visible()) return;
 
     TCanvas& screen = Canvas();
     screen.SetFont(Font());
     const int T = screen.TextHeight(kHeightSample);
-    SetHeight(T + 6);
+    SetHeight(VelmoGeometry::Height(T));
 
-    // The picture holds only what can be seen of the control, which may be
-    // far smaller than a control of any width and font.
-    const TRect seen = screen.ClipRect();
-    // Nothing of it can be seen now (the form is being read, or is not on
-    // the screen yet): the picture would be thrown away unseen.
-    if (seen.Width() <= 0 || seen.Height() <= 0) {
-        if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
-        return;
+    std::string_view text;  // what the box shows, also what assistive technology hears
+    TValueTextBuffer buffer;
+    {
+        TCanvas::Batch batch(screen);
+        // The picture holds only what can be seen of the control, which may be
+        // far smaller than a control of any width and font.
+        const TRect seen = screen.ClipRect();
+        // Nothing of it can be seen now (the form is being read, or is not on
+        // the screen yet): the picture would be thrown away unseen.
+        if (seen.Width() <= 0 || seen.Height() <= 0) {
+            if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
+            return;
+        }
+        Frame frame;
+        switch (frameStyle_) {
+            case fsNone:
+                frame = {colorLabBakG_, {}, {}};
+                break;
+            case fsSimple:
+                frame = {frameColorShadow_, {}, {}};
+                break;
+            case fsLowered:
+                frame = {frameColorShadow_, frameColorDark_, frameColorLight_};
+                break;
+            case fsRaised:
+                frame = {frameColorShadow_, frameColorLight_, frameColorDark_};
+                break;
+            case fsEmbossed:
+                frame = {frameColorLight_, frameColorShadow_, frameColorShadow_};
+                break;
+            case fsEngraved:
+                frame = {frameColorShadow_, frameColorLight_, frameColorLight_};
+                break;
+        }
+        const double ratio = screen.PixelRatio();
+        if (ratio != std::floor(ratio)) {
+            // Logical pixels do not fall on whole device pixels: the label
+            // is composed in a bitmap of its own, placed on a device pixel.
+            kept_.reset();
+            TBitmap bitmap;
+            bitmap.SetPixelRatio(ratio);  // so that Draw copies it one to one
+            bitmap.SetOrigin(seen.Left, seen.Top);
+            bitmap.SetSize(seen.Width(), seen.Height());
+            TCanvas& c = bitmap.Canvas();
+            c.SetFont(Font());
+            PaintFrame(c, T, seen, frame);
+            text = PaintValue(c, T, buffer);
+            PaintCaptions(c, T);
+            screen.Draw(seen.Left, seen.Top, bitmap);
+        } else if (const TPictureMark mark = PictureMark(); KeepsAllButTheValue(mark, T, frame)) {
+            text = PaintValue(screen, T, buffer);
+        } else {
+            PaintFrame(screen, T, seen, frame);
+            text = PaintValue(screen, T, buffer);
+            PaintCaptions(screen, T);
+            Keep(mark, T, frame);
+        }
     }
-    TBitmap bitmap;
-    bitmap.SetPixelRatio(screen.PixelRatio());  // so that Draw copies it one to one
-    bitmap.SetOrigin(seen.Left, seen.Top);
-    bitmap.SetSize(seen.Width(), seen.Height());
-    TCanvas& c = bitmap.Canvas();
-    c.SetFont(Font());
+    NotifyAccessibleValue(*this, text);
+}
 
-    const Integer L = leftSpace_;
-    const Integer W = labelWidth_;
-
+void TVelmo::PaintFrame(TCanvas& c, int T, const TRect& seen, const Frame& frame) const {
+    const VelmoGeometry g{leftSpace_, labelWidth_, T};
     c.Brush().SetColor(colorOutBakG_);
     c.Pen().SetColor(colorOutBakG_);
     c.Rectangle(seen.Left, seen.Top, seen.Right, seen.Bottom);
 
-    struct Frame {
-        TColor outline;
-        std::optional<TColor> inner;
-        std::optional<TColor> outer;
-    };
-    Frame frame{};
-    switch (frameStyle_) {
-        case fsNone:
-            frame = {colorLabBakG_, {}, {}};
-            break;
-        case fsSimple:
-            frame = {frameColorShadow_, {}, {}};
-            break;
-        case fsLowered:
-            frame = {frameColorShadow_, frameColorDark_, frameColorLight_};
-            break;
-        case fsRaised:
-            frame = {frameColorShadow_, frameColorLight_, frameColorDark_};
-            break;
-        case fsEmbossed:
-            frame = {frameColorLight_, frameColorShadow_, frameColorShadow_};
-            break;
-        case fsEngraved:
-            frame = {frameColorShadow_, frameColorLight_, frameColorLight_};
-            break;
-    }
     c.Pen().SetColor(frame.outline);
     c.Brush().SetColor(colorLabBakG_);
-    c.Rectangle(L, 0, I16(L + W + 2), I16(T + 5));
+    const TRect box = g.Outline();
+    c.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
     if (frame.inner) {
         c.Pen().SetColor(*frame.inner);
-        c.MoveTo(I16(L + 1), I16(T + 3));
-        c.LineTo(I16(L + 1), 1);
-        c.LineTo(I16(L + W + 1), 1);
+        c.MoveTo(g.InnerFirst().X, g.InnerFirst().Y);
+        c.LineTo(g.InnerCorner().X, g.InnerCorner().Y);
+        c.LineTo(g.InnerLast().X, g.InnerLast().Y);
         c.Pen().SetColor(*frame.outer);
-        c.MoveTo(I16(L + 1), I16(T + 5));
-        c.LineTo(I16(L + W + 2), I16(T + 5));
-        c.LineTo(I16(L + W + 2), 0);
+        c.MoveTo(g.OuterFirst().X, g.OuterFirst().Y);
+        c.LineTo(g.OuterCorner().X, g.OuterCorner().Y);
+        c.LineTo(g.OuterLast().X, g.OuterLast().Y);
     }
-
-    TValueTextBuffer buffer;
-    std::string_view text;  // what the box shows, also what assistive technology hears
-    if (!empty_) {
-        int tw = 0;
-        text = BoxText(c, buffer, tw);
-        c.Font().SetColor(colorLabText_);
-        TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
-        int x = 0;
-        switch (alignment_) {
-            case taLeftJustify:
-                x = I16(L + 4);
-                break;
-            case taRightJustify:
-                x = I16(L + W - 2 - tw);
-                break;
-            case taCenter:
-                x = I16(L + 2 + (W - tw) / 2);
-                break;
-        }
-        c.TextRect(box, x, 3, text);
-    }
-
-    c.Brush().SetColor(colorOutBakG_);
-    c.Font().SetColor(colorOutText_);
-    c.TextOut(I16(L - 7 - c.TextWidth(leftText_)), 3, leftText_);
-    c.TextOut(I16(L + W + 9), 3, rightText_);
-
-    screen.Draw(seen.Left, seen.Top, bitmap);
-    NotifyAccessibleValue(*this, text);
 }
 
-std::string_view TVelmo::BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const {
+std::string_view TVelmo::PaintValue(TCanvas& c, int T, TValueTextBuffer& buffer) const {
+    const VelmoGeometry g{leftSpace_, labelWidth_, T};
+    c.Brush().SetColor(colorLabBakG_);
+    if (empty_) {
+        // The box's interior as the frame leaves it.
+        c.FillRect(g.ValueArea());
+        return {};
+    }
+    int tw = 0;
+    const std::string_view text = BoxText(buffer, tw);
+    c.Font().SetColor(colorLabText_);
+    c.TextRect(g.ValueArea(), g.ValueX(alignment_, tw), VelmoGeometry::kTextTop, text);
+    return text;
+}
+
+void TVelmo::PaintCaptions(TCanvas& c, int T) const {
+    const VelmoGeometry g{leftSpace_, labelWidth_, T};
+    c.Brush().SetColor(colorOutBakG_);
+    c.Font().SetColor(colorOutText_);
+    c.TextOut(g.CaptionX(c.TextWidth(leftText_)), VelmoGeometry::kTextTop, leftText_);
+    c.TextOut(g.UnitX(), VelmoGeometry::kTextTop, rightText_);
+}
+
+bool TVelmo::KeepsAllButTheValue(const TPictureMark& mark, int T, const Frame& frame) {
+    if (!kept_ || mark.picture == nullptr || !(kept_->mark == mark)) return false;
+    const Kept& k = *kept_;
+    const TFont& font = Font();
+    if (k.T != T || k.L != leftSpace_ || k.W != labelWidth_ ||
+        k.outBakG != ColorToRGB(colorOutBakG_) || k.outText != ColorToRGB(colorOutText_) ||
+        k.labBakG != ColorToRGB(colorLabBakG_) || k.outline != ColorToRGB(frame.outline) ||
+        k.inner != Drawn(frame.inner) || k.outer != Drawn(frame.outer) ||
+        k.fontHeight != font.Height() || k.fontStyle != font.Style() || k.face != font.Name() ||
+        k.leftText != leftText_ || k.rightText != rightText_)
+        return false;
+    if (!k.valueAlone) {
+        const VelmoGeometry g{leftSpace_, labelWidth_, T};
+        const TRect area = g.ValueArea();
+        kept_->valueAlone = InkClearOf(font, g.CaptionX(TextWidthIn(font, leftText_)),
+                                       VelmoGeometry::kTextTop, leftText_, area) &&
+                            InkClearOf(font, g.UnitX(), VelmoGeometry::kTextTop, rightText_, area);
+    }
+    return *kept_->valueAlone;
+}
+
+void TVelmo::Keep(const TPictureMark& mark, int T, const Frame& frame) {
+    if (mark.picture == nullptr) {
+        kept_.reset();
+        return;
+    }
+    if (!kept_) kept_ = std::make_unique<Kept>();
+    Kept& k = *kept_;
+    const TFont& font = Font();
+    k.mark = mark;
+    k.T = T;
+    k.L = leftSpace_;
+    k.W = labelWidth_;
+    k.outBakG = ColorToRGB(colorOutBakG_);
+    k.outText = ColorToRGB(colorOutText_);
+    k.labBakG = ColorToRGB(colorLabBakG_);
+    k.outline = ColorToRGB(frame.outline);
+    k.inner = Drawn(frame.inner);
+    k.outer = Drawn(frame.outer);
+    k.face = font.Name();
+    k.fontHeight = font.Height();
+    k.fontStyle = font.Style();
+    k.leftText = leftText_;
+    k.rightText = rightText_;
+    k.valueAlone.reset();
+}
+
+std::string_view TVelmo::BoxText(TValueTextBuffer& buffer, int& width) const {
     std::string_view text =
         FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_);
-    width = c.TextWidth(text);
-    if (width > I16(labelWidth_ - 6)) {
+    width = TextWidthIn(Font(), text);
+    if (width > VelmoGeometry{leftSpace_, labelWidth_, 0}.ValueRoom()) {
         text = overflowIndicator_;
-        width = c.TextWidth(text);
+        width = TextWidthIn(Font(), text);
     }
     return text;
 }
 
 std::string TVelmo::AccessibleValue() const {
     if (empty_) return {};
-    // Measured as Paint measures, on a bitmap's canvas in the label's font.
-    TBitmap bitmap;
-    bitmap.Canvas().SetFont(Font());
+    // Measured as Paint measures, in the label's font.
     TValueTextBuffer buffer;
     int width = 0;
-    return std::string(BoxText(bitmap.Canvas(), buffer, width));
+    return std::string(BoxText(buffer, width));
 }
 
 std::string TVelmo::DefaultAccessibleName() const {

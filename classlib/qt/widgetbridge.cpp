@@ -100,6 +100,11 @@ QRect ShownClientRect(const TWinControl& control) {
 
 // --- the surface and the widget's events ---------------------------------
 
+std::uint64_t NewPictureSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
 Qt::FocusPolicy TWidgetBridge::FocusPolicy(const TWinControl& control) {
     if (control.TakesFocusOnClick()) return control.tabStop_ ? Qt::StrongFocus : Qt::ClickFocus;
     return control.tabStop_ ? Qt::TabFocus : Qt::NoFocus;
@@ -118,6 +123,7 @@ bool TWidgetBridge::EnsureSurface(TWinControl& control) {
     fresh.setDevicePixelRatio(ratio);
     PaintBackground(control, fresh, -area.topLeft(), QRegion(area));
     s.surface = std::move(fresh);
+    s.pictureSerial = NewPictureSerial();
     s.surfaceRect = area;
     s.invalid = QRegion(area);
     return true;
@@ -200,6 +206,7 @@ void TWidgetBridge::RenderInvalid(TWinControl& control) {
     s.invalid = QRegion();
     s.allInvalid = false;
     if (todo.isEmpty()) return;
+    s.pictureSerial = NewPictureSerial();
     PaintBackground(control, s.surface, -s.surfaceRect.topLeft(), todo);
     PaintGraphicChildren(control, todo);
 }
@@ -231,8 +238,9 @@ bool TWidgetBridge::PaintStraight(TWinControl& control, QWidget& widget, const Q
     QRegion todo = region & widget.rect();
     if (!surfaceIsBackground) todo &= GraphicChildrenArea(control);
     if (todo.isEmpty()) return true;
-    PaintBackground(control, *image, origin, todo);
     TWidgetState& s = *control.state_;
+    s.pictureSerial = NewPictureSerial();
+    PaintBackground(control, *image, origin, todo);
     s.paintImage = image;
     s.paintOrigin = origin;
     // What was invalid is Qt's to repaint now; a surface made later starts

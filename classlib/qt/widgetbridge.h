@@ -31,6 +31,11 @@ class TWinControl;
 struct TRect;
 using TOwnerDrawState = std::uint8_t;  // as combobox.h declares it
 
+// A number no picture serial has had before: a picture that takes the place
+// of another (a new surface, a new window at the old one's address) is
+// never taken for it.
+VELMO_EXPORT std::uint64_t NewPictureSerial();
+
 // What a windowed control keeps of its widget: the widget, the surface and
 // what of it is to be redrawn.
 struct TWidgetState {
@@ -43,6 +48,11 @@ struct TWidgetState {
     QPoint paintOrigin;
     QRegion invalid;
     bool allInvalid = false;  // the whole client area, whatever `invalid` holds
+    // Counts what was drawn over the graphic children's pictures: a new
+    // surface, a background painted, the control's own drawing.
+    std::uint64_t pictureSerial = NewPictureSerial();
+    // Counts the children's comings, goings and moves.
+    std::uint64_t layoutSerial = 1;
     TGraphicControl* mouseCapture = nullptr;
     // The font and text colour ApplyFont gave the widget; none while it
     // shows its parent's.

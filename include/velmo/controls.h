@@ -255,6 +255,20 @@ private:
     TCursor cursor_ = crDefault;
 };
 
+/// What a control's canvas draws on and what has been drawn there: two
+/// paints that find equal marks draw on a picture that still holds, where
+/// the control may draw, what the first of them drew (see
+/// TGraphicControl::PictureMark).
+struct VELMO_EXPORT TPictureMark {
+    const void* picture = nullptr;  ///< what is drawn on; null promises nothing
+    std::uint64_t serial = 0;       ///< changes with what the window drew over its controls
+    std::uint64_t damage = 0;       ///< counts what overlapping siblings drew over the control
+    QPoint origin;                  ///< where the control's (0, 0) lies on the picture
+    QRect clip;                     ///< what the control may draw on, in its own coordinates
+    /// Equal when all five are.
+    bool operator==(const TPictureMark&) const = default;
+};
+
 /// The canvas of a control: for a graphic control its parent's window at
 /// its bounds, for a windowed one its own window. While the window paints,
 /// that is the picture Qt paints it in; otherwise it is the window's
@@ -282,10 +296,18 @@ private:
     friend class TGraphicControl;
     // True once when drawing was held back since the last call (see Acquire).
     bool TakeHeldBack() { return std::exchange(heldBack_, false); }
+    // The mark of the open painter's picture; no picture outside a Batch.
+    TPictureMark Mark();
+    // Whether the graphic control overlaps a visible graphic sibling, which
+    // its drawing may cover.
+    bool Overlaps();
 
     TControl& control_;
     std::optional<QRect> area_;
     bool heldBack_ = false;
+    std::uint64_t damage_ = 0;      // drawings of overlapping siblings over the control
+    std::uint64_t layoutSeen_ = 0;  // the parent's layout serial `overlaps_` holds for
+    bool overlaps_ = false;
 };
 
 /// The control's bounds in its parent's client area as a QRect that Qt takes
@@ -312,6 +334,13 @@ public:
     void SetParent(TWinControl* parent) override;
 
 protected:
+    /// While a TCanvas::Batch on Canvas() is open: the mark of the picture
+    /// it draws on. A paint that finds the mark its last paint left can
+    /// redraw just what changed: the picture holds the rest as drawn then,
+    /// nothing else having drawn there since (no redraw of the parent, no
+    /// new surface, no overlapping sibling). Outside a Batch, or with
+    /// nothing to draw on, the mark has no picture.
+    TPictureMark PictureMark();
     /// Draws the control once if it tried to draw while it was read.
     void Loaded() override;
 
@@ -418,6 +447,7 @@ protected:
 
 private:
     friend class TControl;
+    friend class TControlCanvas;
     friend class TWidgetBridge;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);

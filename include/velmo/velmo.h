@@ -8,6 +8,7 @@
 #include <velmo/controls.h>
 #include <velmo/valuetext.h>
 
+#include <memory>
 #include <string>
 
 namespace velmo {
@@ -48,8 +49,11 @@ public:
     /// Copies all label fields from another TVelmo (no limits applied) and
     /// repaints once; other sources go through the two-way protocol.
     void Assign(const TPersistent* source) override;
-    /// Draws the whole label in one copy from an off-screen bitmap; the
-    /// height follows the font (cell height + 6). Listening assistive
+    /// Draws the label; the height follows the font (cell height + 6). What
+    /// shows changes at once, never half-drawn: the picture drawn on is the
+    /// window's surface or Qt's picture of it while it paints. Where the
+    /// picture still holds the label's last paint and only the value text
+    /// changed, only the value box is drawn again. Listening assistive
     /// technology hears of a new AccessibleValue, once per paint at most.
     void Paint() override;
 
@@ -142,9 +146,22 @@ protected:
     std::string DefaultAccessibleName() const override;
 
 private:
-    // The value text for the box as measured on `c`, and its width; in `buffer`
-    // or the overflow indicator.
-    std::string_view BoxText(TCanvas& c, TValueTextBuffer& buffer, int& width) const;
+    struct Kept;
+    struct Frame;
+    // The value text for the box and its width; in `buffer` or the overflow
+    // indicator.
+    std::string_view BoxText(TValueTextBuffer& buffer, int& width) const;
+    // The parts of a paint on `c`, in this order; T is the text height and
+    // `seen` what can be seen of the label. PaintValue gives what the box shows.
+    void PaintFrame(TCanvas& c, int T, const TRect& seen, const Frame& frame) const;
+    std::string_view PaintValue(TCanvas& c, int T, TValueTextBuffer& buffer) const;
+    void PaintCaptions(TCanvas& c, int T) const;
+    // True when the picture holds the last paint, drawn with the same frame,
+    // texts and font at text height T, and nothing of the captions lies in
+    // the value box: a new value then needs only the box drawn again.
+    bool KeepsAllButTheValue(const TPictureMark& mark, int T, const Frame& frame);
+    // Notes what a whole paint drew, on the picture of `mark`.
+    void Keep(const TPictureMark& mark, int T, const Frame& frame);
 
     Integer leftSpace_ = 35;
     bool empty_ = false;
@@ -165,6 +182,7 @@ private:
     TColor frameColorLight_ = clWhite;
     TColorScheme colorScheme_ = csBWG;
     TDisplay displayType_ = dtFixP;
+    std::unique_ptr<Kept> kept_;  // what the last whole paint drew, once there was one
 };
 
 }  // namespace velmo
