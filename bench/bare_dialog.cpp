@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A peer of the start-up figure: a bare Qt Widgets program with one empty
 // fixed-size dialog of the demo form's size, shown; prints the wall clock
 // when its first frame is on the screen, as velmo-demo --first-frame does.

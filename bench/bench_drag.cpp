@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drag sweep, offscreen: the value scroll bar's thumb moves from 0 to
 // 1000 one position at a time, the way a drag moves it (the slider position
 // with tracking on), on the loaded demo form and on the plain Qt form

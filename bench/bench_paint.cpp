@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One complete paint of a numeric label set up like the demo's main label,
 // each with a new value as a drag gives it, against two peers:
 //   paint/plain       the same picture drawn with QPainter straight into the

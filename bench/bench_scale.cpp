@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading, writing and destroying a form of N sibling controls (bevels on a
 // host window, each with its name and bounds), for N = 100, 1000 and 10000:
 // the cost per control should not grow with N.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormatValueText against glibc snprintf and std::to_chars, notation by
 // notation, over fixed sets of values. Every subject writes the text into a
 // buffer of its own, as the label's paint takes it, so that no heap string

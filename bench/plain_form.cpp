@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A peer of the start-up figure: the demo form's 39 controls straight from Qt
 // widgets (bench/plain_form.h), shown; prints the wall clock when its first
 // frame is on the screen, as velmo-demo --first-frame does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The demo form's 39 controls built straight from Qt widgets at the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The peer of the numeric readout: the same picture as the demo's main label

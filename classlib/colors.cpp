@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/colors.h>
 #include <velmo/sysutils.h>
 

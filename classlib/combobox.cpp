@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/combobox.h>
 
 #include <QAbstractItemDelegate>
@@ -162,7 +163,16 @@ public:
         if (!listReady_) {
             listReady_ = true;
             setStyle(listStyle_);
-            if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
+            QAbstractItemView* list = view();
+            // Qt settles the list's scroll bar once, by the style in force
+            // when it makes the list, and may have made it before this under
+            // the platform's style (a press on the box makes it before
+            // showPopup, and so does a font change handed over while
+            // measuring), whose pop-up menu has none. The list below the
+            // field shows one when it holds more items than rows.
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            if (auto* listView = qobject_cast<QListView*>(list))
+                listView->setUniformItemSizes(true);
             ApplyOwnerDraw();
         }
         TakeFontChange();

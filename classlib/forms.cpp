@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/forms.h>
 #include <velmo/layout.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/controls.h>
 
 #include <QWidget>

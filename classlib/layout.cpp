@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/layout.h>
 
 #include <QFile>

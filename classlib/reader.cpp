@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout reader: one method per rule of the layout grammar.
 
 #include <velmo/colors.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry that a layout reader creates classes from.
 
 #include <velmo/buttons.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/stdctrls.h>
 
 #include <QGroupBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout writer: the tree of a root component as layout text.
 
 #include <velmo/colors.h>

@@ -1,3 +1,24 @@
+# SPDX-License-Identifier: MIT
+# Before 1.0 each minor version is a new binary interface, and the shared
+# libraries' SONAME says so (libvelmo-classlib.so.0.1); from 1.0 on, each
+# major version.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(VELMO_SOVERSION 0.${PROJECT_VERSION_MINOR})
+else()
+  set(VELMO_SOVERSION ${PROJECT_VERSION_MAJOR})
+endif()
+
+# velmo_install_rpath(<target> <install folder>): in a shared build the
+# installed target finds the libraries from its own folder, wherever the
+# prefix is.
+function(velmo_install_rpath target folder)
+  if(BUILD_SHARED_LIBS)
+    file(RELATIVE_PATH to_libdir /${folder} /${CMAKE_INSTALL_LIBDIR})
+    string(REGEX REPLACE "/$" "" rpath "$ORIGIN/${to_libdir}")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${rpath}")
+  endif()
+endfunction()
+
 # velmo_library(<target> <output name> HEADERS <public header names> SOURCES <files>)
 # One library of the package: static or shared after BUILD_SHARED_LIBS, its
 # public headers under include/velmo, everything but the exported API hidden.
@@ -22,7 +43,7 @@ function(velmo_library target output)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR})
+    SOVERSION ${VELMO_SOVERSION})
   install(TARGETS ${target} EXPORT VelmoTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/colselwidget.h>
 
 #include <QEvent>
+#include <QMetaType>
 #include <QResizeEvent>
 #include <string>
 #include <tuple>
@@ -206,5 +208,14 @@ void ColSelWidget::changeEvent(QEvent* event) {
             break;
     }
 }
+
+namespace {
+
+// Known to Qt's types by name before main(): the Designer plugin makes a
+// program's own class where the program has a copy of the library of its
+// own (a static link), so that findChild<ColSelWidget*> finds what a form loads.
+[[maybe_unused]] const int kMetaTypeRegistered = qRegisterMetaType<ColSelWidget*>();
+
+}  // namespace
 
 }  // namespace velmo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/colsel.h>
 #include <velmo/register.h>
 #include <velmo/velmo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/sysutils.h>
 #include <velmo/valuetext.h>
 

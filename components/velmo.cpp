@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/velmo.h>
 
 #include <QFontMetrics>
@@ -212,6 +213,11 @@ void TVelmo::AssignTo(TPersistent* dest) const {
         return;
     }
     TGraphicControl::AssignTo(dest);
+}
+
+int TVelmo::PaintedHeight() const {
+    // The cell is the font's, whatever the text: measured without a device.
+    return VelmoGeometry::Height(TextHeightIn(Font()));
 }
 
 // The colours of the box's frame lines; an edge without one is not drawn.

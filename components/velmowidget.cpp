@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include <velmo/velmowidget.h>
 
 #include <QEvent>
+#include <QMetaType>
 #include <QResizeEvent>
 #include <algorithm>
 #include <tuple>
@@ -21,7 +23,6 @@ namespace {
 constexpr int kBoxFrame = 3;     // columns the box's frame adds to LabelWidth
 constexpr int kUnitGap = 6;      // between the frame and the unit text
 constexpr int kValueMargin = 6;  // box room a value leaves free, else the indicator shows
-constexpr int kExtraHeight = 6;  // the readout's height beyond its font's cell
 // After the unit text, so that it does not touch the widget's edge.
 constexpr int kUnitMargin = 4;
 // The box a new readout has: what the widget asks for while its box follows the width.
@@ -34,7 +35,6 @@ public:
     int Width(const std::string& text) {
         return text.empty() ? 0 : bitmap_.Canvas().TextWidth(text);
     }
-    int Cell() { return bitmap_.Canvas().TextHeight("8"); }
 
 private:
     TBitmap bitmap_;
@@ -94,7 +94,6 @@ public:
     }
     // The least box that shows the overflow indicator whole.
     int MinimumBox() const { return Measure(Font()).Width(OverflowIndicator()) + kValueMargin; }
-    int NaturalHeight() const { return Measure(Font()).Cell() + kExtraHeight; }
 
     // Signals each property that differs from what was last reported, each
     // read just before its signal: a slot may change the readout again, and
@@ -138,10 +137,21 @@ public:
         Report(shown_.showHint, ShowHint(), [&](bool v) { Q_EMIT w.showHintChanged(v); });
         Report(shown_.parentShowHint, ParentShowHint(),
                [&](bool v) { Q_EMIT w.parentShowHintChanged(v); });
-        resized |=
+        const bool newFace =
             Report(shown_.face, std::make_tuple(Font().Name(), Font().Height(), Font().Style()),
                    [](const auto&) {});
-        if (resized) w.updateGeometry();
+        if (resized || newFace) w.updateGeometry();
+        if (newFace) FollowHeight();
+    }
+
+    // The readout takes the height for a new font in its next paint, a
+    // layout from the size hint; a widget that no layout places takes it
+    // here, and both at once, so that the next paint finds them in place.
+    void FollowHeight() {
+        VelmoWidget& w = widget_;
+        const int height = PaintedHeight();
+        if (Visible() && Height() != height) SetHeight(height);
+        if (w.height() != height) w.resize(w.width(), height);
     }
 
 private:
@@ -170,7 +180,7 @@ VelmoWidget::VelmoWidget(QWidget* parent)
     readout_ = new Readout(*this, *host_);
     qtconvert::TakeQtFont(host_->Font(), font());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    resize(readout_->Width(), readout_->NaturalHeight());
+    resize(readout_->Width(), readout_->PaintedHeight());
     host_->Widget()->setGeometry(rect());
     readout_->Fit();
 }
@@ -360,13 +370,13 @@ void VelmoWidget::setParentShowHint(bool value) {
 QSize VelmoWidget::sizeHint() const {
     const int box = boxFollowsWidth_ ? std::max(kDefaultLabelWidth, readout_->MinimumBox())
                                      : std::max(int(readout_->LabelWidth()), 0);
-    return QSize(readout_->LeftSpace() + box + readout_->RightRoom(), readout_->NaturalHeight());
+    return QSize(readout_->LeftSpace() + box + readout_->RightRoom(), readout_->PaintedHeight());
 }
 
 QSize VelmoWidget::minimumSizeHint() const {
     if (!boxFollowsWidth_) return sizeHint();
     return QSize(readout_->LeftSpace() + readout_->MinimumBox() + readout_->RightRoom(),
-                 readout_->NaturalHeight());
+                 readout_->PaintedHeight());
 }
 
 void VelmoWidget::FollowWidth() {
@@ -396,5 +406,14 @@ void VelmoWidget::changeEvent(QEvent* event) {
             break;
     }
 }
+
+namespace {
+
+// Known to Qt's types by name before main(): the Designer plugin makes a
+// program's own class where the program has a copy of the library of its
+// own (a static link), so that findChild<VelmoWidget*> finds what a form loads.
+[[maybe_unused]] const int kMetaTypeRegistered = qRegisterMetaType<VelmoWidget*>();
+
+}  // namespace
 
 }  // namespace velmo

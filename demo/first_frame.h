@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The moment a shown window's first frame is on the screen, for the start-up

@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The Qt Designer plugin: VelmoWidget and ColSelWidget in the widget box's
-// group "Velmo", each with its icon and default size.
+// group "Velmo", each with its icon and default size. Forms name them
+// without the namespace and include <velmo.h> (see formwidgets.h); the
+// names that older forms use, velmo::VelmoWidget with <velmo/velmowidget.h>
+// and so on, still load but are not offered in the widget box.
 
 #include <QIcon>
 #include <QObject>
@@ -19,13 +23,14 @@ class DesignerWidget : public QObject, public QDesignerCustomWidgetInterface {
     Q_INTERFACES(QDesignerCustomWidgetInterface)
 public:
     struct Description {
-        QString className;   // as uic writes it, namespace included
+        QString className;   // as forms name it
         QString objectName;  // of a new widget on a form
         QString header;      // included as <...>
         QString icon;        // resource path
         QString toolTip;
         std::function<QWidget*(QWidget* parent)> create;
-        int width = 0;  // of a new widget; 0: its size hint's
+        int width = 0;        // of a new widget; 0: its size hint's
+        bool hidden = false;  // for older forms only: not in the widget box
     };
     DesignerWidget(Description description, QObject* parent);
 

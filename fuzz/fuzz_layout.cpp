@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout reader on arbitrary text, into a new root and into an existing
 // one. A text that is not a layout must end in the reader's error (EReadError,
 // mostly EParserError with line and column) with nothing it built left

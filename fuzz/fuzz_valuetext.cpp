@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormatValueText against the reference on arbitrary doubles. Input: eight
 // bytes of the double (little-endian), then one byte each for the notation,
 // the precision and the separator; missing bytes read as zero.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Benchmarks against peers measured side by side in one run. Every figure is
 # a ratio to its peer, because the machine may be shared and noisy; the
 # absolute times stand beside it.
@@ -20,7 +21,7 @@ esac
 "$root/scripts/setup.sh"
 
 build="$root/build-release"
-flags=(-DCMAKE_BUILD_TYPE=Release -DVELMO_BUILD_BENCH=ON)
+flags=(-DCMAKE_BUILD_TYPE=Release -DVELMO_BUILD_BENCH=ON -DVELMO_BUILD_DEMO=ON)
 [[ -n "${CI:-}" ]] && flags+=(-DVELMO_WERROR=ON)
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 

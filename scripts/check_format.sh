@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when a C++ file of the repository differs from .clang-format (Debian's
 # clang-format). With FILES, checks only those.
 #   scripts/check_format.sh [FILES...]

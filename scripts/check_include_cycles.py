@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Fails when the library's units include each other in a cycle.
 
 A unit is a file pair name.h / name.cpp (public headers under include/velmo,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Proves the installed CMake package usable from outside the source tree:
 # installs the project into a temporary prefix, compiles every installed
 # header on its own, builds examples/embed and examples/uiform (a Designer
@@ -74,6 +75,10 @@ for h in "$prefix"/include/velmo/*.h; do
   printf '#include <velmo/%s.h>\n' "$name" >"$headers/$name.cpp"
   sources+=("$name.cpp")
 done
+# The widgets under the names Designer forms give them.
+[[ -f "$prefix/include/velmo.h" ]] || fail "<velmo.h> is not installed"
+printf '#include <velmo.h>\n' >"$headers/forms_velmo.cpp"
+sources+=("forms_velmo.cpp")
 [[ ${#sources[@]} -gt 0 ]] || fail "no headers installed"
 cat >"$headers/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
@@ -110,4 +115,29 @@ if [[ -n "$plugin_dir" && -f "$build/plugins/designer/libvelmodesigner.so" ]]; t
     fail "the installed Designer plugin does not find its libraries"
   fi
 fi
-echo "check_package: installed package, headers, examples and plugin are fine"
+# The Python module, where the build made one (not under the sanitizers,
+# whose runtime Python would have to load first; the Python tests run there).
+python_dir=$(cache_value VELMO_PYTHON_DIR)
+python=$(cache_value VELMO_PYTHON)
+sanitized=$(cache_value VELMO_SANITIZE | tr '[:lower:]' '[:upper:]')
+if [[ -n "$python_dir" ]] && compgen -G "$build/python/velmo*.so" >/dev/null &&
+  [[ ! $sanitized =~ ^(ON|1|TRUE|YES|Y)$ ]]; then
+  # Runs the example with the module found in $1, headless.
+  run_panel() {
+    local shot="$work/panel-$2.png"
+    PYTHONPATH="$1" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
+      quiet "$python" "$root/examples/python/panel.py" --screenshot "$shot"
+    [[ $(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+      fail "examples/python/panel.py with the $2 module wrote no PNG image"
+  }
+  compgen -G "$prefix/$python_dir/velmo*.so" >/dev/null || fail "the Python module is not installed"
+  run_panel "$prefix/$python_dir" installed
+  # sip-install from a copy of python/, linking the installed libraries that pkg-config finds.
+  cp -r "$root/python" "$work/python"
+  (cd "$work/python" &&
+    PKG_CONFIG_PATH="$prefix/$(cache_value CMAKE_INSTALL_LIBDIR)/pkgconfig" PYTHONDONTWRITEBYTECODE=1 \
+      quiet "$python" -m sipbuild.tools.install --build-dir "$work/sip-build" --target-dir "$work/site")
+  compgen -G "$work/site/velmo*.so" >/dev/null || fail "sip-install installed no module"
+  run_panel "$work/site" sip-install
+fi
+echo "check_package: installed package, headers, examples, plugin and Python module are fine"

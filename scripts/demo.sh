@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds and starts the demo program. Where there is no display it
 # runs the program under Xvfb instead, writes a picture of the window to
 # out/velmo-demo.png and says where it is.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Lists the longest functions of the given C++ sources (lines from the line
 that opens the body to the closing brace). A rough count on brace depth,
 for the house's figures, not a parser."""

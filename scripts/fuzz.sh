@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (fuzz/) with clang and runs each in turn.
 #   scripts/fuzz.sh          30 seconds per target
 #   scripts/fuzz.sh 600      ten minutes per target

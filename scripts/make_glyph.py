@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the exit button's glyph: a 21 x 21, 16-colour, uncompressed BMP file.
 
 A dark cyan arrow pointing to the lower left, shaded in navy where its edge

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole comparison of FormatValueText with the plain reference: a million
 # seeded random doubles and the boundaries, in all six notations, precisions
 # 0 to 15 and both separators (CI runs a share of it in the normal suite).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages this project needs that the machine lacks.
 # Idempotent: when everything is present it only queries dpkg and exits.
 set -euo pipefail
@@ -15,10 +16,20 @@ packages=(
   time     # /usr/bin/time: peak memory in the start-up benchmark
   locales  # locale sources: the locale tests compile theirs with localedef
   doxygen  # the API reference: cmake --build build --target docs
+  qt6-documentation-tools  # qhelpgenerator: the API reference as a Qt help file
   clang-format python3  # the format and include-cycle checks (scripts/check_*)
+  # The PyQt6 module velmo (python/): SIP and PyQt-builder, PyQt6's .sip
+  # files, Qt 6's qmake for PyQt-builder, Python's headers; PyQt6 and its
+  # sip module to run it, pytest for its tests.
+  sip-tools python3-pyqtbuild pyqt6-dev qmake6 python3-dev
+  python3-pyqt6 python3-pyqt6.sip python3-pytest
 )
 if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+if [[ "${1:-}" == "--debian" ]]; then
+  # The Debian packages: the rest of debian/control's Build-Depends is above.
+  packages+=(debhelper dpkg-dev lintian)
 fi
 
 missing=()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The full soak of the demo form: 100,000 synthesized user actions with the
 # form's rules checked after every hundred and resident memory measured (CI
 # runs a short storm in the normal suite). A Release build in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Set-up, build and the whole test suite in one command.
 #   scripts/test.sh            Debug build in build/, all tests
 #   VELMO_SANITIZE=1 scripts/test.sh   the same under ASan + UBSan in build-asan/
@@ -8,7 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
 build="$root/build"
-flags=(-DCMAKE_BUILD_TYPE=Debug)
+# Every part, asked for, so that a missing tool stops the configure.
+flags=(-DCMAKE_BUILD_TYPE=Debug -DVELMO_BUILD_TESTS=ON -DVELMO_BUILD_BENCH=ON -DVELMO_BUILD_DEMO=ON
+       -DVELMO_BUILD_DESIGNER=ON -DVELMO_BUILD_DOCS=ON -DVELMO_BUILD_QCH=ON -DVELMO_BUILD_PYTHON=ON)
 if [[ -n "${VELMO_SANITIZE:-}" ]]; then
   build="$root/build-asan"
   flags+=(-DVELMO_SANITIZE=ON)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <velmo/combobox.h>
 #include <velmo/controls.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Positions and sizes at the ends of the int range, as a setter or a layout
 // may give them. Run under the sanitizer build, any signed overflow in the
 // class layer's coordinate arithmetic stops the test.

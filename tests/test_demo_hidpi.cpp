@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built demo program's --screenshot on a screen of twice the density:
 // the picture has twice the pixels, frame lines are sharp 2 x 2 blocks of
 // their colours and text is drawn at the finer resolution.

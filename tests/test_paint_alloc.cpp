@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label's paint allocates the same whatever the length of its texts: no
 // allocation per character.
 

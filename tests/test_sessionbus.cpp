@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop session bus, connected ahead of need: on a thread of its own
 // where accessibility goes over the bus, and not at all elsewhere.
 

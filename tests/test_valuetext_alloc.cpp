@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormatValueText allocates nothing on the heap but its result: a text that
 // fits the string's inline buffer costs no allocation at all, a longer one
 // exactly one; written into a TValueTextBuffer, none at all.

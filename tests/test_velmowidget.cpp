@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <velmo/velmowidget.h>
 
@@ -260,6 +261,30 @@ TEST_F(VelmoWidgetTest, InALayoutTheBoxFollowsTheWidthAndTheHeightTheFont) {
     EXPECT_FALSE(w->parentFont());
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->height() == CellHeight(*w) + 6; })) << w->height();
     EXPECT_EQ(w->Component().Height(), w->height());
+}
+
+TEST_F(VelmoWidgetTest, WithoutALayoutTheWidgetIsAsHighAsItsReadoutAtEveryFontSize) {
+    for (const char* family : {"DejaVu Sans", "Liberation Sans"}) {
+        for (int size = 6; size <= 40; ++size) {
+            SCOPED_TRACE(std::string(family) + ", " + std::to_string(size) + " px");
+            VelmoWidget w;
+            QFont font(family);
+            font.setPixelSize(size);
+            w.setFont(font);
+            ASSERT_EQ(QFontInfo(font).family(), family);
+            QImage picture(w.size(), QImage::Format_RGB32);
+            w.render(&picture);
+            const velmo::TVelmo& readout = w.Component();
+            EXPECT_EQ(w.height(), readout.Height());
+            EXPECT_EQ(w.sizeHint().height(), readout.Height());
+            // The box frame's bottom row, the outer edge of fsLowered.
+            const int bottom = readout.Height() - 1;
+            ASSERT_LT(bottom, picture.height());
+            EXPECT_EQ(
+                cltest::ImagePixel(picture, readout.LeftSpace() + readout.LabelWidth() / 2, bottom),
+                readout.FrameColorLight());
+        }
+    }
 }
 
 TEST_F(VelmoWidgetTest, AFixedBoxStaysAsWrittenWhileTheWidthChanges) {

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The built demo program in a real X window, run under Xvfb without a window
 // manager (so the frame is the client area), and looked at from outside as a
 // person would: where the window is, what it is called, what it shows, and
 // how it ends.
 
 #include <gtest/gtest.h>
+#include <velmo/colsel.h>
 
 #include <QProcess>
 #include <QTest>
@@ -31,6 +33,14 @@ constexpr int kLabelWidth = 265;
 constexpr int kLeftSpace = 100;
 constexpr int kBoxWidth = 120;
 constexpr int kBandHeight = 20;  // rows of text below the label's top
+
+// ColSel1, the value text's colour selector, and its list.
+constexpr int kSelectorLeft = 32;
+constexpr int kSelectorTop = 224;
+constexpr int kSelectorWidth = 121;
+constexpr int kSelectorHeight = 22;
+constexpr int kListRows = 8;  // DropDownCount
+constexpr int kItemHeight = 16;
 
 constexpr unsigned long kBlack = 0x000000, kSilver = 0xC0C0C0, kBlue = 0x0000FF, kYellow = 0xFFFF00;
 
@@ -80,6 +90,22 @@ protected:
         return found;
     }
 
+    // The program's pop-up window (a list opened from a combo box), or 0.
+    Window FindPopup() {
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return 0;
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            XWindowAttributes a;
+            if (children[i] != window && XGetWindowAttributes(display, children[i], &a) != 0 &&
+                a.map_state == IsViewable && a.override_redirect)
+                found = children[i];
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
     Window Focus() {
         Window focus = 0;
         int revert = 0;
@@ -122,12 +148,13 @@ protected:
         QTest::qWait(50);
     }
 
-    // A left click at (x, y) of the client area, through the X server's
-    // input as a mouse would make it.
-    void Click(int x, int y) {
+    // A left click at (x, y) of the client area (or of another of the
+    // program's windows), through the X server's input as a mouse would make it.
+    void Click(int x, int y) { Click(window, x, y); }
+    void Click(Window on, int x, int y) {
         int rootX = 0, rootY = 0;
         Window child = 0;
-        XTranslateCoordinates(display, window, root, x, y, &rootX, &rootY, &child);
+        XTranslateCoordinates(display, on, root, x, y, &rootX, &rootY, &child);
         XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
         XTestFakeButtonEvent(display, Button1, True, CurrentTime);
         XTestFakeButtonEvent(display, Button1, False, CurrentTime);
@@ -243,6 +270,49 @@ TEST_F(XvfbDemoTest, AClickOnTheFormOrAGroupBoxLeavesTheFocusOnTheScrollBar) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return ValueBox() != before; }, 2000))
             << "the key did not reach ScrollBar1";
     }
+}
+
+TEST_F(XvfbDemoTest, AColourListOpenedByAClickScrollsByItsScrollBarToTheLastEntry) {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor));
+    Click(kSelectorLeft + kSelectorWidth - 6, kSelectorTop + kSelectorHeight / 2);  // the arrow
+    Window list = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (list = FindPopup()) != 0; }, 5000))
+        << "the list did not open";
+    QTest::qWait(200);  // let it paint
+    XWindowAttributes a;
+    ASSERT_NE(XGetWindowAttributes(display, list, &a), 0);
+    const int frame = (a.height - kListRows * kItemHeight) / 2;
+    ASSERT_GE(frame, 0) << "more than " << kListRows << " rows: " << a.height;
+
+    // The bar colour of each row (inside the bar, clear of its outline).
+    auto bars = [&] {
+        std::vector<unsigned long> colours;
+        XImage* shot = XGetImage(display, list, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (shot == nullptr) return colours;
+        for (int row = 0; row < kListRows; ++row)
+            colours.push_back(XGetPixel(shot, frame + 18, frame + row * kItemHeight + 8) &
+                              0xFFFFFF);
+        XDestroyImage(shot);
+        return colours;
+    };
+    // Entries 31 to 38 as this display's palette shows them: this process
+    // and the program read the same one.
+    std::vector<unsigned long> last;
+    for (int entry = velmo::kColorEntryCount - kListRows; entry < velmo::kColorEntryCount; ++entry)
+        last.push_back(velmo::ToQColor(velmo::ColorTable[std::size_t(entry)]).rgb() & 0xFFFFFF);
+    ASSERT_NE(bars(), last) << "the list opened at its end";
+
+    // Pages down through the scroll bar's groove, just above its bottom
+    // arrow, as far as it goes. Without a scroll bar the click picks an
+    // item and the list closes.
+    const int grooveX = a.width - frame - 5, grooveY = a.height - frame - 20;
+    for (int page = 0; page < 6; ++page) {
+        Click(list, grooveX, grooveY);
+        ASSERT_EQ(FindPopup(), list) << "the list closed: no scroll bar under the click";
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(bars(), last);
 }
 
 TEST_F(XvfbDemoTest, TheCloseCommandEndsTheProgramWithCodeZeroAndNoOutput) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "widgetbridge.h"
 
 #include <velmo/controls.h>

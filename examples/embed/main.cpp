@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A TVelmo readout and a TColSel selector in an ordinary Qt window: the
 // selector's choice colours the readout's value box.
 //

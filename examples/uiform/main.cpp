@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A form made in Qt Designer (panel.ui): a readout, a slider that sets its
 // value and a colour selector that sets the colour of the value.
 //

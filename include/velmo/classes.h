@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <velmo/export.h>
@@ -7,6 +8,7 @@
 
 #include <velmo/sysutils.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +24,22 @@ class TObject;
 class TPersistent;
 class TComponent;
 class TClassInfo;
+
+// Before Integer: GCC 12's -Wshadow takes the scoped enumerator
+// TPropKind::Integer for a shadow of the type declared after it.
+/// The kind of a published property (see TPropInfo), which decides how a layout stores it.
+enum class TPropKind : std::uint8_t {
+    Integer,  ///< signed integer of `bits` width
+    Boolean,  ///< True or False
+    Enum,     ///< ordinal with identifier names
+    Set,      ///< bit set of an enumeration's members
+    Color,    ///< TColor: identifier or number
+    Float,    ///< a double
+    String,   ///< a text
+    Class,    ///< a nested persistent object (Font)
+    Event,    ///< bound to a published method by name
+    Binary,   ///< raw bytes (glyph data)
+};
 
 /// The 16-bit signed integer of published properties that hold small numbers.
 using Integer = std::int16_t;
@@ -115,20 +133,6 @@ using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
 
 // ---------------------------------------------------------------------------
 // Published properties: one static list per class, in declaration order.
-
-/// The kind of a published property, which decides how a layout stores it.
-enum class TPropKind : std::uint8_t {
-    Integer,  ///< signed integer of `bits` width
-    Boolean,  ///< True or False
-    Enum,     ///< ordinal with identifier names
-    Set,      ///< bit set of an enumeration's members
-    Color,    ///< TColor: identifier or number
-    Float,    ///< a double
-    String,   ///< a text
-    Class,    ///< a nested persistent object (Font)
-    Event,    ///< bound to a published method by name
-    Binary,   ///< raw bytes (glyph data)
-};
 
 /// The signature of an event property or a published method.
 enum class TEventKind : std::uint8_t {
@@ -332,7 +336,9 @@ public:
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     /// The owned component at `index` in order of insertion; raises
     /// std::out_of_range outside 0 .. ComponentCount() - 1.
-    TComponent* Components(int index) const { return components_.at(index); }
+    TComponent* Components(int index) const {
+        return components_.at(static_cast<std::size_t>(index));
+    }
     /// The owned component named `name` (ignoring ASCII case); null for an empty
     /// name or when there is none.
     TComponent* FindComponent(std::string_view name) const;

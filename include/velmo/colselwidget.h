@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <velmo/export.h>
@@ -45,6 +46,9 @@ namespace velmo {
 /// a change made through Component() is signalled when the widget next
 /// reports one. A write goes to the selector's own setter, with its limits.
 /// Colours read as what they show now.
+///
+/// In Python: `velmo.ColSelWidget` of the PyQt6 module `velmo`, with all of
+/// the above but Component().
 class VELMO_EXPORT ColSelWidget : public QWidget {
     Q_OBJECT
     /// The chosen colour (default black), notified by colorChanged; the widget's
@@ -73,8 +77,9 @@ class VELMO_EXPORT ColSelWidget : public QWidget {
     Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
 
 public:
-    /// A selector with its list filled and black selected.
-    explicit ColSelWidget(QWidget* parent = nullptr);
+    /// A selector with its list filled and black selected; form loaders may make
+    /// one through the meta-object (QMetaObject::newInstance).
+    Q_INVOKABLE explicit ColSelWidget(QWidget* parent = nullptr);
     ~ColSelWidget() override;
 
     /// The selector itself, for the rest of its API (SelColor as a TColor,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <velmo/export.h>
@@ -11,6 +12,7 @@
 #include <velmo/colors.h>
 #include <velmo/fonts.h>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -369,7 +371,7 @@ public:
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     /// The placed control at `index`, in order of placing; raises std::out_of_range
     /// outside 0 .. ControlCount() - 1.
-    TControl* Controls(int index) const { return controls_.at(index); }
+    TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
 
     /// As TControl::SetParent; the widget moves into the parent's widget, or
     /// leaves it (hidden) for a null parent.

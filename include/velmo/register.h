@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// \file
 /// Registration of the components with the layout reader.
 #pragma once

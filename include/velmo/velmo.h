@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <velmo/export.h>
@@ -56,6 +57,9 @@ public:
     /// changed, only the value box is drawn again. Listening assistive
     /// technology hears of a new AccessibleValue, once per paint at most.
     void Paint() override;
+    /// The height Paint gives the readout in its Font now (cell height + 6),
+    /// measured without painting and without a parent.
+    int PaintedHeight() const;
 
     /// Static text to assistive technology.
     TAccessibleRole AccessibleRole() const override { return arStaticText; }

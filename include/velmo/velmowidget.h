@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <velmo/export.h>
@@ -37,6 +38,12 @@
 
 namespace velmo {
 
+// The class's enumerations repeat the namespace's names on purpose (forms
+// store them as velmo::VelmoWidget::fsRaised), which Clang's -Wshadow reports.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wshadow"
+#endif
 /// A TVelmo readout as a Qt widget, for layouts, signal connections and Qt
 /// Designer. It owns the readout, drawn on a host of its own that fills the
 /// widget; the height is the readout's, the width stretches.
@@ -46,6 +53,10 @@ namespace velmo {
 /// Component() (at the readout's next paint). A write goes to the readout's
 /// own setter, with its limits; an int beyond its 16-bit Integer is limited
 /// to that range first. Colours read as what they show now.
+///
+/// In Python: `velmo.VelmoWidget` of the PyQt6 module `velmo`, with all of
+/// the above but Component(); the enumerations are Python enumerations
+/// (`VelmoWidget.DisplayType.dtExp`).
 class VELMO_EXPORT VelmoWidget : public QWidget {
     Q_OBJECT
     /// The number shown (default 0; a NaN is ignored); the widget's user property.
@@ -138,8 +149,9 @@ public:
     };
     Q_ENUM(ColorScheme)
 
-    /// A readout with its defaults, 160 pixels wide as a new TVelmo is.
-    explicit VelmoWidget(QWidget* parent = nullptr);
+    /// A readout with its defaults, 160 pixels wide as a new TVelmo is; form
+    /// loaders may make one through the meta-object (QMetaObject::newInstance).
+    Q_INVOKABLE explicit VelmoWidget(QWidget* parent = nullptr);
     ~VelmoWidget() override;
 
     /// The readout itself, for the rest of its API (colours as TColor, system
@@ -307,5 +319,8 @@ private:
     Readout* readout_ = nullptr;  // owned by host_
     bool boxFollowsWidth_ = true;
 };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // namespace velmo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Linked only into the allocation tests: it replaces the global operator new

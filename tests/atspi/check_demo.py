@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The running demo program as a screen reader sees it over AT-SPI.
 
 Run by check_demo.sh with Debian's python3 (the one with pyatspi), inside the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The demo program as a screen reader meets it: an X server, a D-Bus session
 # and an accessibility bus of its own, the demo with Qt's AT-SPI bridge on,
 # and check_demo.py asking through pyatspi. Whatever it starts it ends.

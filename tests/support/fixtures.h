@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Shared test fixtures: a fixed table of system colours and pixel readers

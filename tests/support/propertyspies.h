@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Checks on Qt properties: values compared as what they mean, and a spy on

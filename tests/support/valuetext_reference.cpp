@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "valuetext_reference.h"
 
 #include <algorithm>

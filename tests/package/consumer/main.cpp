@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program of a library user: it links only the components, reads a layout
 // that names every class the libraries register, and checks what it got.
 #include <velmo/forms.h>
