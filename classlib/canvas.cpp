@@ -146,11 +146,11 @@ QPainter& TCanvas::Begin() {
         target_ = Acquire();
         painter_ = std::make_unique<QPainter>();
         touched_ = QRect();
+        painterClip_ = target_.clip.translated(target_.origin);
         QImage* image = target_.image;
         if (image != nullptr && !image->isNull() && painter_->begin(image)) {
             painter_->setRenderHint(QPainter::Antialiasing, false);
             painter_->translate(target_.origin);
-            painterClip_ = target_.clip.translated(target_.origin);
             if (painterClip_ != QRect(QPoint(0, 0), LogicalSize(*image)))
                 painter_->setClipRect(target_.clip);
         }
@@ -165,20 +165,21 @@ void TCanvas::End() {
 
 void TCanvas::Release() {
     if (depth_ > 0 || !painter_) return;
-    bool drew = painter_->isActive();
+    const bool drew = painter_->isActive();
+    const bool later = target_.later;
     if (drew) painter_->end();
     painter_.reset();
     target_ = Target();
-    if (drew) Flushed(touched_);
+    if (drew || later) Flushed(touched_);
 }
 
 void TCanvas::Touch(const QRect& area) {
-    if (painter_ && painter_->isActive())
+    if (painter_ && (painter_->isActive() || target_.later))
         touched_ |= area.translated(target_.origin) & painterClip_;
 }
 
 void TCanvas::TouchAll() {
-    if (painter_ && painter_->isActive()) touched_ = painterClip_;
+    if (painter_ && (painter_->isActive() || target_.later)) touched_ = painterClip_;
 }
 
 TCanvas::Batch::Batch(TCanvas& canvas) : canvas_(canvas) {
@@ -218,10 +219,10 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (pen_.Style() != psClear && pen_.Width() > 0 && brush_.Style() == bsSolid)
         Covering(QRect(x1, y1, x2 - x1, y2 - y1));
     Session p(*this);
-    if (!p) return;
     int w = x2 - x1;
     int h = y2 - y1;
     Touch(QRect(x1, y1, w, h));
+    if (!p) return;
     if (pen_.Style() == psClear) {
         if (brush_.Style() == bsSolid) FillArea(*p, QRect(x1, y1, w - 1, h - 1), brush_.Color());
         return;
@@ -243,26 +244,25 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 void TCanvas::FillRect(const TRect& r) {
     if (brush_.Style() == bsSolid) Covering(r.ToQRect());
     Session p(*this);
-    if (!p || brush_.Style() != bsSolid) return;
+    if (brush_.Style() != bsSolid) return;
     Touch(r.ToQRect());
-    FillArea(*p, r.ToQRect(), brush_.Color());
+    if (p) FillArea(*p, r.ToQRect(), brush_.Color());
 }
 
 void TCanvas::FrameRect(const TRect& r) {
     Session p(*this);
-    if (!p) return;
     const QRect q = r.ToQRect();
     if (q.width() <= 0 || q.height() <= 0) return;
     Touch(q);
-    FrameArea(*p, q, 1, brush_.Color());
+    if (p) FrameArea(*p, q, 1, brush_.Color());
 }
 
 void TCanvas::DrawFocusRect(const TRect& r) {
     Session p(*this);
+    Touch(r.ToQRect());
     if (!p) return;
     // Every other pixel of the border, inverted, so that drawing it twice
     // restores the image.
-    Touch(r.ToQRect());
     p->save();
     p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     const QColor white(Qt::white);
@@ -285,9 +285,9 @@ void TCanvas::LineTo(int x, int y) {
     penPos_ = {x, y};
     if (pen_.Style() == psClear) return;
     Session p(*this);
-    if (!p) return;
     Touch(QRect(QPoint(std::min(from.X, x), std::min(from.Y, y)),
                 QPoint(std::max(from.X, x), std::max(from.Y, y))));
+    if (!p) return;
     QColor c = ToQColor(pen_.Color());
     if (from.Y == y) {
         int len = std::abs(x - from.X);
@@ -338,8 +338,8 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     TextCache::Entry& shaped = cache.Find(font_.Handle(), text);
     const int w = cache.Width(shaped, fm);
     penPos_ = {x + w, y};
-    if (!p) return;
     TouchAll();  // glyphs may reach beyond their cells
+    if (!p) return;
     if (brush_.Style() == bsSolid) FillArea(*p, QRect(x, y, w, CellHeight()), brush_.Color());
     p->setPen(ToQColor(font_.Color()));
     cache.Draw(*p, QPoint(x, y + CellAscent()), shaped);
@@ -347,9 +347,9 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     Session p(*this);
-    if (!p) return;
     QRect q = r.ToQRect();
     Touch(q);
+    if (!p) return;
     if (brush_.Style() == bsSolid) FillArea(*p, q, brush_.Color());
     if (q.width() <= 0 || q.height() <= 0) return;
     TextCache& cache = TextCache::Instance();
@@ -365,8 +365,9 @@ void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
     const QImage& image = bitmap.Image();
     if (image.isNull()) return;
     Session p(*this);
+    // A pixel more: the copy lands on the nearest device pixel.
+    Touch(QRect(QPoint(x, y), LogicalSize(image)).adjusted(-1, -1, 1, 1));
     if (!p) return;
-    Touch(QRect(QPoint(x, y), LogicalSize(image)));
     p->setCompositionMode(QPainter::CompositionMode_Source);
     // On a device pixel edge, which a logical position under a fractional
     // ratio need not be: the pixels are copied one to one, not resampled.

@@ -326,7 +326,7 @@ TCanvas::Target TControlCanvas::Acquire() {
         return Target{nullptr, QPoint(0, 0), QRect()};
     }
     const TDrawingPlace place = TWidgetBridge::DrawingPlace(*host);
-    if (place.image == nullptr) return Target{nullptr, QPoint(0, 0), QRect()};
+    if (place.image == nullptr && !place.later) return Target{nullptr, QPoint(0, 0), QRect()};
     // The control's place in the host's client area, and what of the client
     // area can be drawn on: the part the image holds, and the area being redrawn.
     const qint64 left = host == &control_ ? 0 : control_.Left();
@@ -343,7 +343,8 @@ TCanvas::Target TControlCanvas::Acquire() {
     const QPoint origin(ClampToInt(left + place.origin.x()), ClampToInt(top + place.origin.y()));
     return Target{place.image, origin,
                   QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                        static_cast<int>(y1 - y0))};
+                        static_cast<int>(y1 - y0)),
+                  place.later};
 }
 
 void TControlCanvas::Flushed(const QRect& imageArea) {
@@ -387,7 +388,9 @@ bool TControlCanvas::Overlaps() {
 TPictureMark TControlCanvas::Mark() {
     const Target* t = OpenTarget();
     TWinControl* parent = control_.Parent();
-    if (t == nullptr || t->image == nullptr || parent == nullptr) return {};
+    if (t == nullptr || parent == nullptr) return {};
+    if (t->later) return TPictureMark{nullptr, 0, 0, QPoint(), QRect(), true};
+    if (t->image == nullptr) return {};
     return TPictureMark{t->image, parent->state_->pictureSerial, damage_, t->origin, t->clip};
 }
 

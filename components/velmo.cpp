@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "accessible.h"
 #include "velmogeometry.h"
@@ -227,7 +228,7 @@ struct TVelmo::Frame {
     std::optional<TColor> outer;
 };
 
-// What the last whole paint drew besides the value text, and on what.
+// What the last paint drew besides the value text, and on what.
 struct TVelmo::Kept {
     TPictureMark mark;
     int T = 0;
@@ -238,9 +239,9 @@ struct TVelmo::Kept {
     std::string face, leftText, rightText;
     int fontHeight = 0;
     TFontStyles fontStyle = 0;
-    // Whether no glyph of the captions reaches into the value box; found
-    // when first asked.
-    std::optional<bool> valueAlone;
+    // Where the glyphs of caption and unit reach, by a pixel of
+    // antialiasing; found when first asked.
+    std::optional<std::pair<QRect, QRect>> ink;
 };
 
 namespace {
@@ -249,15 +250,19 @@ TColor Drawn(const std::optional<TColor>& color) {
     return color ? ColorToRGB(*color) : -1;
 }
 
-// Whether the glyphs of `text`, its first cell at (x, y) in `font`, stay
-// clear of `area`, by a pixel of antialiasing.
-bool InkClearOf(const TFont& font, int x, int y, std::string_view text, const TRect& area) {
-    if (text.empty()) return true;
+// Where the glyphs of `text` reach, its first cell at (x, y) in `font`, by
+// a pixel of antialiasing.
+QRect InkOf(const TFont& font, int x, int y, std::string_view text) {
+    if (text.empty()) return {};
     const QFontMetrics metrics(font.Handle());
-    const QRect ink = metrics.boundingRect(QString::fromUtf8(text.data(), qsizetype(text.size())))
-                          .translated(x, y + metrics.ascent())
-                          .adjusted(-1, -1, 1, 1);
-    return !ink.intersects(area.ToQRect());
+    return metrics.boundingRect(QString::fromUtf8(text.data(), qsizetype(text.size())))
+        .translated(x, y + metrics.ascent())
+        .adjusted(-1, -1, 1, 1);
+}
+
+bool Within(const TRect& inner, const TRect& outer) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
 }
 
 }  // namespace
@@ -283,27 +288,7 @@ void TVelmo::Paint() {
             if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
             return;
         }
-        Frame frame;
-        switch (frameStyle_) {
-            case fsNone:
-                frame = {colorLabBakG_, {}, {}};
-                break;
-            case fsSimple:
-                frame = {frameColorShadow_, {}, {}};
-                break;
-            case fsLowered:
-                frame = {frameColorShadow_, frameColorDark_, frameColorLight_};
-                break;
-            case fsRaised:
-                frame = {frameColorShadow_, frameColorLight_, frameColorDark_};
-                break;
-            case fsEmbossed:
-                frame = {frameColorLight_, frameColorShadow_, frameColorShadow_};
-                break;
-            case fsEngraved:
-                frame = {frameColorShadow_, frameColorLight_, frameColorLight_};
-                break;
-        }
+        const Frame frame = FrameOf(frameStyle_);
         const double ratio = screen.PixelRatio();
         if (ratio != std::floor(ratio)) {
             // Logical pixels do not fall on whole device pixels: the label
@@ -316,19 +301,52 @@ void TVelmo::Paint() {
             TCanvas& c = bitmap.Canvas();
             c.SetFont(Font());
             PaintFrame(c, T, seen, frame);
-            text = PaintValue(c, T, buffer);
+            text = PaintValue(c, T, buffer, true);
             PaintCaptions(c, T);
             screen.Draw(seen.Left, seen.Top, bitmap);
-        } else if (const TPictureMark mark = PictureMark(); KeepsAllButTheValue(mark, T, frame)) {
-            text = PaintValue(screen, T, buffer);
         } else {
-            PaintFrame(screen, T, seen, frame);
-            text = PaintValue(screen, T, buffer);
-            PaintCaptions(screen, T);
-            Keep(mark, T, frame);
+            text = PaintParts(screen, T, seen, frame, buffer);
         }
     }
     NotifyAccessibleValue(*this, text);
+}
+
+std::string_view TVelmo::PaintParts(TCanvas& c, int T, const TRect& seen, const Frame& frame,
+                                    TValueTextBuffer& buffer) {
+    const TPictureMark mark = PictureMark();
+    const TRect box = VelmoGeometry{leftSpace_, labelWidth_, T}.ValueArea();
+    const bool same = SameAllButTheValue(T, frame);
+    const bool alone = same && !CaptionsMeet(T, box);
+    // Only the value changed, and the picture holds the rest (or is drawn
+    // later, where it changes).
+    if (alone && (mark.later || (mark.picture != nullptr && kept_->mark == mark)))
+        return PaintValue(c, T, buffer, true);
+    // Each part where it can be seen. The box's fill covers all the frame
+    // leaves inside it; the captions' glyphs are known while they are the same.
+    if (!Within(seen, box)) PaintFrame(c, T, seen, frame);
+    const std::string_view text =
+        PaintValue(c, T, buffer, box.ToQRect().intersects(seen.ToQRect()));
+    if (!same || CaptionsMeet(T, seen)) PaintCaptions(c, T);
+    if (!mark.later) Keep(mark, T, frame, same);
+    return text;
+}
+
+TVelmo::Frame TVelmo::FrameOf(TFrameStyle style) const {
+    switch (style) {
+        case fsNone:
+            return {colorLabBakG_, {}, {}};
+        case fsSimple:
+            return {frameColorShadow_, {}, {}};
+        case fsLowered:
+            return {frameColorShadow_, frameColorDark_, frameColorLight_};
+        case fsRaised:
+            return {frameColorShadow_, frameColorLight_, frameColorDark_};
+        case fsEmbossed:
+            return {frameColorLight_, frameColorShadow_, frameColorShadow_};
+        case fsEngraved:
+            break;
+    }
+    return {frameColorShadow_, frameColorLight_, frameColorLight_};
 }
 
 void TVelmo::PaintFrame(TCanvas& c, int T, const TRect& seen, const Frame& frame) const {
@@ -353,16 +371,17 @@ void TVelmo::PaintFrame(TCanvas& c, int T, const TRect& seen, const Frame& frame
     }
 }
 
-std::string_view TVelmo::PaintValue(TCanvas& c, int T, TValueTextBuffer& buffer) const {
+std::string_view TVelmo::PaintValue(TCanvas& c, int T, TValueTextBuffer& buffer, bool draw) const {
     const VelmoGeometry g{leftSpace_, labelWidth_, T};
     c.Brush().SetColor(colorLabBakG_);
     if (empty_) {
         // The box's interior as the frame leaves it.
-        c.FillRect(g.ValueArea());
+        if (draw) c.FillRect(g.ValueArea());
         return {};
     }
     int tw = 0;
     const std::string_view text = BoxText(buffer, tw);
+    if (!draw) return text;
     c.Font().SetColor(colorLabText_);
     c.TextRect(g.ValueArea(), g.ValueX(alignment_, tw), VelmoGeometry::kTextTop, text);
     return text;
@@ -376,36 +395,38 @@ void TVelmo::PaintCaptions(TCanvas& c, int T) const {
     c.TextOut(g.UnitX(), VelmoGeometry::kTextTop, rightText_);
 }
 
-bool TVelmo::KeepsAllButTheValue(const TPictureMark& mark, int T, const Frame& frame) {
-    if (!kept_ || mark.picture == nullptr || !(kept_->mark == mark)) return false;
+bool TVelmo::SameAllButTheValue(int T, const Frame& frame) const {
+    if (!kept_) return false;
     const Kept& k = *kept_;
     const TFont& font = Font();
-    if (k.T != T || k.L != leftSpace_ || k.W != labelWidth_ ||
-        k.outBakG != ColorToRGB(colorOutBakG_) || k.outText != ColorToRGB(colorOutText_) ||
-        k.labBakG != ColorToRGB(colorLabBakG_) || k.outline != ColorToRGB(frame.outline) ||
-        k.inner != Drawn(frame.inner) || k.outer != Drawn(frame.outer) ||
-        k.fontHeight != font.Height() || k.fontStyle != font.Style() || k.face != font.Name() ||
-        k.leftText != leftText_ || k.rightText != rightText_)
-        return false;
-    if (!k.valueAlone) {
-        const VelmoGeometry g{leftSpace_, labelWidth_, T};
-        const TRect area = g.ValueArea();
-        kept_->valueAlone = InkClearOf(font, g.CaptionX(TextWidthIn(font, leftText_)),
-                                       VelmoGeometry::kTextTop, leftText_, area) &&
-                            InkClearOf(font, g.UnitX(), VelmoGeometry::kTextTop, rightText_, area);
-    }
-    return *kept_->valueAlone;
+    return k.T == T && k.L == leftSpace_ && k.W == labelWidth_ &&
+           k.outBakG == ColorToRGB(colorOutBakG_) && k.outText == ColorToRGB(colorOutText_) &&
+           k.labBakG == ColorToRGB(colorLabBakG_) && k.outline == ColorToRGB(frame.outline) &&
+           k.inner == Drawn(frame.inner) && k.outer == Drawn(frame.outer) &&
+           k.fontHeight == font.Height() && k.fontStyle == font.Style() && k.face == font.Name() &&
+           k.leftText == leftText_ && k.rightText == rightText_;
 }
 
-void TVelmo::Keep(const TPictureMark& mark, int T, const Frame& frame) {
-    if (mark.picture == nullptr) {
-        kept_.reset();
-        return;
+bool TVelmo::CaptionsMeet(int T, const TRect& area) {
+    if (!kept_) return true;
+    auto& ink = kept_->ink;
+    if (!ink) {
+        const VelmoGeometry g{leftSpace_, labelWidth_, T};
+        const TFont& font = Font();
+        ink.emplace(InkOf(font, g.CaptionX(TextWidthIn(font, leftText_)), VelmoGeometry::kTextTop,
+                          leftText_),
+                    InkOf(font, g.UnitX(), VelmoGeometry::kTextTop, rightText_));
     }
+    const QRect a = area.ToQRect();
+    return ink->first.intersects(a) || ink->second.intersects(a);
+}
+
+void TVelmo::Keep(const TPictureMark& mark, int T, const Frame& frame, bool same) {
     if (!kept_) kept_ = std::make_unique<Kept>();
     Kept& k = *kept_;
-    const TFont& font = Font();
     k.mark = mark;
+    if (same) return;
+    const TFont& font = Font();
     k.T = T;
     k.L = leftSpace_;
     k.W = labelWidth_;
@@ -420,7 +441,7 @@ void TVelmo::Keep(const TPictureMark& mark, int T, const Frame& frame) {
     k.fontStyle = font.Style();
     k.leftText = leftText_;
     k.rightText = rightText_;
-    k.valueAlone.reset();
+    k.ink.reset();
 }
 
 std::string_view TVelmo::BoxText(TValueTextBuffer& buffer, int& width) const {

@@ -236,6 +236,53 @@ TEST_F(HostTest, AChangeOnTheScreenDrawsAtOnceAndShows) {
     EXPECT_EQ(lime, e.CountInVelmo(velmo::clLime));
 }
 
+// A window that paints only in its paint keeps no surface: a change asks
+// for a paint of what it draws on, and shows then, as a fresh readout would.
+TEST_F(HostTest, AWindowThatPaintsOnlyInItsPaintShowsEachChangeAtItsNextPaint) {
+    Embedded e(Embedded::kQtChild);
+    velmo::TWidgetBridge::SetPaintsOnly(*e.host, true);
+    e.velmo->SetWidth(180);  // inside the host's 200 pixels
+    e.velmo->SetLeftText("Volts");
+    e.velmo->SetRightText("mV");
+    e.velmo->SetLeftSpace(50);
+    e.window->resize(300, 120);
+    e.Show();
+    QWidget& w = *e.host->Widget();
+    // What the window shows of the readout, and what a fresh one on a
+    // window of its own shows.
+    auto shown = [&] {
+        QCoreApplication::processEvents();  // the paint the change asked for
+        QWidget& window = *e.window;
+        const QImage all = window.screen()->grabWindow(window.winId()).toImage();
+        const QPoint at = w.mapTo(&window, QPoint(e.velmo->Left(), e.velmo->Top()));
+        return all.copy(QRect(at, QSize(e.velmo->Width(), e.velmo->Height())))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto fresh = [&] {
+        velmo::THostControl alone(nullptr);
+        alone.SetBounds(0, 0, e.velmo->Width(), e.velmo->Height());
+        auto* v = new velmo::TVelmo(&alone);
+        v->SetParent(&alone);
+        v->SetBounds(0, 0, e.velmo->Width(), e.velmo->Height());
+        v->SetFont(e.velmo->Font());
+        v->Assign(e.velmo);
+        return alone.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const std::function<void()> changes[] = {
+        [&] { e.velmo->SetValue(12.5); },
+        [&] { e.velmo->SetValue(-3.25); },
+        [&] { e.velmo->SetLeftText("Amps"); },
+        [&] { e.velmo->SetValue(7.0); },
+        [&] { e.velmo->SetColorOutBakG(velmo::clLime); },
+        [&] { e.velmo->SetEmpty(true); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_TRUE(velmo::TWidgetBridge::SurfaceRect(*e.host).isEmpty());
+        EXPECT_TRUE(shown() == fresh());
+    }
+}
+
 // Either side may go first; run under AddressSanitizer this shows double
 // deletes and dangling pointers.
 TEST_F(HostTest, QtParentAndHostMayBeDestroyedInEitherOrder) {

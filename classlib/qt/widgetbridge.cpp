@@ -141,8 +141,13 @@ TDrawingPlace TWidgetBridge::DrawingPlace(TWinControl& control) {
     // Nothing drawn on a window off the screen would be seen: its first
     // paint draws it all.
     if (s.surface.isNull() && (s.widget == nullptr || !s.widget->isVisible())) return {};
+    if (s.surface.isNull() && s.paintsOnly) return {nullptr, QPoint(0, 0), s.widget->rect(), true};
     EnsureSurface(control);
     return {&s.surface, -s.surfaceRect.topLeft(), s.surfaceRect};
+}
+
+void TWidgetBridge::SetPaintsOnly(TWinControl& control, bool on) {
+    control.state_->paintsOnly = on;
 }
 
 QPoint TWidgetBridge::ImageOrigin(const TWinControl& control) {

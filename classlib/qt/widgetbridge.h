@@ -49,6 +49,9 @@ struct TWidgetState {
     QPoint paintOrigin;
     QRegion invalid;
     bool allInvalid = false;  // the whole client area, whatever `invalid` holds
+    // Drawn only in the widget's paint, without a surface: drawing outside
+    // it asks for a paint of the area drawn on.
+    bool paintsOnly = false;
     // Counts what was drawn over the graphic children's pictures: a new
     // surface, a background painted, the control's own drawing.
     std::uint64_t pictureSerial = NewPictureSerial();
@@ -113,6 +116,8 @@ struct TDrawingPlace {
     QImage* image = nullptr;
     QPoint origin;  // of the client area's (0, 0) on the image, logical pixels
     QRect held;
+    // No image: what is drawn on `held` is drawn at the widget's next paint.
+    bool later = false;
 };
 
 // What the widgets call in their controls, and what the class layer does
@@ -134,8 +139,13 @@ public:
     static QImage& Surface(TWinControl& control);
     // Where the control's client area is drawn now: on the window's own
     // image while it paints without a surface; else on the surface, made if
-    // need be, unless the window is not on the screen and has none yet.
+    // need be, unless the window is not on the screen and has none yet, or
+    // draws only in its paint (then later, at the next paint).
     static TDrawingPlace DrawingPlace(TWinControl& control);
+    // The window keeps no surface of its own unless asked for one
+    // (Surface): outside its paint, what its controls draw is drawn at the
+    // next paint instead.
+    static void SetPaintsOnly(TWinControl& control, bool on);
     // Where the client area's (0, 0) lies on the image last drawn on, as
     // DrawingPlace gave it; makes nothing.
     static QPoint ImageOrigin(const TWinControl& control);

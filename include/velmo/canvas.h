@@ -249,13 +249,17 @@ protected:
         QImage* image = nullptr;  ///< null (or a null image): nothing is drawn
         QPoint origin;            ///< where the canvas's (0, 0) lies on the image (logical)
         QRect clip;               ///< in canvas coordinates
+        /// Nothing is drawn now: the device draws what the operations would
+        /// touch at its next paint (Flushed hears of it, without an image).
+        bool later = false;
     };
     /// The device to draw on. Raises when there is none.
     virtual Target Acquire() = 0;
     /// Whether the painter stays open between operations (own images only).
     virtual bool KeepsPainter() const { return false; }
-    /// Called when a painter that drew on the device has ended, with the
-    /// area of the image (logical pixels) its operations could have touched.
+    /// Called when a painter that drew on the device has ended, or one for a
+    /// Target drawn later, with the area of the image (logical pixels) its
+    /// operations could have touched.
     virtual void Flushed(const QRect& /*imageArea*/) {}
     /// The place the open painter draws on; null while none is open.
     const Target* OpenTarget() const { return painter_ ? &target_ : nullptr; }
@@ -268,7 +272,7 @@ private:
     QPainter& Begin();
     void End();
     // Notes that the open painter's operation may change `area` (canvas
-    // coordinates), or anything it may draw on.
+    // coordinates), or anything it may draw on; also for a Target drawn later.
     void Touch(const QRect& area);
     void TouchAll();
     const QFontMetrics& Metrics();

@@ -267,7 +267,10 @@ struct VELMO_EXPORT TPictureMark {
     std::uint64_t damage = 0;       ///< counts what overlapping siblings drew over the control
     QPoint origin;                  ///< where the control's (0, 0) lies on the picture
     QRect clip;                     ///< what the control may draw on, in its own coordinates
-    /// Equal when all five are.
+    /// Nothing is drawn now: the window draws, at its next paint, what the
+    /// control's drawing touches, and the rest of the control with it.
+    bool later = false;
+    /// Equal when all six are.
     bool operator==(const TPictureMark&) const = default;
 };
 

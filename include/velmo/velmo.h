@@ -155,17 +155,25 @@ private:
     // The value text for the box and its width; in `buffer` or the overflow
     // indicator.
     std::string_view BoxText(TValueTextBuffer& buffer, int& width) const;
-    // The parts of a paint on `c`, in this order; T is the text height and
-    // `seen` what can be seen of the label. PaintValue gives what the box shows.
+    // The frame colours of `style`.
+    Frame FrameOf(TFrameStyle style) const;
+    // Draws what changed and can be seen (`seen`) on `c`, the label's own
+    // canvas; T is the text height. Gives what the box shows.
+    std::string_view PaintParts(TCanvas& c, int T, const TRect& seen, const Frame& frame,
+                                TValueTextBuffer& buffer);
+    // The parts of a paint, in this order. PaintValue gives what the box
+    // shows, and draws it only when `draw` is true.
     void PaintFrame(TCanvas& c, int T, const TRect& seen, const Frame& frame) const;
-    std::string_view PaintValue(TCanvas& c, int T, TValueTextBuffer& buffer) const;
+    std::string_view PaintValue(TCanvas& c, int T, TValueTextBuffer& buffer, bool draw) const;
     void PaintCaptions(TCanvas& c, int T) const;
-    // True when the picture holds the last paint, drawn with the same frame,
-    // texts and font at text height T, and nothing of the captions lies in
-    // the value box: a new value then needs only the box drawn again.
-    bool KeepsAllButTheValue(const TPictureMark& mark, int T, const Frame& frame);
-    // Notes what a whole paint drew, on the picture of `mark`.
-    void Keep(const TPictureMark& mark, int T, const Frame& frame);
+    // True when the last paint drew the same frame, texts and font at text
+    // height T: a new value then changes only the value box.
+    bool SameAllButTheValue(int T, const Frame& frame) const;
+    // Whether the glyphs of the captions that the last paint drew reach into `area`.
+    bool CaptionsMeet(int T, const TRect& area);
+    // Notes what a paint drew, on the picture of `mark`; `same` as
+    // SameAllButTheValue found.
+    void Keep(const TPictureMark& mark, int T, const Frame& frame, bool same);
 
     Integer leftSpace_ = 35;
     bool empty_ = false;
