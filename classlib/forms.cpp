@@ -10,9 +10,11 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "sessionbus.h"
+#include "waylandseat.h"
 #include "widgetbridge.h"
 
 namespace velmo {
@@ -47,7 +49,16 @@ protected:
     }
     void showEvent(QShowEvent* event) override {
         THostWidget::showEvent(event);
-        if (!event->spontaneous()) Tell(&TWidgetBridge::Shown);
+        if (event->spontaneous()) return;
+        Tell(&TWidgetBridge::Shown);
+        // Nothing will activate the window: once it is shown, as a desktop would.
+        if (CompositorIsSeatless())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isVisible()) Tell(&TWidgetBridge::Activated);
+                },
+                Qt::QueuedConnection);
     }
     void hideEvent(QHideEvent* event) override {
         THostWidget::hideEvent(event);
@@ -371,8 +382,16 @@ const TClassInfo& TApplication::StaticClass() {
     return info;
 }
 
+void PrepareQtPlatform(int argc, char** argv) {
+    if (std::getenv("QT_IM_MODULE") != nullptr || !WaylandPlatformRequested(argc, argv)) return;
+    if (ProbeCompositorSeat() == false) setenv("QT_IM_MODULE", "compose", 0);
+}
+
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-    if (QApplication::instance() == nullptr) ownApp_ = std::make_unique<QApplication>(argc, argv);
+    if (QApplication::instance() == nullptr) {
+        PrepareQtPlatform(argc, argv);
+        ownApp_ = std::make_unique<QApplication>(argc, argv);
+    }
     Init();
 }
 

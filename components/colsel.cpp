@@ -123,18 +123,32 @@ std::string TColSel::AccessibleEntryText(Integer index) const {
     return name + " " + hex;
 }
 
-void TColSel::GetColorEntry(Integer AIndex, TColor& AColor, std::string& AName) const {
-    if (AIndex >= kFirstNamedEntry && AIndex <= kLastNamedEntry) {
-        AColor = ColorTable[static_cast<std::size_t>(AIndex)];
-        AName = ColorToString(AColor);
-        if (AName.starts_with("cl")) AName.erase(0, 2);
-    } else if (AIndex == 0) {
-        AColor = userColor_;
-        AName = kUserDefinedName;
+void ColorListEntry(Integer index, TColor userColor, TColor& color, std::string& name) {
+    if (index >= kFirstNamedEntry && index <= kLastNamedEntry) {
+        color = ColorTable[static_cast<std::size_t>(index)];
+        name = ColorToString(color);
+        if (name.starts_with("cl")) name.erase(0, 2);
+    } else if (index == 0) {
+        color = userColor;
+        name = kUserDefinedName;
     } else {
         return;
     }
-    if (AName.size() > kNameMax) AName.resize(kNameMax);
+    if (name.size() > kNameMax) name.resize(kNameMax);
+}
+
+Integer ColorListIndex(TColor color) {
+    for (Integer i = kFirstNamedEntry; i <= kLastNamedEntry; ++i) {
+        TColor entry = clBlack;
+        std::string name;
+        ColorListEntry(i, 0, entry, name);
+        if (Matches(entry, color)) return i;
+    }
+    return 0;
+}
+
+void TColSel::GetColorEntry(Integer AIndex, TColor& AColor, std::string& AName) const {
+    ColorListEntry(AIndex, userColor_, AColor, AName);
 }
 
 void TColSel::Loaded() {
@@ -158,14 +172,9 @@ void TColSel::FillColorList() {
 
 void TColSel::SetSelColor(TColor value) {
     selColor_ = value;
-    for (Integer i = kFirstNamedEntry; i <= kLastNamedEntry; ++i) {
-        TColor color = clBlack;
-        std::string name;
-        GetColorEntry(i, color, name);
-        if (Matches(color, value)) {
-            SetItemIndex(i);
-            return;
-        }
+    if (const Integer i = ColorListIndex(value); i != 0) {
+        SetItemIndex(i);
+        return;
     }
     SetItemIndex(0);
     userColor_ = value;

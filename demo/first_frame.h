@@ -33,9 +33,11 @@ protected:
 }  // namespace detail
 
 // Waits until `window`, shown already, is exposed and painted and the window
-// system has carried the drawing out (a one-pixel read from it returns only
-// after all earlier requests); then the wall clock in nanoseconds since the
-// epoch, or -1 when that does not happen within `timeoutMs`.
+// system has carried the drawing out (on X a one-pixel read from it returns
+// only after all earlier requests; a Wayland compositor gives no picture back,
+// and a round trip to it returns once it has taken the committed buffer);
+// then the wall clock in nanoseconds since the epoch, or -1 when that does
+// not happen within `timeoutMs`.
 inline long long WaitForFirstFrame(QWidget& window, int timeoutMs) {
     detail::PaintSeen paint;
     window.installEventFilter(&paint);
@@ -46,9 +48,13 @@ inline long long WaitForFirstFrame(QWidget& window, int timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     window.removeEventFilter(&paint);
     if (!paint.seen) return -1;
-    QWindow* handle = window.windowHandle();
-    QScreen* screen = handle != nullptr ? handle->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) screen->grabWindow(window.winId(), 0, 0, 1, 1);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        QGuiApplication::sync();
+    } else {
+        QWindow* handle = window.windowHandle();
+        QScreen* screen = handle != nullptr ? handle->screen() : QGuiApplication::primaryScreen();
+        if (screen != nullptr) screen->grabWindow(window.winId(), 0, 0, 1, 1);
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;

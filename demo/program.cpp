@@ -80,7 +80,12 @@ int WriteScreenshot(TForm& form, const std::string& file) {
     while (!form.Active() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
-    if (!form.Active()) Fail("the window was not activated; the picture may show it unfocused");
+    // A compositor may refuse a new window the focus; the picture then shows
+    // what a person sees before clicking it.
+    if (!form.Active())
+        Fail("the window system did not activate the window within " +
+             std::to_string(kActivationTimeoutMs / 1000) +
+             " s; the picture shows the form before its activation (the colour selectors unset)");
     QPixmap picture = form.Widget()->grab();
     if (!picture.save(QString::fromStdString(file), "PNG")) {
         Fail("cannot write " + file);

@@ -28,10 +28,16 @@ cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 # Figures 3 and 4 need the demo program; without it they are left out.
 have_target() { cmake --build "$build" --target help | grep -q "^$1:"; }
 targets=(bench_valuetext bench_paint bench_scale bare_dialog plain_form)
-# Figure 6 reads the X server's picture through xcb; without it it is left out.
-dashboard=no
+# Figure 7 needs the QML module; without it it is left out.
+quick=no
+if have_target bench_qml_dashboard; then
+  quick=yes
+  targets+=(bench_qml_dashboard velmoquickplugin)
+fi
+# Figure 8 reads the X server's picture through xcb; without it it is left out.
+dashboards=no
 if have_target bench_dashboard; then
-  dashboard=yes
+  dashboards=yes
   targets+=(bench_dashboard)
 fi
 demo=no
@@ -47,8 +53,10 @@ out="$build/bench-results"
 mkdir -p "$out"
 tmp=$(mktemp -d)
 xvfb_pid=
+weston_pid=
 cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  [[ -n "$weston_pid" ]] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -79,12 +87,43 @@ start_xvfb() {
   x_display=":$(head -n 1 "$tmp/display")"
 }
 
-# Start-up of one program to its first frame on the X server:
-# "wall_ns peak_rss_kb". The program prints the wall clock at that frame.
+# The Wayland start-up figure runs in a headless weston of its own (no seat,
+# as in CI); without weston it is left out.
+wayland=no
+start_weston() {
+  command -v weston >/dev/null || return 0
+  wayland_runtime="$tmp/wayland"
+  mkdir -m 0700 "$wayland_runtime"
+  XDG_RUNTIME_DIR=$wayland_runtime weston --backend=headless-backend.so --use-pixman \
+    --socket=velmo-bench --no-config --idle-time=0 --log="$tmp/weston.log" &
+  weston_pid=$!
+  for ((i = 0; i < 100; ++i)); do
+    [[ -S "$wayland_runtime/velmo-bench" ]] && break
+    sleep 0.05
+  done
+  [[ -S "$wayland_runtime/velmo-bench" ]] || {
+    echo "bench: weston did not start:" >&2
+    cat "$tmp/weston.log" >&2
+    return 1
+  }
+  wayland=yes
+}
+
+# The QML dashboard in the X server: "cpu_us_per_frame N frames M".
+dashboard() {
+  DISPLAY=$x_display QT_QPA_PLATFORM=xcb QML_IMPORT_PATH="$build/qml" "$bin/bench_qml_dashboard" "$@"
+}
+
+# Start-up of one program to its first frame on the X server, or with a
+# second argument "wayland" on the compositor: "wall_ns peak_rss_kb". The
+# program prints the wall clock at that frame.
 run_once() {
   local t0 frame
+  local display=(env DISPLAY="$x_display" QT_QPA_PLATFORM=xcb)
+  [[ "${2:-}" == wayland ]] && display=(env -u DISPLAY XDG_RUNTIME_DIR="$wayland_runtime"
+                                        WAYLAND_DISPLAY=velmo-bench QT_QPA_PLATFORM=wayland)
   t0=${EPOCHREALTIME/./}000
-  DISPLAY=$x_display QT_QPA_PLATFORM=xcb \
+  "${display[@]}" \
     /usr/bin/time -f %M -o "$tmp/rss" "$1" --first-frame >"$tmp/frame" 2>"$tmp/err" || {
     echo "bench: $1 --first-frame failed:" >&2
     cat "$tmp/err" >&2
@@ -99,6 +138,7 @@ run_once() {
 }
 
 start_xvfb
+start_weston
 
 if [[ $mode == smoke ]]; then
   brief=(--benchmark_min_time=0.01)
@@ -108,11 +148,16 @@ if [[ $mode == smoke ]]; then
   if [[ $demo == yes ]]; then
     quiet "$bin/bench_drag" "${brief[@]}"
     run_once "$build/demo/velmo-demo" >/dev/null
+    [[ $wayland == no ]] || run_once "$build/demo/velmo-demo" wayland >/dev/null
   fi
   run_once "$bin/bare_dialog" >/dev/null
   run_once "$bin/plain_form" >/dev/null
-  [[ $dashboard == yes ]] && quiet "$bin/bench_dashboard" --smoke
-  echo "bench smoke: every benchmark ran (demo figures: $demo, dashboard: $dashboard)"
+  [[ $wayland == no ]] || run_once "$bin/plain_form" wayland >/dev/null
+  if [[ $quick == yes ]]; then
+    for who in readouts texts; do quiet dashboard "$who" 0.2; done
+  fi
+  [[ $dashboards == yes ]] && quiet "$bin/bench_dashboard" --smoke
+  echo "bench smoke: every benchmark ran (demo figures: $demo, Wayland: $wayland, widget dashboards: $dashboards)"
   exit 0
 fi
 
@@ -132,10 +177,16 @@ if [[ $demo == yes ]]; then
   # The median of many: one start-up varies by 10 % or more on a shared
   # machine, and the medians of 31 runs still moved by 3 % from run to run.
   runs=61
+  # The _wl runs are the same programs on the Wayland compositor.
   declare -A program=([demo]="$build/demo/velmo-demo" [bare]="$bin/bare_dialog"
-                      [plain]="$bin/plain_form")
+                      [plain]="$bin/plain_form" [demo_wl]="$build/demo/velmo-demo"
+                      [plain_wl]="$bin/plain_form")
   order=(demo bare plain)
-  for who in "${order[@]}"; do run_once "${program[$who]}" >/dev/null; done  # warms the file cache
+  [[ $wayland == no ]] || order+=(demo_wl plain_wl)
+  platform_of() { [[ $1 == *_wl ]] && echo wayland || echo xcb; }
+  for who in "${order[@]}"; do  # warms the file cache
+    run_once "${program[$who]}" "$(platform_of "$who")" >/dev/null
+  done
   : >"$out/startup.txt"
   # Each round starts one later in the order, so that none always follows
   # the same program. A pause after each run: a program that starts while the
@@ -143,8 +194,23 @@ if [[ $demo == yes ]]; then
   for ((i = 0; i < runs; ++i)); do
     for ((k = 0; k < ${#order[@]}; ++k)); do
       who=${order[(i + k) % ${#order[@]}]}
-      echo "$who $(run_once "${program[$who]}")" >>"$out/startup.txt"
+      echo "$who $(run_once "${program[$who]}" "$(platform_of "$who")")" >>"$out/startup.txt"
       sleep 0.3
+    done
+  done
+fi
+if [[ $quick == yes ]]; then
+  echo "bench: figure 7 (QML dashboard) ..." >&2
+  # Alternating runs of 3 s, with Qt Quick's OpenGL renderer (Mesa's software
+  # driver here, so that what a graphics card would draw counts as CPU time)
+  # and with its software renderer.
+  : >"$out/dashboard.txt"
+  for ((i = 0; i < 5; ++i)); do
+    for backend in opengl software; do
+      for who in readouts texts; do
+        line=$(QT_QUICK_BACKEND=$([[ $backend == software ]] && echo software) dashboard "$who" 3)
+        echo "$backend/$who $line" >>"$out/dashboard.txt"
+      done
     done
   done
 fi
@@ -155,12 +221,12 @@ echo "bench: figure 5 (value text) ..." >&2
 quiet "$bin/bench_valuetext" "${repeat[@]}" --benchmark_min_time=0.3 \
   --benchmark_out="$out/valuetext.csv"
 
-if [[ $dashboard == yes ]]; then
-  echo "bench: figure 6 (dashboards at 60 Hz, about 8 minutes) ..." >&2
+if [[ $dashboards == yes ]]; then
+  echo "bench: figure 8 (widget dashboards at 60 Hz, about 8 minutes) ..." >&2
   # Its own Xvfb, with a screen that holds 1000 readouts.
-  "$bin/bench_dashboard" >"$out/dashboard.txt" 2>"$tmp/dashboard.log" || {
+  "$bin/bench_dashboard" >"$out/widget-dashboards.txt" 2>"$tmp/widget-dashboards.log" || {
     echo "bench: bench_dashboard failed:" >&2
-    cat "$tmp/dashboard.log" >&2
+    cat "$tmp/widget-dashboards.log" >&2
     exit 1
   }
 fi
@@ -181,14 +247,19 @@ if [[ $demo == yes ]]; then
   for c in median_ratio p99_ratio step_median_us step_p99_us plain_median_us plain_p99_us; do
     medians "$out/drag.csv" "$c" | sed "s|^drag/sweep|drag/$c|"
   done >>"$tmp/figures"
-  for who in demo bare plain; do
+  for who in opengl/readouts opengl/texts software/readouts software/texts; do
+    [[ -s "$out/dashboard.txt" ]] || break
+    echo "dash/$who $(awk -v w=$who '$1 == w { print $3 }' "$out/dashboard.txt" | median_of)"
+  done >>"$tmp/figures"
+  for who in demo bare plain demo_wl plain_wl; do
+    grep -q "^$who " "$out/startup.txt" || continue
     echo "$who/wall $(awk -v w=$who '$1 == w { print $2 }' "$out/startup.txt" | median_of)"
     echo "$who/rss $(awk -v w=$who '$1 == w { print $3 }' "$out/startup.txt" | median_of)"
   done >>"$tmp/figures"
 fi
-[[ $dashboard == yes ]] && cat "$out/dashboard.txt" >>"$tmp/figures"
+[[ $dashboards == yes ]] && cat "$out/widget-dashboards.txt" >>"$tmp/figures"
 
-awk -v demo="$demo" -v dashboard="$dashboard" '
+awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dashboards" '
   { v[$1] = $2 }
   function row(label, ratio, goal, peer) {
     ok = ratio <= goal ? "yes" : "NO"
@@ -225,9 +296,27 @@ awk -v demo="$demo" -v dashboard="$dashboard" '
            sprintf("%.1f ms / %.1f ms", v["demo/wall"] / 1e6, v["bare/wall"] / 1e6))
       info("demo vs bare dialog, memory", v["demo/rss"] / v["bare/rss"],
            sprintf("%.1f MB / %.1f MB", v["demo/rss"] / 1024, v["bare/rss"] / 1024))
+      if (wayland == "yes") {
+        print "3w the same on a headless Wayland compositor (weston), vs the plain Qt form there"
+        row("wall time", v["demo_wl/wall"] / v["plain_wl/wall"], 1.0,
+            sprintf("%.1f ms / %.1f ms", v["demo_wl/wall"] / 1e6, v["plain_wl/wall"] / 1e6))
+        row("peak resident memory", v["demo_wl/rss"] / v["plain_wl/rss"], 1.0,
+            sprintf("%.1f MB / %.1f MB", v["demo_wl/rss"] / 1024, v["plain_wl/rss"] / 1024))
+        info("demo on Wayland vs on X, wall", v["demo_wl/wall"] / v["demo/wall"],
+             sprintf("%.1f ms / %.1f ms", v["demo_wl/wall"] / 1e6, v["demo/wall"] / 1e6))
+      } else {
+        print "3w start-up on Wayland: not measured, weston is not installed"
+      }
     } else {
       print "2 drag sweep: not measured, the demo program is not built"
       print "3 start-up: not measured, the demo program is not built"
+    }
+    if (quick == "yes" && ("dash/opengl/readouts" in v)) {
+      print "6 QML dashboard, 400 Readouts vs 400 rows of three Text items, CPU per frame"
+      row("OpenGL renderer (Mesa software driver)", v["dash/opengl/readouts"] / v["dash/opengl/texts"], 1.0,
+          sprintf("%.1f ms / %.1f ms", v["dash/opengl/readouts"] / 1e3, v["dash/opengl/texts"] / 1e3))
+      row("Qt Quick software renderer", v["dash/software/readouts"] / v["dash/software/texts"], 1.0,
+          sprintf("%.1f ms / %.1f ms", v["dash/software/readouts"] / 1e3, v["dash/software/texts"] / 1e3))
     }
     print "4 per control at N = 10000 vs N = 100 (cpu time per control at 100 / 1000 / 10000)"
     split("read write destroy", ops, " ")
@@ -249,8 +338,8 @@ awk -v demo="$demo" -v dashboard="$dashboard" '
              sprintf("%.0f us / %.0f us", v["valuetext/" k], v["snprintf/" k]))
       }
     }
-    if (dashboard == "yes") {
-      print "6 dashboard of N readouts, all new at 60 Hz, in Xvfb: CPU of program and X server (medians)"
+    if (dashboards == "yes") {
+      print "8 dashboard of N readouts, all new at 60 Hz, in Xvfb: CPU of program and X server (medians)"
       row("VelmoWidget vs three QLabels, N = 400", cpu("widget", "labels", 400), 1.0,
           cpus("widget", "labels", 400))
       row("VelmoWidget vs hand-written widget, N = 400", cpu("widget", "hand", 400), 1.5,
@@ -280,7 +369,7 @@ awk -v demo="$demo" -v dashboard="$dashboard" '
       row("KiB per VelmoWidget (N = 1000 less N = 0) / 12", v["dashboard/mem_kib/widget"] / 12, 1.0,
           mem "KiB")
     } else {
-      print "6 dashboard: not measured, bench_dashboard is not built (no xcb)"
+      print "8 widget dashboards: not measured, bench_dashboard is not built (no xcb)"
     }
     printf "%d of %d goals met\n", met, total
   }

@@ -5,8 +5,10 @@
 # them with apt-get, builds and runs tests/package/consumer against the system
 # installation alone (find_package and pkg-config, nothing on a search path),
 # runs the installed demo, loads the widgets from the installed Designer
-# plugin through QUiLoader, and purges the packages and whatever their install
-# pulled in again. Needs root or sudo, as scripts/setup.sh does.
+# plugin through QUiLoader, uses the installed Python module from Debian's
+# Python and runs the Python example with it, and purges the packages and
+# whatever their install pulled in again. Needs root or sudo, as
+# scripts/setup.sh does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --debian
@@ -73,7 +75,7 @@ while read -r file; do
   if readelf -d "$file" 2>/dev/null | grep -E '\((RPATH|RUNPATH)\)' >/dev/null; then
     fail "$file carries a run path"
   fi
-done < <(dpkg -L libvelmo0.1 velmo-demo velmo-designer-plugin)
+done < <(dpkg -L libvelmo0.1 velmo-demo velmo-designer-plugin python3-velmo)
 
 # The system installation alone: no prefix, no search path, no registry.
 unset CMAKE_PREFIX_PATH PKG_CONFIG_PATH LD_LIBRARY_PATH QT_PLUGIN_PATH
@@ -108,6 +110,14 @@ quiet cmake -S "$root/tests/package/uiloader" -B "$work/uiloader" "${generator[@
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
 quiet cmake --build "$work/uiloader"
 quiet "$work/uiloader/velmo-uiloader"
+
+# The Python module from Debian's own folder: Debian's Python, isolated (-I:
+# no PYTHONPATH, no user site, not the script's folder).
+python_dir=/usr/lib/python3/dist-packages
+quiet /usr/bin/python3 -I "$root/tests/package/python/widgets.py" "$python_dir"
+quiet /usr/bin/python3 -I "$root/examples/python/panel.py" --screenshot "$work/panel.png"
+[[ $(head -c 8 "$work/panel.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+  fail "examples/python/panel.py --screenshot wrote no PNG picture"
 
 quiet "${apt[@]}" purge -y "${pulled[@]}"
 for p in "${pulled[@]}"; do

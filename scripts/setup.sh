@@ -13,6 +13,10 @@ packages=(
   xvfb xauth
   libxtst-dev  # XTest: the real-window test clicks through the X server
   dbus-daemon at-spi2-core python3-pyatspi  # the demo under a screen reader's AT-SPI (dbus-run-session)
+  weston qt6-wayland  # the Wayland tests and start-up figure: a headless compositor, Qt's Wayland platform
+  qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
+  qml6-module-qttest  # the QML module Velmo, its example and its Qt Quick tests
   time     # /usr/bin/time: peak memory in the start-up benchmark
   locales  # locale sources: the locale tests compile theirs with localedef
   doxygen  # the API reference: cmake --build build --target docs
@@ -28,8 +32,9 @@ if [[ "${VELMO_SANITIZE:-}" != "" || "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 if [[ "${1:-}" == "--debian" ]]; then
-  # The Debian packages: the rest of debian/control's Build-Depends is above.
-  packages+=(debhelper dpkg-dev lintian)
+  # The Debian packages: the rest of debian/control's Build-Depends is above
+  # (dh-python: python3-velmo's dependencies on Python).
+  packages+=(debhelper dh-python dpkg-dev lintian)
 fi
 
 missing=()

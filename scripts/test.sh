@@ -11,7 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 # Every part, asked for, so that a missing tool stops the configure.
 flags=(-DCMAKE_BUILD_TYPE=Debug -DVELMO_BUILD_TESTS=ON -DVELMO_BUILD_BENCH=ON -DVELMO_BUILD_DEMO=ON
-       -DVELMO_BUILD_DESIGNER=ON -DVELMO_BUILD_DOCS=ON -DVELMO_BUILD_QCH=ON -DVELMO_BUILD_PYTHON=ON)
+       -DVELMO_BUILD_DESIGNER=ON -DVELMO_BUILD_DOCS=ON -DVELMO_BUILD_QCH=ON -DVELMO_BUILD_PYTHON=ON
+       -DVELMO_BUILD_QML=ON)
 if [[ -n "${VELMO_SANITIZE:-}" ]]; then
   build="$root/build-asan"
   flags+=(-DVELMO_SANITIZE=ON)

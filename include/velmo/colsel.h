@@ -19,6 +19,15 @@ inline constexpr int kColorEntryCount = 38;
 /// Entry 0 is the first UserColor of every selector; 1 to 37 the named colours.
 extern VELMO_EXPORT const std::array<TColor, kColorEntryCount> ColorTable;
 
+/// Colour and display text of entry `index` (0 to 37) of a selector's list,
+/// entry 0 being "user defined" in `userColor`; both outputs stay as they are
+/// for any other index. TColSel::GetColorEntry reads its entries here, and so
+/// can a list of the same entries elsewhere.
+VELMO_EXPORT void ColorListEntry(Integer index, TColor userColor, TColor& color, std::string& name);
+/// The entry a selector selects for `color`: the first of entries 1 to 37 with
+/// the same current RGB value, else 0 (the colour becomes the user-defined one).
+VELMO_EXPORT Integer ColorListIndex(TColor color);
+
 /// A drop-down list of 38 colours, each shown as a bar in the colour and its
 /// name. Item 0 is the selector's own user-defined colour, items 1 to 37 are
 /// the named colours of the class layer in their order (ColorNames).

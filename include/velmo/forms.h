@@ -164,6 +164,11 @@ private:
 /// The application object has no owner: the code that made it deletes it,
 /// and with it the forms it owns.
 ///
+/// Its forms are activated by the window system. On a Wayland compositor
+/// without a seat, which never activates a window, a form runs its
+/// activation (OnActivate, the first control's focus) as it is shown, as a
+/// desktop does for a new window; TForm::Active then holds for it.
+///
 /// On the xcb and Wayland platforms it connects the process to the desktop's
 /// session bus on a short-lived thread of its own as it is made: Qt's
 /// accessibility bridge needs that connection at the first change of a
@@ -231,6 +236,19 @@ private:
     bool showingError_ = false;
     std::deque<std::string> pendingErrors_;
 };
+
+/// Prepares the process for the Qt platform it is about to start on, from
+/// the same arguments; TApplication(argc, argv) calls it, and a program that
+/// makes its own QApplication (or QGuiApplication) calls it just before.
+///
+/// On a Wayland compositor without a seat (a headless or kiosk one, where no
+/// keyboard can ever focus a window) it sets QT_IM_MODULE to "compose" when
+/// that is unset: Qt 6.4's Wayland input method reads the missing seat, and
+/// the program crashes when it is first asked anything (a combo box's list
+/// opening, a text field taking the focus). It asks the
+/// compositor over a short connection of its own. Anywhere else, and with
+/// QT_IM_MODULE set, it changes nothing.
+VELMO_EXPORT void PrepareQtPlatform(int argc, char** argv);
 
 /// The application object of the program; nil when there is none.
 extern VELMO_EXPORT TApplication* Application;

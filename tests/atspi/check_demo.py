@@ -6,6 +6,7 @@ session that script sets up. Prints every finding that is not as it should be
 and exits 1 when there is one; ends the demo through its Exit button.
 """
 
+import os
 import sys
 import time
 
@@ -40,6 +41,11 @@ CHECKED = {"Embossed", "Fixed point", "Center"}
 STEPPED_POSITION = 751
 STEPPED_TEXT = "1561.4710"
 
+# On the headless Wayland compositor there is no seat: no window is ever
+# active or focused there, and no key can be sent. The form runs its
+# activation as it is shown, and the step goes through the Value interface.
+SEATLESS = os.environ.get("VELMO_ATSPI_PLATFORM") == "wayland"
+
 failures = []
 
 
@@ -70,8 +76,13 @@ def labelled_by(node):
     ]
 
 
+def selector_texts(window):
+    return [all_text(combo) for combo in of_role(window, pyatspi.ROLE_COMBO_BOX)]
+
+
 def find_window(timeout=20):
     deadline = time.monotonic() + timeout
+    ready = pyatspi.STATE_SHOWING if SEATLESS else pyatspi.STATE_ACTIVE
     while time.monotonic() < deadline:
         for app in pyatspi.Registry.getDesktop(0):
             if app is None or app.name != APP:
@@ -79,7 +90,11 @@ def find_window(timeout=20):
             for window in app:
                 # The selectors show the readout's colours once the form is active.
                 if (window is not None and window.name == TITLE
-                        and window.getState().contains(pyatspi.STATE_ACTIVE)):
+                        and window.getState().contains(ready)):
+                    if SEATLESS:
+                        expected = [colour for _, colour in SELECTORS]
+                        pump(max(0.0, deadline - time.monotonic()),
+                             lambda: selector_texts(window) == expected)
                     return window
         time.sleep(0.2)
     return None
@@ -135,8 +150,9 @@ def check_scroll_bars(window):
 
 
 def check_scroll_step(window, bar):
-    """A step of ScrollBar1 by the Right key: the bar's value changes, and the
-    readout it drives tells of its new text once."""
+    """A step of ScrollBar1 by the Right key (without a seat: by its Value
+    interface): the bar's value changes, and the readout it drives tells of
+    its new text once."""
     readout = of_role(window, pyatspi.ROLE_LABEL)[0]
     events = []
 
@@ -150,9 +166,13 @@ def check_scroll_step(window, bar):
 
     if not check(bar.queryComponent().grabFocus(), "ScrollBar1 does not take the focus"):
         return
-    pump(5.0, lambda: bar.getState().contains(pyatspi.STATE_FOCUSED))
-    check(bar.getState().contains(pyatspi.STATE_FOCUSED), "ScrollBar1 has no focus")
-    pyatspi.Registry.generateKeyboardEvent(0xFF53, None, pyatspi.KEY_SYM)  # XK_Right
+    if SEATLESS:
+        # The window cannot hold the focus, but its control may ask for it.
+        bar.queryValue().currentValue = STEPPED_POSITION
+    else:
+        pump(5.0, lambda: bar.getState().contains(pyatspi.STATE_FOCUSED))
+        check(bar.getState().contains(pyatspi.STATE_FOCUSED), "ScrollBar1 has no focus")
+        pyatspi.Registry.generateKeyboardEvent(0xFF53, None, pyatspi.KEY_SYM)  # XK_Right
 
     def inserted():
         return [e for e in events if e[0].startswith("object:text-changed:insert")
@@ -174,6 +194,21 @@ def check_scroll_step(window, bar):
           "the readout reads %r after the step" % all_text(readout))
 
 
+def open_selector_list(window):
+    """Opens the first selector's list as a screen reader's user would. Qt
+    asks its input method to reset as the list opens; on a compositor without
+    a seat that must not bring the program down."""
+    combo = of_role(window, pyatspi.ROLE_COMBO_BOX)[0]
+    action = combo.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if check("Press" in names, "the selector has no Press action: %r" % names):
+        try:
+            action.doAction(names.index("Press"))
+        except GLib.Error as error:
+            check(False, "the program did not answer as the list opened: %s" % error.message)
+        pump(0.5)
+
+
 def press_exit(window):
     buttons = [b for b in of_role(window, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Exit"]
     if not check(len(buttons) == 1, "no single Exit button"):
@@ -187,7 +222,8 @@ def press_exit(window):
 def main():
     window = find_window()
     if window is None:
-        print("check_demo: no active window %r of %r" % (TITLE, APP))
+        print("check_demo: no %s window %r of %r"
+              % ("shown" if SEATLESS else "active", TITLE, APP))
         return 1
     check_readouts(window)
     check_selectors(window)
@@ -195,6 +231,8 @@ def main():
     bars = check_scroll_bars(window)
     if bars:
         check_scroll_step(window, bars[0])
+    if SEATLESS:
+        open_selector_list(window)
     press_exit(window)
     for message in failures:
         print("check_demo:", message)

@@ -3,20 +3,33 @@
 # The demo program as a screen reader meets it: an X server, a D-Bus session
 # and an accessibility bus of its own, the demo with Qt's AT-SPI bridge on,
 # and check_demo.py asking through pyatspi. Whatever it starts it ends.
-#   check_demo.sh DEMO PYTHON BUS_LAUNCHER
+#   check_demo.sh DEMO PYTHON BUS_LAUNCHER [CHECK.py]
+# With CHECK.py the program is another one, asked by that script and ended
+# by a signal afterwards; the demo ends through its Exit button.
+# VELMO_ATSPI_PLATFORM=wayland runs the demo in a headless Wayland compositor
+# of its own (tests/wayland/weston_run.sh) instead of the X server.
 set -euo pipefail
-[[ $# -eq 3 ]] || { echo "usage: $0 DEMO PYTHON BUS_LAUNCHER" >&2; exit 2; }
-demo=$1 python=$2 launcher=$3
+[[ $# -eq 3 || $# -eq 4 ]] || { echo "usage: $0 DEMO PYTHON BUS_LAUNCHER [CHECK.py]" >&2; exit 2; }
+demo=$1 python=$2 launcher=$3 script=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
+platform=${VELMO_ATSPI_PLATFORM:-xcb}
 
-# First an X server and a session bus, both gone when this script is.
+# First a display server and a session bus, both gone when this script is.
 if [[ -z "${VELMO_ATSPI_SESSION:-}" ]]; then
   export VELMO_ATSPI_SESSION=1
-  exec xvfb-run -a dbus-run-session -- "$0" "$@"
+  case "$platform" in
+    xcb) exec xvfb-run -a dbus-run-session -- "$0" "$@" ;;
+    wayland) exec "$here/../wayland/weston_run.sh" dbus-run-session -- "$0" "$@" ;;
+    *) echo "check_demo: no such platform: $platform" >&2; exit 2 ;;
+  esac
 fi
 
-runtime=$(mktemp -d)
-export XDG_RUNTIME_DIR=$runtime
+# The compositor's runtime folder holds its socket; under X one of our own.
+runtime=''
+if [[ "$platform" == xcb ]]; then
+  runtime=$(mktemp -d)
+  export XDG_RUNTIME_DIR=$runtime
+fi
 launcher_pid='' demo_pid=''
 cleanup() {
   local status=$?
@@ -24,7 +37,7 @@ cleanup() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  rm -rf "$runtime"
+  [[ -z "$runtime" ]] || rm -rf "$runtime"
   exit "$status"
 }
 trap cleanup EXIT
@@ -42,9 +55,20 @@ for ((i = 0; ; i++)); do
   sleep 0.1
 done
 
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" &
+QT_QPA_PLATFORM=$platform QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" &
 demo_pid=$!
 
+if [[ -n "$script" ]]; then
+  "$python" "$script"
+  kill "$demo_pid"
+  status=0
+  wait "$demo_pid" || status=$?
+  demo_pid=''
+  # Ended by the signal, as asked, and not before.
+  ((status == 128 + 15)) || { echo "check_demo: $demo ended with status $status" >&2; exit 1; }
+  echo "check_demo: $(basename "$demo") reads as it should over AT-SPI"
+  exit 0
+fi
 "$python" "$here/check_demo.py"
 
 # check_demo.py has pressed the Exit button, as a person would.

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// ReadoutItem: a TVelmo readout as a Qt Quick item, the base of the QML type
+// Readout. The readout paints on a host control without a window, into the
+// host's surface, exactly as it paints on a window; the item shows that
+// picture as a texture, one device pixel for each.
+//
+// Every property of VelmoWidget is a property here with the same name and
+// limits (a write goes to the readout's own setter), and each notify signal
+// fires once for each real change. Colours come from the item's palette
+// until written: caption and unit in windowText on window, the value in text
+// on base; resetting a colour (RESET, `colorLabBakG = undefined` in QML)
+// follows the palette again. The implicit size is the readout's size hint,
+// as VelmoWidget's.
+
+#include <velmo/velmo.h>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace velmo {
+
+class ReadoutItem : public QQuickItem {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ReadoutItem)
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
+    Q_PROPERTY(QString leftText READ leftText WRITE setLeftText NOTIFY leftTextChanged)
+    Q_PROPERTY(QString rightText READ rightText WRITE setRightText NOTIFY rightTextChanged)
+    Q_PROPERTY(int leftSpace READ leftSpace WRITE setLeftSpace NOTIFY leftSpaceChanged)
+    Q_PROPERTY(int labelWidth READ labelWidth WRITE setLabelWidth NOTIFY labelWidthChanged)
+    Q_PROPERTY(bool boxFollowsWidth READ boxFollowsWidth WRITE setBoxFollowsWidth NOTIFY
+                   boxFollowsWidthChanged)
+    Q_PROPERTY(int precision READ precision WRITE setPrecision NOTIFY precisionChanged)
+    Q_PROPERTY(
+        DisplayType displayType READ displayType WRITE setDisplayType NOTIFY displayTypeChanged)
+    Q_PROPERTY(Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
+    Q_PROPERTY(FrameStyle frameStyle READ frameStyle WRITE setFrameStyle NOTIFY frameStyleChanged)
+    Q_PROPERTY(
+        ColorScheme colorScheme READ colorScheme WRITE setColorScheme NOTIFY colorSchemeChanged)
+    Q_PROPERTY(bool empty READ isEmpty WRITE setEmpty NOTIFY emptyChanged)
+    Q_PROPERTY(QString overflowIndicator READ overflowIndicator WRITE setOverflowIndicator NOTIFY
+                   overflowIndicatorChanged)
+    Q_PROPERTY(QColor colorLabBakG READ colorLabBakG WRITE setColorLabBakG RESET resetColorLabBakG
+                   NOTIFY colorLabBakGChanged)
+    Q_PROPERTY(QColor colorLabText READ colorLabText WRITE setColorLabText RESET resetColorLabText
+                   NOTIFY colorLabTextChanged)
+    Q_PROPERTY(QColor colorOutBakG READ colorOutBakG WRITE setColorOutBakG RESET resetColorOutBakG
+                   NOTIFY colorOutBakGChanged)
+    Q_PROPERTY(QColor colorOutText READ colorOutText WRITE setColorOutText RESET resetColorOutText
+                   NOTIFY colorOutTextChanged)
+    Q_PROPERTY(bool parentFont READ parentFont WRITE setParentFont NOTIFY parentFontChanged)
+    Q_PROPERTY(bool showHint READ showHint WRITE setShowHint NOTIFY showHintChanged)
+    Q_PROPERTY(bool parentShowHint READ parentShowHint WRITE setParentShowHint NOTIFY
+                   parentShowHintChanged)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
+    // What a screen reader hears: caption and unit, as "Voltage (mV)", and
+    // the text the box shows.
+    Q_PROPERTY(QString accessibleCaption READ accessibleCaption NOTIFY accessibleCaptionChanged)
+    Q_PROPERTY(QString shownText READ shownText NOTIFY shownTextChanged)
+
+public:
+    // The readout's enumerations, with the same values. QML takes only names
+    // that begin with a capital: the components' names without their prefix
+    // (fsEmbossed is Embossed, dtFixP is FixP, csSytem is Sytem).
+    enum FrameStyle : int {
+        None = velmo::fsNone,
+        Simple = velmo::fsSimple,
+        Lowered = velmo::fsLowered,
+        Raised = velmo::fsRaised,
+        Embossed = velmo::fsEmbossed,
+        Engraved = velmo::fsEngraved,
+    };
+    Q_ENUM(FrameStyle)
+    enum Alignment : int {
+        LeftJustify = velmo::taLeftJustify,
+        RightJustify = velmo::taRightJustify,
+        Center = velmo::taCenter,
+    };
+    Q_ENUM(Alignment)
+    enum DisplayType : int {
+        Float = velmo::dtFloat,
+        FixP = velmo::dtFixP,
+        Exp = velmo::dtExp,
+        Hex = velmo::dtHex,
+        ZeroInt = velmo::dtZeroInt,
+        Int = velmo::dtInt,
+    };
+    Q_ENUM(DisplayType)
+    enum ColorScheme : int {
+        BWG = velmo::csBWG,
+        Sytem = velmo::csSytem,
+    };
+    Q_ENUM(ColorScheme)
+
+    explicit ReadoutItem(QQuickItem* parent = nullptr);
+    ~ReadoutItem() override;
+
+    // The readout itself, for the rest of its API.
+    TVelmo& Component();
+
+    double value() const;
+    QString leftText() const;
+    QString rightText() const;
+    int leftSpace() const;
+    int labelWidth() const;
+    bool boxFollowsWidth() const { return boxFollowsWidth_; }
+    int precision() const;
+    DisplayType displayType() const;
+    Alignment alignment() const;
+    FrameStyle frameStyle() const;
+    ColorScheme colorScheme() const;
+    bool isEmpty() const;
+    QString overflowIndicator() const;
+    QColor colorLabBakG() const;
+    QColor colorLabText() const;
+    QColor colorOutBakG() const;
+    QColor colorOutText() const;
+    bool parentFont() const;
+    bool showHint() const;
+    bool parentShowHint() const;
+    QFont font() const { return font_; }
+    QString accessibleCaption() const;
+    QString shownText() const;
+
+    void setValue(double value);
+    void setLeftText(const QString& text);
+    void setRightText(const QString& text);
+    void setLeftSpace(int value);
+    void setLabelWidth(int value);
+    void setBoxFollowsWidth(bool on);
+    void setPrecision(int value);
+    void setDisplayType(velmo::ReadoutItem::DisplayType value);
+    void setAlignment(velmo::ReadoutItem::Alignment value);
+    void setFrameStyle(velmo::ReadoutItem::FrameStyle value);
+    void setColorScheme(velmo::ReadoutItem::ColorScheme value);
+    void setEmpty(bool value);
+    void setOverflowIndicator(const QString& text);
+    void setColorLabBakG(const QColor& color);
+    void setColorLabText(const QColor& color);
+    void setColorOutBakG(const QColor& color);
+    void setColorOutText(const QColor& color);
+    void resetColorLabBakG();
+    void resetColorLabText();
+    void resetColorOutBakG();
+    void resetColorOutText();
+    void setParentFont(bool value);
+    void setShowHint(bool value);
+    void setParentShowHint(bool value);
+    void setFont(const QFont& font);
+
+    // The picture the item shows now, at the item's size, as the readout
+    // painted it (device pixels at the screen's ratio).
+    QImage Picture();
+
+Q_SIGNALS:
+    void valueChanged();
+    void leftTextChanged();
+    void rightTextChanged();
+    void leftSpaceChanged();
+    void labelWidthChanged();
+    void boxFollowsWidthChanged();
+    void precisionChanged();
+    void displayTypeChanged();
+    void alignmentChanged();
+    void frameStyleChanged();
+    void colorSchemeChanged();
+    void emptyChanged();
+    void overflowIndicatorChanged();
+    void colorLabBakGChanged();
+    void colorLabTextChanged();
+    void colorOutBakGChanged();
+    void colorOutTextChanged();
+    void parentFontChanged();
+    void showHintChanged();
+    void parentShowHintChanged();
+    void fontChanged();
+    void accessibleCaptionChanged();
+    void shownTextChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+
+private:
+    class Host;
+    class Readout;
+    friend class Readout;
+
+    // Which of the four colours were written; the others follow the palette.
+    enum ColorRole { kLabBakG, kLabText, kOutBakG, kOutText, kColorRoles };
+    void SetColor(ColorRole role, const QColor& color);
+    void ResetColor(ColorRole role);
+    void ApplyPalette();
+    void FollowWidth();
+    // After a paint (or `always`): emits the notify signal of every property
+    // whose value differs from the one last reported, and asks for a frame.
+    void Report(bool always = false);
+    void UpdateImplicitSize();
+
+    std::unique_ptr<Host> host_;
+    Readout* readout_ = nullptr;  // owned by host_
+    QFont font_;
+    bool boxFollowsWidth_ = true;
+    bool written_[kColorRoles] = {};
+    std::vector<QVariant> reported_;
+    QImage picture_;  // handed to the render thread in updatePolish
+    bool pictureChanged_ = true;
+    bool painted_ = false;  // since the last report
+};
+
+}  // namespace velmo
