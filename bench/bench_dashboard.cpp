@@ -3,8 +3,9 @@
 // schedule, in a real X window of an Xvfb that the program starts for
 // itself, built in the five ways of bench/dashboards.h:
 //   cpu      CPU seconds per second of the program and of the X server,
-//            N = 16, 100, 400 and 1000; rounds interleaved, the order
-//            turned by one each round; medians and minima
+//            and per frame made, N = 16, 100, 400 and 1000; rounds
+//            interleaved, the order turned by one each round; medians and
+//            minima
 //   memory   resident memory per readout: a program of N = 1000 less one
 //            of N = 0, with the same window, each in a process of its own
 //   latency  from a new value until the X server has the readout's new
@@ -119,6 +120,11 @@ struct Timed {
     double Server() const { return server / seconds; }
     double Total() const { return (program + server) / seconds; }
     double Fps() const { return static_cast<double>(frames) / seconds; }
+    // CPU of program and X server per frame made: the same as Total() at 60
+    // frames a second, and fair to a program that cannot keep up.
+    double FrameMicros() const {
+        return frames > 0 ? (program + server) * 1e6 / static_cast<double>(frames) : 0;
+    }
 };
 
 // Frames at a true 60 Hz for `seconds`: at each deadline every readout gets
@@ -223,8 +229,9 @@ void RunCpu(const Options& o, pid_t server) {
         }
         for (std::size_t b = 0; b < boards.size(); ++b) {
             const std::string key = std::string(bench::Name(o.kinds[b])) + "/" + std::to_string(n);
-            std::vector<double> program, x, total, fps, late;
+            std::vector<double> program, x, total, fps, late, perFrame;
             for (const Timed& t : results[b]) {
+                perFrame.push_back(t.FrameMicros());
                 program.push_back(t.Program());
                 x.push_back(t.Server());
                 total.push_back(t.Total());
@@ -238,6 +245,8 @@ void RunCpu(const Options& o, pid_t server) {
             Print("total/" + key, Median(total));
             Print("total_min/" + key, Minimum(total));
             Print("fps/" + key, Median(fps));
+            Print("frame_us/" + key, Median(perFrame));
+            Print("frame_us_min/" + key, Minimum(perFrame));
             Print("late/" + key, Median(late));
             std::fprintf(stderr,
                          "  %-7s N=%4d  program %.3f (min %.3f)  X server %.3f  total %.3f (min "

@@ -454,7 +454,14 @@ TWinControl::~TWinControl() {
     // Child controls go with their parent, as their widgets do.
     while (!controls_.empty()) delete controls_.back();
     if (Parent() != nullptr) SetParent(nullptr);
-    delete state_->widget.data();
+    if (state_->foreign)
+        TWidgetBridge::LetGo(*this);
+    else
+        delete state_->widget.data();
+}
+
+QWidget* TWinControl::OwnWidget() const {
+    return state_->foreign ? nullptr : Widget();
 }
 
 QWidget* TWinControl::Widget() const {
@@ -512,16 +519,16 @@ void TWinControl::RemoveControl(TControl* control) {
 void TWinControl::SetParent(TWinControl* parent) {
     if (parent == Parent()) return;
     TControl::SetParent(parent);
-    if (parent == nullptr && Widget() != nullptr && !IsDestroying()) {
-        Widget()->hide();
-        Widget()->setParent(nullptr);
+    if (parent == nullptr && OwnWidget() != nullptr && !IsDestroying()) {
+        OwnWidget()->hide();
+        OwnWidget()->setParent(nullptr);
     }
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     if (left == Left() && top == Top() && width == Width() && height == Height()) return;
     TControl::SetBounds(left, top, width, height);
-    if (QWidget* w = Widget()) w->setGeometry(ClampedBounds(*this));
+    if (QWidget* w = OwnWidget()) w->setGeometry(ClampedBounds(*this));
 }
 
 int TWinControl::TabOrder() const {
@@ -546,7 +553,7 @@ void TWinControl::SetTabOrder(int order) {
 void TWinControl::SetTabStop(bool value) {
     if (value == tabStop_) return;
     tabStop_ = value;
-    if (QWidget* w = Widget()) w->setFocusPolicy(TWidgetBridge::FocusPolicy(*this));
+    if (QWidget* w = OwnWidget()) w->setFocusPolicy(TWidgetBridge::FocusPolicy(*this));
 }
 
 bool TWinControl::CanFocus() const {
@@ -622,7 +629,7 @@ bool ShowsTextIn(const QPalette& palette, const QColor& color) {
 }  // namespace
 
 void TWinControl::ApplyFont() {
-    QWidget* w = Widget();
+    QWidget* w = OwnWidget();
     if (w == nullptr) return;
     // Qt merges a widget's own font and palette with its parent's again
     // whenever either changes and whenever the widget is placed, and hands
@@ -665,17 +672,17 @@ void TWinControl::ColorChanged() {
 
 void TWinControl::VisibleChanged() {
     // A widget that its parent's window did not take in would show as a window of its own.
-    QWidget* w = Widget();
+    QWidget* w = OwnWidget();
     if (w != nullptr && Parent() != nullptr && w->parentWidget() != nullptr)
         w->setVisible(Visible());
 }
 
 void TWinControl::EnabledChanged() {
-    if (QWidget* w = Widget()) w->setEnabled(Enabled());
+    if (QWidget* w = OwnWidget()) w->setEnabled(Enabled());
 }
 
 void TWinControl::AccessibleNameChanged() {
-    QWidget* w = Widget();
+    QWidget* w = OwnWidget();
     if (w == nullptr) return;
     // Qt announces every name it is given, even the same one.
     QString name = QString::fromStdString(AccessibleName());
@@ -683,7 +690,7 @@ void TWinControl::AccessibleNameChanged() {
 }
 
 void TWinControl::ShowHintChanged() {
-    if (QWidget* w = Widget())
+    if (QWidget* w = OwnWidget())
         w->setToolTip(ShowHint() ? QString::fromStdString(Hint()) : QString());
     for (TControl* c : controls_) c->ParentShowHintChanged();
 }

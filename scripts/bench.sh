@@ -267,12 +267,14 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dash
     ++total; if (ok == "yes") ++met
   }
   function info(label, ratio, peer) { printf "  %-44s %7.2f   %-13s %s\n", label, ratio, "", peer }
-  # CPU of program and X server of one kind of dashboard against another, at N readouts.
-  function cpu(a, b, n) { return v["dashboard/total/" a "/" n] / v["dashboard/total/" b "/" n] }
+  # CPU of program and X server per frame of one kind of dashboard against
+  # another, at N readouts: the same as per second while both keep 60 frames
+  # a second, and fair to one that cannot.
+  function cpu(a, b, n) { return v["dashboard/frame_us/" a "/" n] / v["dashboard/frame_us/" b "/" n] }
   function cpus(a, b, n) {
-    return sprintf("%.3f / %.3f CPU-s/s, min %.3f / %.3f", v["dashboard/total/" a "/" n],
-                   v["dashboard/total/" b "/" n], v["dashboard/total_min/" a "/" n],
-                   v["dashboard/total_min/" b "/" n])
+    return sprintf("%.0f / %.0f us per frame, %.3f / %.3f CPU-s/s", v["dashboard/frame_us/" a "/" n],
+                   v["dashboard/frame_us/" b "/" n], v["dashboard/total/" a "/" n],
+                   v["dashboard/total/" b "/" n])
   }
   END {
     printf "  %-44s %7s   %-8s %-4s %s\n", "figure", "ratio", "goal", "met", "absolute (subject / peer)"
@@ -339,7 +341,7 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dash
       }
     }
     if (dashboards == "yes") {
-      print "8 dashboard of N readouts, all new at 60 Hz, in Xvfb: CPU of program and X server (medians)"
+      print "8 dashboard of N readouts, all new at 60 Hz, in Xvfb: CPU of program and X server per frame (medians)"
       row("VelmoWidget vs three QLabels, N = 400", cpu("widget", "labels", 400), 1.0,
           cpus("widget", "labels", 400))
       row("VelmoWidget vs hand-written widget, N = 400", cpu("widget", "hand", 400), 1.5,

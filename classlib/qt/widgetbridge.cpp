@@ -4,6 +4,7 @@
 #include <velmo/controls.h>
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -144,6 +145,35 @@ TDrawingPlace TWidgetBridge::DrawingPlace(TWinControl& control) {
     if (s.surface.isNull() && s.paintsOnly) return {nullptr, QPoint(0, 0), s.widget->rect(), true};
     EnsureSurface(control);
     return {&s.surface, -s.surfaceRect.topLeft(), s.surfaceRect};
+}
+
+namespace {
+
+// The widgets of the program's own and the controls they show.
+QHash<const QWidget*, TWinControl*>& ShownControls() {
+    static QHash<const QWidget*, TWinControl*> shown;
+    return shown;
+}
+
+}  // namespace
+
+void TWidgetBridge::ShowIn(TWinControl& control, QWidget& widget) {
+    TWidgetState& s = *control.state_;
+    s.widget = &widget;
+    s.foreign = true;
+    s.paintsOnly = true;
+    ShownControls().insert(&widget, &control);
+}
+
+TWinControl* TWidgetBridge::ShownIn(const QWidget* widget) {
+    TWinControl* control = ShownControls().value(widget, nullptr);
+    // A widget gone and another at its address shows nothing of the control.
+    return control != nullptr && control->Widget() == widget ? control : nullptr;
+}
+
+void TWidgetBridge::LetGo(TWinControl& control) {
+    for (auto it = ShownControls().begin(); it != ShownControls().end();)
+        it = it.value() == &control ? ShownControls().erase(it) : std::next(it);
 }
 
 void TWidgetBridge::SetPaintsOnly(TWinControl& control, bool on) {

@@ -52,6 +52,8 @@ struct TWidgetState {
     // Drawn only in the widget's paint, without a surface: drawing outside
     // it asks for a paint of the area drawn on.
     bool paintsOnly = false;
+    // The widget is the program's own (TWidgetBridge::ShowIn).
+    bool foreign = false;
     // Counts what was drawn over the graphic children's pictures: a new
     // surface, a background painted, the control's own drawing.
     std::uint64_t pictureSerial = NewPictureSerial();
@@ -142,6 +144,21 @@ public:
     // need be, unless the window is not on the screen and has none yet, or
     // draws only in its paint (then later, at the next paint).
     static TDrawingPlace DrawingPlace(TWinControl& control);
+    // --- a widget of the program's own showing a control --------------------
+
+    // `widget` shows `control` and its graphic children, and stands for
+    // them to assistive technology, as a host's widget does; it hands the
+    // bridge its paint, resize and common events (Paint, Resized,
+    // DispatchCommonEvent). It stays the program's: the control leaves its
+    // geometry, font, visibility, enabled state, tool tip, accessible name
+    // and life alone, and keeps no surface (SetPaintsOnly). Called once,
+    // on a control without a widget, after InstallAccessibility.
+    static void ShowIn(TWinControl& control, QWidget& widget);
+    // The control that `widget` shows through ShowIn; null for any other.
+    static TWinControl* ShownIn(const QWidget* widget);
+    // The control goes: its widget shows it no longer.
+    static void LetGo(TWinControl& control);
+
     // The window keeps no surface of its own unless asked for one
     // (Surface): outside its paint, what its controls draw is drawn at the
     // next paint instead.

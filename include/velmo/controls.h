@@ -458,6 +458,9 @@ private:
     void RemoveControl(TControl* control);
     void CollectTabOrder(std::vector<TWinControl*>& out) const;
     TWinControl* TopLevel();
+    // The widget, unless it is a widget of the program's own that shows the
+    // control (TWidgetBridge::ShowIn), which the control leaves as it is.
+    QWidget* OwnWidget() const;
 
     std::unique_ptr<TWidgetState> state_;  // the widget, the surface and what is to be redrawn
     std::vector<TControl*> controls_;
