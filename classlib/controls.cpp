@@ -451,13 +451,19 @@ TWinControl::TWinControl(TComponent* owner)
 
 TWinControl::~TWinControl() {
     SetState(csDestroying);
-    // Child controls go with their parent, as their widgets do.
+    // The widget goes first, and Qt deletes the children's widgets with it,
+    // oldest first, each at once. Deleted newest first, one by one, each
+    // would have Qt search its parent's whole list of children for it. A
+    // placed widget is hidden first, so the focus moves on from it as when
+    // a control is taken off its parent.
+    if (QWidget* w = OwnWidget()) {
+        if (Parent() != nullptr) w->hide();
+        delete w;
+    }
+    // Child controls go with their parent, newest first.
     while (!controls_.empty()) delete controls_.back();
     if (Parent() != nullptr) SetParent(nullptr);
-    if (state_->foreign)
-        TWidgetBridge::LetGo(*this);
-    else
-        delete state_->widget.data();
+    if (state_->foreign) TWidgetBridge::LetGo(*this);
 }
 
 QWidget* TWinControl::OwnWidget() const {
@@ -484,6 +490,7 @@ void TWinControl::InsertControl(TControl* control) {
     ++state_->layoutSerial;
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
+        w->tabIndex_ = static_cast<int>(tabList_.size());
         tabList_.push_back(w);
         if (w->Widget() != nullptr && Widget() != nullptr) {
             w->Widget()->setParent(Widget());
@@ -505,7 +512,9 @@ void TWinControl::RemoveControl(TControl* control) {
     ++state_->layoutSerial;
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
-        tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+        tabList_.erase(tabList_.begin() + w->tabIndex_);
+        NumberTabList(w->tabIndex_, static_cast<int>(tabList_.size()));
+        w->tabIndex_ = -1;
         if (w->Widget() != nullptr) {
             w->Widget()->hide();
             w->Widget()->setParent(nullptr);
@@ -532,22 +541,28 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 }
 
 int TWinControl::TabOrder() const {
-    if (Parent() == nullptr) return -1;
-    const auto& list = Parent()->tabList_;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    return Parent() == nullptr ? -1 : tabIndex_;
 }
 
 void TWinControl::SetTabOrder(int order) {
-    if (Parent() == nullptr) return;
+    // Between leaving one parent's list and joining the next, it has no place.
+    if (Parent() == nullptr || tabIndex_ < 0) return;
     auto& list = Parent()->tabList_;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
-    list.erase(it);
-    int count = static_cast<int>(list.size());
-    if (order < 0 || order > count) order = count;
-    list.insert(list.begin() + order, this);
+    const int from = tabIndex_;
+    const int last = static_cast<int>(list.size()) - 1;
+    if (order < 0 || order > last) order = last;
+    // Only the controls between the old place and the new one move.
+    auto at = [&list](int i) { return list.begin() + i; };
+    if (order < from)
+        std::rotate(at(order), at(from), at(from + 1));
+    else
+        std::rotate(at(from), at(from + 1), at(order + 1));
+    Parent()->NumberTabList(std::min(from, order), std::max(from, order) + 1);
     Parent()->UpdateTabOrder();
+}
+
+void TWinControl::NumberTabList(int first, int end) {
+    for (int i = first; i < end; ++i) tabList_[static_cast<std::size_t>(i)]->tabIndex_ = i;
 }
 
 void TWinControl::SetTabStop(bool value) {

@@ -215,8 +215,13 @@ if [[ $quick == yes ]]; then
   done
 fi
 echo "bench: figure 4 (forms of many controls) ..." >&2
+# Each kind in a process of its own: the heap that forms of 10000 windowed
+# controls leave behind slowed destroying the graphic kind at N = 10000 by
+# about 40 %. The plain Qt tree runs beside the windowed kind, its peer.
 quiet "$bin/bench_scale" "${repeat[@]}" --benchmark_min_time=0.2 \
-  --benchmark_out="$out/scale.csv"
+  --benchmark_filter='^scale/graphic/' --benchmark_out="$out/scale-graphic.csv"
+quiet "$bin/bench_scale" "${repeat[@]}" --benchmark_min_time=0.2 \
+  --benchmark_filter='^scale/(windowed|qt)/' --benchmark_out="$out/scale-windowed.csv"
 echo "bench: figure 5 (value text) ..." >&2
 quiet "$bin/bench_valuetext" "${repeat[@]}" --benchmark_min_time=0.3 \
   --benchmark_out="$out/valuetext.csv"
@@ -242,7 +247,8 @@ median_of() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }';
 
 medians "$out/valuetext.csv" cpu_time >"$tmp/figures"
 medians "$out/paint.csv" cpu_time >>"$tmp/figures"
-medians "$out/scale.csv" cpu_time >>"$tmp/figures"
+medians "$out/scale-graphic.csv" cpu_time >>"$tmp/figures"
+medians "$out/scale-windowed.csv" cpu_time >>"$tmp/figures"
 if [[ $demo == yes ]]; then
   for c in median_ratio p99_ratio step_median_us step_p99_us plain_median_us plain_p99_us; do
     medians "$out/drag.csv" "$c" | sed "s|^drag/sweep|drag/$c|"
@@ -322,10 +328,17 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dash
     }
     print "4 per control at N = 10000 vs N = 100 (cpu time per control at 100 / 1000 / 10000)"
     split("read write destroy", ops, " ")
-    for (o = 1; o <= 3; ++o) {
-      k = "scale/" ops[o]
+    split("graphic windowed", kinds, " ")
+    for (g = 1; g <= 2; ++g) for (o = 1; o <= 3; ++o) {
+      k = "scale/" kinds[g] "/" ops[o]
       a = v[k "/100"] / 100; b = v[k "/1000"] / 1000; c = v[k "/10000"] / 10000
-      row(ops[o], c / a, 1.5, sprintf("%.2f / %.2f / %.2f us", a, b, c))
+      row(kinds[g] " " ops[o], c / a, 1.5, sprintf("%.2f / %.2f / %.2f us", a, b, c))
+    }
+    split("build destroy", peerops, " ")
+    for (o = 1; o <= 2; ++o) {
+      k = "scale/qt/" peerops[o]
+      a = v[k "/100"] / 100; b = v[k "/1000"] / 1000; c = v[k "/10000"] / 10000
+      info("plain Qt tree of scroll bars, " peerops[o], c / a, sprintf("%.2f / %.2f / %.2f us", a, b, c))
     }
     print "5 FormatValueText per 10000 values vs std::to_chars (in range <= 0.8, wide <= 1.0) and snprintf"
     split("float fixp exp hex zeroint int", types, " ")

@@ -6,7 +6,8 @@
 # installation alone (find_package and pkg-config, nothing on a search path),
 # runs the installed demo, loads the widgets from the installed Designer
 # plugin through QUiLoader, uses the installed Python module from Debian's
-# Python and runs the Python example with it, and purges the packages and
+# Python and runs the Python example with it, makes the QML module's items
+# in a Qt Quick program with no import path set, and purges the packages and
 # whatever their install pulled in again. Needs root or sudo, as
 # scripts/setup.sh does.
 set -euo pipefail
@@ -75,10 +76,10 @@ while read -r file; do
   if readelf -d "$file" 2>/dev/null | grep -E '\((RPATH|RUNPATH)\)' >/dev/null; then
     fail "$file carries a run path"
   fi
-done < <(dpkg -L libvelmo0.1 velmo-demo velmo-designer-plugin python3-velmo)
+done < <(dpkg -L libvelmo0.1 velmo-demo velmo-designer-plugin python3-velmo qml6-module-velmo)
 
 # The system installation alone: no prefix, no search path, no registry.
-unset CMAKE_PREFIX_PATH PKG_CONFIG_PATH LD_LIBRARY_PATH QT_PLUGIN_PATH
+unset CMAKE_PREFIX_PATH PKG_CONFIG_PATH LD_LIBRARY_PATH QT_PLUGIN_PATH QML_IMPORT_PATH QML2_IMPORT_PATH
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
 [[ -d $XDG_RUNTIME_DIR ]] || mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -118,6 +119,11 @@ quiet /usr/bin/python3 -I "$root/tests/package/python/widgets.py" "$python_dir"
 quiet /usr/bin/python3 -I "$root/examples/python/panel.py" --screenshot "$work/panel.png"
 [[ $(head -c 8 "$work/panel.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
   fail "examples/python/panel.py --screenshot wrote no PNG picture"
+
+# The QML module from Qt's own import folder, in a program that links Qt alone.
+quiet cmake -S "$root/tests/package/qml" -B "$work/qml" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release
+quiet cmake --build "$work/qml"
+quiet "$work/qml/velmo-qml-consumer"
 
 quiet "${apt[@]}" purge -y "${pulled[@]}"
 for p in "${pulled[@]}"; do

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -281,6 +283,126 @@ TEST_F(StdCtrlsTest, AParentChainThatWouldCloseOnItselfIsRefused) {
     auto* sibling = Make<velmo::TGroupBox>(host_.get(), 10, 220, 100, 50);
     outer->SetParent(sibling);
     EXPECT_EQ(outer->Widget()->parentWidget(), sibling->Widget());
+}
+
+// --- tab order ---------------------------------------------------------------
+
+// Bars placed, moved in tab order, moved between two windows, taken off and
+// put back, and deleted: after each step every control's TabOrder is its
+// place in a list kept aside, and Qt's focus chain holds each window's bars
+// in that order.
+TEST_F(StdCtrlsTest, TabOrderAgreesWithAListKeptAsideAfterManyChanges) {
+    velmo::THostControl other(nullptr);
+    other.SetBounds(0, 0, 200, 100);
+    std::vector<velmo::TWinControl*> parents{host_.get(), &other};
+    std::vector<std::vector<velmo::TScrollBar*>> lists(parents.size());
+    std::uint32_t seed = 2024;
+    auto next = [&](std::size_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    auto place = [&](std::size_t p) {
+        auto* bar = Make<velmo::TScrollBar>(parents[p], 0, 0, 40, 14);
+        lists[p].push_back(bar);
+    };
+    // The window's bars as Qt's focus chain, a ring, takes them from the first.
+    auto chain = [&](std::size_t p) {
+        std::vector<velmo::TScrollBar*> out;
+        if (lists[p].empty()) return out;
+        QWidget* start = lists[p].front()->Widget();
+        QWidget* w = start;
+        do {
+            for (velmo::TScrollBar* bar : lists[p])
+                if (bar->Widget() == w) out.push_back(bar);
+            w = w->nextInFocusChain();
+        } while (w != start);
+        return out;
+    };
+    auto check = [&](int step) {
+        for (std::size_t p = 0; p < parents.size(); ++p) {
+            ASSERT_EQ(parents[p]->ControlCount(), static_cast<int>(lists[p].size()));
+            for (std::size_t i = 0; i < lists[p].size(); ++i)
+                ASSERT_EQ(lists[p][i]->TabOrder(), static_cast<int>(i))
+                    << "window " << p << ", step " << step;
+            ASSERT_EQ(chain(p), lists[p]) << "window " << p << ", step " << step;
+        }
+    };
+    for (int i = 0; i < 8; ++i) place(i % 2);
+    check(0);
+    for (int step = 1; step <= 400; ++step) {
+        const std::size_t p = next(parents.size());
+        if (lists[p].empty()) {
+            place(p);
+            continue;
+        }
+        const std::size_t i = next(lists[p].size());
+        velmo::TScrollBar* bar = lists[p][i];
+        switch (next(4)) {
+            case 0: {  // anywhere in its window's order; outside it, last
+                const int order = static_cast<int>(next(lists[p].size() + 3)) - 1;
+                bar->SetTabOrder(order);
+                lists[p].erase(lists[p].begin() + static_cast<std::ptrdiff_t>(i));
+                const auto at = order < 0 || order > static_cast<int>(lists[p].size())
+                                    ? lists[p].end()
+                                    : lists[p].begin() + order;
+                lists[p].insert(at, bar);
+                break;
+            }
+            case 1:  // into the other window, last
+                bar->SetParent(parents[1 - p]);
+                lists[p].erase(lists[p].begin() + static_cast<std::ptrdiff_t>(i));
+                lists[1 - p].push_back(bar);
+                break;
+            case 2:  // off any parent, and back last
+                bar->SetParent(nullptr);
+                EXPECT_EQ(bar->TabOrder(), -1);
+                bar->SetTabOrder(0);
+                EXPECT_EQ(bar->TabOrder(), -1);
+                bar->SetParent(parents[p]);
+                lists[p].erase(lists[p].begin() + static_cast<std::ptrdiff_t>(i));
+                lists[p].push_back(bar);
+                break;
+            case 3:
+                delete bar;
+                lists[p].erase(lists[p].begin() + static_cast<std::ptrdiff_t>(i));
+                place(next(parents.size()));
+                break;
+        }
+        check(step);
+    }
+}
+
+// A parent that goes with the focus on a control inside it: the focus
+// moves out once, to the next control, and the controls going with the
+// parent hear nothing, neither each other's focus nor their own leaving.
+TEST_F(StdCtrlsTest, AParentGoingAwayMovesTheFocusOutOnceAndItsControlsHearNothing) {
+    std::vector<std::string> heard;
+    auto make = [&](velmo::TWinControl* parent, const char* name) {
+        auto* bar = Make<velmo::TScrollBar>(parent, 10, 20, 100, 14);
+        bar->SetName(name);
+        bar->OnEnter = velmo::TNotifyEvent([&heard, name](velmo::TObject* sender) {
+            heard.push_back(std::string(name) + " enter " + sender->ClassName());
+        });
+        bar->OnExit = velmo::TNotifyEvent([&heard, name](velmo::TObject* sender) {
+            heard.push_back(std::string(name) + " exit " + sender->ClassName());
+        });
+        return bar;
+    };
+    velmo::TScrollBar* outside = make(host_.get(), "Outside");
+    auto* box = Make<velmo::TGroupBox>(host_.get(), 10, 60, 200, 120);
+    make(box, "First");
+    velmo::TScrollBar* focused = make(box, "Focused");
+    make(box, "Last");
+    focused->SetFocus();
+    ASSERT_TRUE(focused->Focused());
+    heard.clear();
+    delete box;
+    EXPECT_EQ(heard, std::vector<std::string>{"Outside enter TScrollBar"});
+    EXPECT_TRUE(outside->Focused());
+    EXPECT_EQ(host_->ControlCount(), 1);
+    // So too when the window itself goes.
+    host_.reset();
+    EXPECT_EQ(heard, std::vector<std::string>{"Outside enter TScrollBar"});
 }
 
 // --- radio buttons -----------------------------------------------------------

@@ -369,6 +369,10 @@ bool TWidgetBridge::Mouse(TWinControl& control, QEvent& event) {
 }
 
 void TWidgetBridge::Focus(TWinControl& control, bool in) {
+    // A control on its way out, alone or with a parent, hears nothing of the
+    // focus leaving it: its handlers may belong to what is already gone.
+    for (const TWinControl* c = &control; c != nullptr; c = c->Parent())
+        if (c->IsDestroying()) return;
     try {
         if (in)
             control.OnEnter(&control);

@@ -361,8 +361,10 @@ public:
     /// A windowed control owned by `owner` (null: by the caller), not a tab stop,
     /// without a widget until the derived class sets one.
     explicit TWinControl(TComponent* owner);
-    /// Deletes the controls still placed on it (as Qt deletes child widgets),
-    /// leaves the parent, then deletes its widget.
+    /// Deletes its widget (hidden first while placed on a parent), and with it
+    /// the widgets of the controls placed on it, as Qt deletes child widgets;
+    /// then deletes the controls still placed on it, newest first, and leaves
+    /// the parent.
     ~TWinControl() override;
 
     /// The control's widget; null once Qt has destroyed it.
@@ -407,7 +409,8 @@ public:
     /// nothing without a widget.
     void SetFocus();
 
-    /// Fires when the control gets the keyboard focus.
+    /// Fires when the control gets the keyboard focus. Neither focus event
+    /// fires while the control or one of its parents is being destroyed.
     TNotifyEvent OnEnter;
     /// Fires when the control loses the keyboard focus.
     TNotifyEvent OnExit;
@@ -457,6 +460,8 @@ private:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void CollectTabOrder(std::vector<TWinControl*>& out) const;
+    // Gives the controls at [first, end) of the tab list their places.
+    void NumberTabList(int first, int end);
     TWinControl* TopLevel();
     // The widget, unless it is a widget of the program's own that shows the
     // control (TWidgetBridge::ShowIn), which the control leaves as it is.
@@ -465,6 +470,7 @@ private:
     std::unique_ptr<TWidgetState> state_;  // the widget, the surface and what is to be redrawn
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
+    int tabIndex_ = -1;  // the place in the parent's tabList_, while it has a parent
     bool tabStop_ = false;
     int helpContext_ = 0;
 };
@@ -502,8 +508,8 @@ public:
     /// A host owned by `owner` (null: by the caller) with a widget under
     /// `qtParent` (shown at once when it is given), 200 x 100, Color clBtnFace.
     explicit THostControl(TComponent* owner, QWidget* qtParent = nullptr);
-    /// Deletes the controls placed on it, the components it owns, and the
-    /// widget unless Qt already has.
+    /// Deletes the widget unless Qt already has, the controls placed on it
+    /// and the components it owns.
     ~THostControl() override;
 
 protected:
