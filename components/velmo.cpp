@@ -317,9 +317,16 @@ std::string_view TVelmo::PaintParts(TCanvas& c, int T, const TRect& seen, const 
     const TRect box = VelmoGeometry{leftSpace_, labelWidth_, T}.ValueArea();
     const bool same = SameAllButTheValue(T, frame);
     const bool alone = same && !CaptionsMeet(T, box);
-    // Only the value changed, and the picture holds the rest (or is drawn
-    // later, where it changes).
-    if (alone && (mark.later || (mark.picture != nullptr && kept_->mark == mark)))
+    if (alone && mark.later) {
+        // Only the value changed, and the window draws it at its next paint:
+        // it is told where.
+        c.Brush().SetColor(colorLabBakG_);
+        c.FillRect(box);
+        int tw = 0;
+        return AccessibilityListening() && !empty_ ? BoxText(buffer, tw) : std::string_view();
+    }
+    // Only the value changed, and the picture holds the rest.
+    if (alone && mark.picture != nullptr && kept_->mark == mark)
         return PaintValue(c, T, buffer, true);
     // Each part where it can be seen. The box's fill covers all the frame
     // leaves inside it; the captions' glyphs are known while they are the same.

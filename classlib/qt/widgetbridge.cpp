@@ -249,6 +249,8 @@ void TWidgetBridge::RenderInvalid(TWinControl& control) {
 
 bool TWidgetBridge::PaintStraight(TWinControl& control, QWidget& widget, const QRegion& region,
                                   bool surfaceIsBackground) {
+    QRegion todo = region & widget.rect();
+    if (!surfaceIsBackground) todo &= GraphicChildrenArea(control);
     // The image Qt paints the widget in (the window's backing store, or a
     // grab's), and the widget's place on it.
     QImage* image = nullptr;
@@ -267,16 +269,15 @@ bool TWidgetBridge::PaintStraight(TWinControl& control, QWidget& widget, const Q
         // The canvases draw at whole logical pixels.
         if (std::abs(at.x() - origin.x()) > 1e-6 || std::abs(at.y() - origin.y()) > 1e-6)
             return false;
+        // The background with the same painter: where a painter of the
+        // caller's holds the image, what is drawn instead goes over it.
+        for (const QRect& r : todo) PaintBackground(control, probe, r);
     }
     // A painter of the caller's holds it (QWidget::render into a painter).
     if (image->paintingActive()) return false;
-
-    QRegion todo = region & widget.rect();
-    if (!surfaceIsBackground) todo &= GraphicChildrenArea(control);
     if (todo.isEmpty()) return true;
     TWidgetState& s = *control.state_;
     s.pictureSerial = NewPictureSerial();
-    PaintBackground(control, *image, origin, todo);
     s.paintImage = image;
     s.paintOrigin = origin;
     // What was invalid is Qt's to repaint now; a surface made later starts
