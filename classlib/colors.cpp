@@ -55,6 +55,14 @@ TSystemColorSource& Source() {
     return source;
 }
 
+// The palette of the innermost TSystemColorScope, if any.
+const QPalette* scopePalette = nullptr;
+
+struct PaletteRole {
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
 }  // namespace
 
 std::string ColorToString(TColor color) {
@@ -82,11 +90,13 @@ std::optional<TColor> StringToColor(std::string_view text) {
 //   BtnFace Button, BtnShadow Dark, GrayText Disabled/Text, BtnText ButtonText,
 //   InactiveCaptionText Inactive/HighlightedText, BtnHighlight Light.
 TColor PaletteSystemColor(int index) {
-    struct Role {
-        QPalette::ColorGroup group;
-        QPalette::ColorRole role;
-    };
-    static constexpr std::array<Role, kSystemColorCount> kRoles = {{
+    QPalette palette = qGuiApp != nullptr ? QGuiApplication::palette() : QPalette();
+    palette.setCurrentColorGroup(QPalette::Active);
+    return PaletteSystemColor(palette, index);
+}
+
+TColor PaletteSystemColor(const QPalette& palette, int index) {
+    static constexpr std::array<PaletteRole, kSystemColorCount> kRoles = {{
         {QPalette::Active, QPalette::Button},
         {QPalette::Active, QPalette::Dark},
         {QPalette::Active, QPalette::Highlight},
@@ -110,8 +120,18 @@ TColor PaletteSystemColor(int index) {
         {QPalette::Active, QPalette::Light},
     }};
     if (index < 0 || index >= kSystemColorCount) return clBlack;
-    QPalette palette = qGuiApp != nullptr ? QGuiApplication::palette() : QPalette();
-    return FromQColor(palette.color(kRoles[index].group, kRoles[index].role));
+    const PaletteRole& r = kRoles[static_cast<std::size_t>(index)];
+    const QPalette::ColorGroup group =
+        r.group == QPalette::Active ? palette.currentColorGroup() : r.group;
+    return FromQColor(palette.color(group, r.role));
+}
+
+TSystemColorScope::TSystemColorScope(const QPalette& palette) : outer_(scopePalette) {
+    scopePalette = &palette;
+}
+
+TSystemColorScope::~TSystemColorScope() {
+    scopePalette = outer_;
 }
 
 void SetSystemColorSource(TSystemColorSource source) {
@@ -127,7 +147,9 @@ TColor ColorToRGB(TColor color) {
     // Compared before negating: -INT32_MIN does not exist.
     if (color < -kSystemColorCount) return clBlack;
     int index = -color - 1;
-    return Source() ? Source()(index) : PaletteSystemColor(index);
+    if (Source()) return Source()(index);
+    return scopePalette != nullptr ? PaletteSystemColor(*scopePalette, index)
+                                   : PaletteSystemColor(index);
 }
 
 QColor ToQColor(TColor color) {

@@ -12,6 +12,7 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,17 @@ TRect FromQRect(const QRect& r) {
 QString ToQString(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
+
+// The palette's system colours while a combo box paints, where it has a palette of its own.
+class PaintColors {
+public:
+    explicit PaintColors(const QPalette* palette) {
+        if (palette != nullptr) scope_.emplace(*palette);
+    }
+
+private:
+    std::optional<TSystemColorScope> scope_;
+};
 
 // Keeps the open list below the field, limited to DropDownCount items,
 // where a style would otherwise lay it over the field at full length.
@@ -196,6 +208,7 @@ public:
                 HandleCurrentException();
             }
             // The list's part below the last item shows the control's colour as it is now.
+            const PaintColors colors(control_->SystemColorPalette());
             QPalette pal = view()->palette();
             pal.setColor(QPalette::Base, ToQColor(control_->Color()));
             view()->setPalette(pal);
@@ -235,6 +248,7 @@ protected:
             QComboBox::paintEvent(event);
             return;
         }
+        const PaintColors colors(control_->SystemColorPalette());
         QStylePainter painter(this);
         QStyleOptionComboBox opt;
         initStyleOption(&opt);
@@ -541,6 +555,7 @@ QImage TCustomComboBox::PaintItem(int index, const TRect& rect, TOwnerDrawState 
 
 QImage TWidgetBridge::PaintItem(TCustomComboBox& combo, int index, const TRect& rect,
                                 TOwnerDrawState state, double ratio) {
+    const PaintColors colors(combo.SystemColorPalette());
     const QSize size(std::max(rect.Width(), 0), std::max(rect.Height(), 0));
     QImage image(DeviceSize(size, ratio), QImage::Format_RGB32);
     if (image.isNull()) return image;

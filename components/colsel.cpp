@@ -210,16 +210,23 @@ void TColSel::DrawItem(int Index, const TRect& Rect, TOwnerDrawState) {
 
     TRect r = Rect;
     const int w = colorBarWidth_;
+    const bool mirrored = DrawsRightToLeft();
     c.Brush().SetStyle(bsSolid);
     TColor saved = c.Brush().Color();
     c.Brush().SetColor(color);
-    c.Rectangle(r.Left + kBarMargin, r.Top + kBarBand, r.Left + kBarMargin + w,
-                r.Bottom - kBarBand);
+    const int barLeft = mirrored ? r.Right - kBarMargin - w : r.Left + kBarMargin;
+    c.Rectangle(barLeft, r.Top + kBarBand, barLeft + w, r.Bottom - kBarBand);
     c.Brush().SetColor(saved);
 
-    r.Left += kBarMargin + w;
     const int h = c.TextHeight(name);
-    c.TextRect(r, r.Left + kTextGap, r.Top + (r.Bottom - r.Top - h) / 2, name);
+    const int y = r.Top + (r.Bottom - r.Top - h) / 2;
+    if (mirrored) {
+        r.Right -= kBarMargin + w;
+        c.TextRect(r, r.Right - kTextGap - c.TextWidth(name), y, name);
+    } else {
+        r.Left += kBarMargin + w;
+        c.TextRect(r, r.Left + kTextGap, y, name);
+    }
 }
 
 }  // namespace velmo

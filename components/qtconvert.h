@@ -17,19 +17,13 @@
 
 namespace velmo::qtconvert {
 
-// What a colour shows now: a system colour as the palette gives it.
-inline QColor ShownColor(TColor color) {
-    const auto rgb = static_cast<std::uint32_t>(ColorToRGB(color));
-    return QColor(int(rgb & 0xFFu), int((rgb >> 8) & 0xFFu), int((rgb >> 16) & 0xFFu));
-}
-
-// The colour to store for a write of `wanted` over `current`: its RGB value
-// (alpha has no meaning here); nothing for an invalid colour or for the one
-// `current` already shows, so that a system colour keeps following the palette.
-inline std::optional<TColor> NewColor(const QColor& wanted, TColor current) {
+// The colour to store for a write of `wanted` over a colour that shows
+// `shown`: its RGB value (alpha has no meaning here); nothing for an invalid
+// colour or for the one shown already, so that a system colour keeps
+// following the palette.
+inline std::optional<TColor> NewColor(const QColor& wanted, const QColor& shown) {
     if (!wanted.isValid()) return std::nullopt;
     const QColor rgb = wanted.toRgb();
-    const QColor shown = ShownColor(current);
     if (rgb.red() == shown.red() && rgb.green() == shown.green() && rgb.blue() == shown.blue())
         return std::nullopt;
     return TColor(rgb.red() | rgb.green() << 8 | rgb.blue() << 16);
@@ -67,16 +61,6 @@ inline void TakeQtFont(TFont& base, const QFont& font) {
     if (font.strikeOut()) style |= StyleBit(fsStrikeOut);
     taken.SetStyle(style);
     if (!(taken == base)) base.Assign(&taken);
-}
-
-// Stores and signals `now` when it differs from what a widget last reported
-// (`shown`); true when it did.
-template <class T, class Signal>
-bool Report(T& shown, T now, Signal signal) {
-    if (now == shown) return false;
-    shown = now;
-    signal(now);
-    return true;
 }
 
 }  // namespace velmo::qtconvert

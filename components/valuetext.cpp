@@ -398,7 +398,8 @@ DecimalForm ToDecimal(double v, int maxDigits, int maxDecimals, bool strip = tru
 // made whole.
 class TextBuffer {
 public:
-    explicit TextBuffer(TValueTextBuffer& storage) : buf_(storage.text) {}
+    TextBuffer(TValueTextBuffer& storage, std::string_view separator)
+        : buf_(storage.text), sep_(separator) {}
     void Put(char c) { buf_[len_++] = c; }
     // Up to kRun digits of a DecimalForm, whose room past them may be read:
     // one copy of fixed size, which the compiler does in a few moves.
@@ -443,7 +444,7 @@ public:
     void PutSeparator() { MoveTo(PutSeparator(At())); }
     // The separator written at `at`, which At() gave; returns where it ends.
     char* PutSeparator(char* at) {
-        const std::string& sep = DecimalSeparator();
+        const std::string_view sep = sep_;
         if (sep.size() == 1) {
             *at = sep[0];
             return at + 1;
@@ -470,7 +471,7 @@ public:
 
 private:
     void Join(std::string& out) const {
-        const std::string& sep = DecimalSeparator();
+        const std::string_view sep = sep_;
         out.reserve(static_cast<std::size_t>(len_) + sep.size());
         out.append(buf_, static_cast<std::size_t>(sepAt_));
         out.append(sep);
@@ -483,6 +484,7 @@ private:
     static constexpr std::size_t kShortSeparator = 4;
     static_assert(kLongestText + kShortSeparator + kRun <= sizeof(TValueTextBuffer::text));
     char* buf_;
+    std::string_view sep_;
     int len_ = 0;
     int sepAt_ = -1;
 };
@@ -749,11 +751,20 @@ std::string_view OutcomeText(Outcome outcome, std::string_view overflowIndicator
 // Out of line, so that the zero-padded integer path stays a leaf that saves no registers.
 [[gnu::noinline]] std::string_view ComposedText(TValueTextBuffer& buffer, double Value,
                                                 TDisplay DisplayType, int Precision,
-                                                std::string_view OverflowIndicator) {
-    TextBuffer t(buffer);
+                                                std::string_view OverflowIndicator,
+                                                std::string_view separator) {
+    TextBuffer t(buffer, separator);
     const Outcome outcome = Compose(t, Value, DisplayType, Precision);
     if (outcome == Outcome::Digits) return t.View(buffer);
     return OutcomeText(outcome, OverflowIndicator);
+}
+
+// dtZeroInt, which writes no separator, in `buffer`.
+inline std::string_view ZeroIntResult(TValueTextBuffer& buffer, double Value, int Precision,
+                                      std::string_view OverflowIndicator) {
+    const int length = ZeroIntText(buffer.text, Value, Precision);
+    if (length < 0) return OverflowIndicator;
+    return std::string_view(buffer.text, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -767,10 +778,18 @@ std::string FormatValueText(double Value, TDisplay DisplayType, int Precision,
 std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,
                                  int Precision, std::string_view OverflowIndicator) {
     if (DisplayType != dtZeroInt)
-        return ComposedText(buffer, Value, DisplayType, Precision, OverflowIndicator);
-    const int length = ZeroIntText(buffer.text, Value, Precision);
-    if (length < 0) return OverflowIndicator;
-    return std::string_view(buffer.text, static_cast<std::size_t>(length));
+        return ComposedText(buffer, Value, DisplayType, Precision, OverflowIndicator,
+                            DecimalSeparator());
+    return ZeroIntResult(buffer, Value, Precision, OverflowIndicator);
+}
+
+std::string_view FormatValueText(TValueTextBuffer& buffer, double Value, TDisplay DisplayType,
+                                 int Precision, std::string_view OverflowIndicator,
+                                 std::string_view DecimalSeparator) {
+    if (DisplayType != dtZeroInt)
+        return ComposedText(buffer, Value, DisplayType, Precision, OverflowIndicator,
+                            DecimalSeparator);
+    return ZeroIntResult(buffer, Value, Precision, OverflowIndicator);
 }
 
 }  // namespace velmo

@@ -216,6 +216,11 @@ void TVelmo::AssignTo(TPersistent* dest) const {
     TGraphicControl::AssignTo(dest);
 }
 
+TVelmoLook TVelmo::Look() const {
+    return {colorOutBakG_,     colorOutText_,    colorLabBakG_,      colorLabText_, frameColorDark_,
+            frameColorShadow_, frameColorLight_, DecimalSeparator(), false};
+}
+
 int TVelmo::PaintedHeight() const {
     // The cell is the font's, whatever the text: measured without a device.
     return VelmoGeometry::Height(TextHeightIn(Font()));
@@ -228,12 +233,21 @@ struct TVelmo::Frame {
     std::optional<TColor> outer;
 };
 
+// What one paint draws with: where the parts lie, the colours and how the
+// frame takes them.
+struct TVelmo::Scene {
+    VelmoGeometry g;
+    TVelmoLook look;
+    Frame frame;
+};
+
 // What the last paint drew besides the value text, and on what.
 struct TVelmo::Kept {
     TPictureMark mark;
     int T = 0;
     Integer L = 0;
     Integer W = 0;
+    bool rightToLeft = false;
     // As drawn: system colours resolve at the moment of drawing.
     TColor outBakG = 0, outText = 0, labBakG = 0, outline = 0, inner = -1, outer = -1;
     std::string face, leftText, rightText;
@@ -288,7 +302,7 @@ void TVelmo::Paint() {
             if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
             return;
         }
-        const Frame frame = FrameOf(frameStyle_);
+        const Scene scene = SceneOf(T);
         const double ratio = screen.PixelRatio();
         if (ratio != std::floor(ratio)) {
             // Logical pixels do not fall on whole device pixels: the label
@@ -300,70 +314,88 @@ void TVelmo::Paint() {
             bitmap.SetSize(seen.Width(), seen.Height());
             TCanvas& c = bitmap.Canvas();
             c.SetFont(Font());
-            PaintFrame(c, T, seen, frame);
-            text = PaintValue(c, T, buffer, true);
-            PaintCaptions(c, T);
+            PaintFrame(c, scene, seen);
+            text = PaintValue(c, scene, buffer, true);
+            PaintCaptions(c, scene);
             screen.Draw(seen.Left, seen.Top, bitmap);
         } else {
-            text = PaintParts(screen, T, seen, frame, buffer);
+            text = PaintParts(screen, scene, seen, buffer);
         }
     }
     NotifyAccessibleValue(*this, text);
 }
 
-std::string_view TVelmo::PaintParts(TCanvas& c, int T, const TRect& seen, const Frame& frame,
+TVelmo::Scene TVelmo::SceneOf(int T) const {
+    Scene scene;
+    scene.look = Look();
+    const TVelmoLook& look = scene.look;
+    const Integer W = labelWidth_;
+    // Mirrored, the box stands as far from the right edge as it stands from
+    // the left one otherwise; its frame keeps its light from the top left.
+    const Integer L =
+        look.rightToLeft ? VelmoGeometry::I16(Width() - leftSpace_ - W - 2) : leftSpace_;
+    scene.g = VelmoGeometry{L, W, T};
+    switch (frameStyle_) {
+        case fsNone:
+            scene.frame = {look.labBakG, {}, {}};
+            break;
+        case fsSimple:
+            scene.frame = {look.frameShadow, {}, {}};
+            break;
+        case fsLowered:
+            scene.frame = {look.frameShadow, look.frameDark, look.frameLight};
+            break;
+        case fsRaised:
+            scene.frame = {look.frameShadow, look.frameLight, look.frameDark};
+            break;
+        case fsEmbossed:
+            scene.frame = {look.frameLight, look.frameShadow, look.frameShadow};
+            break;
+        case fsEngraved:
+            scene.frame = {look.frameShadow, look.frameLight, look.frameLight};
+            break;
+    }
+    return scene;
+}
+
+std::string_view TVelmo::PaintParts(TCanvas& c, const Scene& scene, const TRect& seen,
                                     TValueTextBuffer& buffer) {
     const TPictureMark mark = PictureMark();
-    const TRect box = VelmoGeometry{leftSpace_, labelWidth_, T}.ValueArea();
-    const bool same = SameAllButTheValue(T, frame);
-    const bool alone = same && !CaptionsMeet(T, box);
+    const TRect box = scene.g.ValueArea();
+    const bool same = SameAllButTheValue(scene);
+    const bool alone = same && !CaptionsMeet(scene, box);
     if (alone && mark.later) {
         // Only the value changed, and the window draws it at its next paint:
         // it is told where.
-        c.Brush().SetColor(colorLabBakG_);
+        c.Brush().SetColor(scene.look.labBakG);
         c.FillRect(box);
         int tw = 0;
-        return AccessibilityListening() && !empty_ ? BoxText(buffer, tw) : std::string_view();
+        return AccessibilityListening() && !empty_
+                   ? BoxText(buffer, scene.look.decimalSeparator, tw)
+                   : std::string_view();
     }
     // Only the value changed, and the picture holds the rest.
     if (alone && mark.picture != nullptr && kept_->mark == mark)
-        return PaintValue(c, T, buffer, true);
+        return PaintValue(c, scene, buffer, true);
     // Each part where it can be seen. The box's fill covers all the frame
     // leaves inside it; the captions' glyphs are known while they are the same.
-    if (!Within(seen, box)) PaintFrame(c, T, seen, frame);
+    if (!Within(seen, box)) PaintFrame(c, scene, seen);
     const std::string_view text =
-        PaintValue(c, T, buffer, box.ToQRect().intersects(seen.ToQRect()));
-    if (!same || CaptionsMeet(T, seen)) PaintCaptions(c, T);
-    if (!mark.later) Keep(mark, T, frame, same);
+        PaintValue(c, scene, buffer, box.ToQRect().intersects(seen.ToQRect()));
+    if (!same || CaptionsMeet(scene, seen)) PaintCaptions(c, scene);
+    if (!mark.later) Keep(mark, scene, same);
     return text;
 }
 
-TVelmo::Frame TVelmo::FrameOf(TFrameStyle style) const {
-    switch (style) {
-        case fsNone:
-            return {colorLabBakG_, {}, {}};
-        case fsSimple:
-            return {frameColorShadow_, {}, {}};
-        case fsLowered:
-            return {frameColorShadow_, frameColorDark_, frameColorLight_};
-        case fsRaised:
-            return {frameColorShadow_, frameColorLight_, frameColorDark_};
-        case fsEmbossed:
-            return {frameColorLight_, frameColorShadow_, frameColorShadow_};
-        case fsEngraved:
-            break;
-    }
-    return {frameColorShadow_, frameColorLight_, frameColorLight_};
-}
-
-void TVelmo::PaintFrame(TCanvas& c, int T, const TRect& seen, const Frame& frame) const {
-    const VelmoGeometry g{leftSpace_, labelWidth_, T};
-    c.Brush().SetColor(colorOutBakG_);
-    c.Pen().SetColor(colorOutBakG_);
+void TVelmo::PaintFrame(TCanvas& c, const Scene& scene, const TRect& seen) const {
+    const VelmoGeometry& g = scene.g;
+    c.Brush().SetColor(scene.look.outBakG);
+    c.Pen().SetColor(scene.look.outBakG);
     c.Rectangle(seen.Left, seen.Top, seen.Right, seen.Bottom);
 
+    const Frame& frame = scene.frame;
     c.Pen().SetColor(frame.outline);
-    c.Brush().SetColor(colorLabBakG_);
+    c.Brush().SetColor(scene.look.labBakG);
     const TRect box = g.Outline();
     c.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
     if (frame.inner) {
@@ -378,71 +410,83 @@ void TVelmo::PaintFrame(TCanvas& c, int T, const TRect& seen, const Frame& frame
     }
 }
 
-std::string_view TVelmo::PaintValue(TCanvas& c, int T, TValueTextBuffer& buffer, bool draw) const {
-    const VelmoGeometry g{leftSpace_, labelWidth_, T};
-    c.Brush().SetColor(colorLabBakG_);
+std::string_view TVelmo::PaintValue(TCanvas& c, const Scene& scene, TValueTextBuffer& buffer,
+                                    bool draw) const {
+    const VelmoGeometry& g = scene.g;
+    c.Brush().SetColor(scene.look.labBakG);
     if (empty_) {
         // The box's interior as the frame leaves it.
         if (draw) c.FillRect(g.ValueArea());
         return {};
     }
     int tw = 0;
-    const std::string_view text = BoxText(buffer, tw);
+    const std::string_view text = BoxText(buffer, scene.look.decimalSeparator, tw);
     if (!draw) return text;
-    c.Font().SetColor(colorLabText_);
-    c.TextRect(g.ValueArea(), g.ValueX(alignment_, tw), VelmoGeometry::kTextTop, text);
+    int x = g.ValueX(alignment_, tw);
+    if (scene.look.rightToLeft) x = VelmoGeometry::I16(2 * g.L + g.W + 2 - x - tw);  // mirrored
+    c.Font().SetColor(scene.look.labText);
+    c.TextRect(g.ValueArea(), x, VelmoGeometry::kTextTop, text);
     return text;
 }
 
-void TVelmo::PaintCaptions(TCanvas& c, int T) const {
-    const VelmoGeometry g{leftSpace_, labelWidth_, T};
-    c.Brush().SetColor(colorOutBakG_);
-    c.Font().SetColor(colorOutText_);
-    c.TextOut(g.CaptionX(c.TextWidth(leftText_)), VelmoGeometry::kTextTop, leftText_);
-    c.TextOut(g.UnitX(), VelmoGeometry::kTextTop, rightText_);
+void TVelmo::PaintCaptions(TCanvas& c, const Scene& scene) const {
+    const VelmoGeometry& g = scene.g;
+    c.Brush().SetColor(scene.look.outBakG);
+    c.Font().SetColor(scene.look.outText);
+    // Mirrored, the caption takes the unit's place and the unit the caption's.
+    const std::string& before = scene.look.rightToLeft ? rightText_ : leftText_;
+    const std::string& after = scene.look.rightToLeft ? leftText_ : rightText_;
+    c.TextOut(g.CaptionX(c.TextWidth(before)), VelmoGeometry::kTextTop, before);
+    c.TextOut(g.UnitX(), VelmoGeometry::kTextTop, after);
 }
 
-bool TVelmo::SameAllButTheValue(int T, const Frame& frame) const {
+bool TVelmo::SameAllButTheValue(const Scene& scene) const {
     if (!kept_) return false;
     const Kept& k = *kept_;
+    const TVelmoLook& look = scene.look;
     const TFont& font = Font();
-    return k.T == T && k.L == leftSpace_ && k.W == labelWidth_ &&
-           k.outBakG == ColorToRGB(colorOutBakG_) && k.outText == ColorToRGB(colorOutText_) &&
-           k.labBakG == ColorToRGB(colorLabBakG_) && k.outline == ColorToRGB(frame.outline) &&
-           k.inner == Drawn(frame.inner) && k.outer == Drawn(frame.outer) &&
-           k.fontHeight == font.Height() && k.fontStyle == font.Style() && k.face == font.Name() &&
-           k.leftText == leftText_ && k.rightText == rightText_;
+    return k.T == scene.g.T && k.L == scene.g.L && k.W == scene.g.W &&
+           k.rightToLeft == look.rightToLeft && k.outBakG == ColorToRGB(look.outBakG) &&
+           k.outText == ColorToRGB(look.outText) && k.labBakG == ColorToRGB(look.labBakG) &&
+           k.outline == ColorToRGB(scene.frame.outline) && k.inner == Drawn(scene.frame.inner) &&
+           k.outer == Drawn(scene.frame.outer) && k.fontHeight == font.Height() &&
+           k.fontStyle == font.Style() && k.face == font.Name() && k.leftText == leftText_ &&
+           k.rightText == rightText_;
 }
 
-bool TVelmo::CaptionsMeet(int T, const TRect& area) {
+bool TVelmo::CaptionsMeet(const Scene& scene, const TRect& area) {
     if (!kept_) return true;
     auto& ink = kept_->ink;
     if (!ink) {
-        const VelmoGeometry g{leftSpace_, labelWidth_, T};
+        const VelmoGeometry& g = scene.g;
         const TFont& font = Font();
-        ink.emplace(InkOf(font, g.CaptionX(TextWidthIn(font, leftText_)), VelmoGeometry::kTextTop,
-                          leftText_),
-                    InkOf(font, g.UnitX(), VelmoGeometry::kTextTop, rightText_));
+        const std::string& before = scene.look.rightToLeft ? rightText_ : leftText_;
+        const std::string& after = scene.look.rightToLeft ? leftText_ : rightText_;
+        ink.emplace(
+            InkOf(font, g.CaptionX(TextWidthIn(font, before)), VelmoGeometry::kTextTop, before),
+            InkOf(font, g.UnitX(), VelmoGeometry::kTextTop, after));
     }
     const QRect a = area.ToQRect();
     return ink->first.intersects(a) || ink->second.intersects(a);
 }
 
-void TVelmo::Keep(const TPictureMark& mark, int T, const Frame& frame, bool same) {
+void TVelmo::Keep(const TPictureMark& mark, const Scene& scene, bool same) {
     if (!kept_) kept_ = std::make_unique<Kept>();
     Kept& k = *kept_;
     k.mark = mark;
     if (same) return;
+    const TVelmoLook& look = scene.look;
     const TFont& font = Font();
-    k.T = T;
-    k.L = leftSpace_;
-    k.W = labelWidth_;
-    k.outBakG = ColorToRGB(colorOutBakG_);
-    k.outText = ColorToRGB(colorOutText_);
-    k.labBakG = ColorToRGB(colorLabBakG_);
-    k.outline = ColorToRGB(frame.outline);
-    k.inner = Drawn(frame.inner);
-    k.outer = Drawn(frame.outer);
+    k.T = scene.g.T;
+    k.L = scene.g.L;
+    k.W = scene.g.W;
+    k.rightToLeft = look.rightToLeft;
+    k.outBakG = ColorToRGB(look.outBakG);
+    k.outText = ColorToRGB(look.outText);
+    k.labBakG = ColorToRGB(look.labBakG);
+    k.outline = ColorToRGB(scene.frame.outline);
+    k.inner = Drawn(scene.frame.inner);
+    k.outer = Drawn(scene.frame.outer);
     k.face = font.Name();
     k.fontHeight = font.Height();
     k.fontStyle = font.Style();
@@ -451,9 +495,10 @@ void TVelmo::Keep(const TPictureMark& mark, int T, const Frame& frame, bool same
     k.ink.reset();
 }
 
-std::string_view TVelmo::BoxText(TValueTextBuffer& buffer, int& width) const {
+std::string_view TVelmo::BoxText(TValueTextBuffer& buffer, std::string_view separator,
+                                 int& width) const {
     std::string_view text =
-        FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_);
+        FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_, separator);
     width = TextWidthIn(Font(), text);
     if (width > VelmoGeometry{leftSpace_, labelWidth_, 0}.ValueRoom()) {
         text = overflowIndicator_;
@@ -467,7 +512,7 @@ std::string TVelmo::AccessibleValue() const {
     // Measured as Paint measures, in the label's font.
     TValueTextBuffer buffer;
     int width = 0;
-    return std::string(BoxText(buffer, width));
+    return std::string(BoxText(buffer, Look().decimalSeparator, width));
 }
 
 std::string TVelmo::DefaultAccessibleName() const {

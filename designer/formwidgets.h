@@ -22,7 +22,7 @@ class VelmoWidget : public velmo::VelmoWidget {
     Q_PROPERTY(DisplayType displayType READ displayType WRITE setDisplayType)
     Q_PROPERTY(Alignment alignment READ alignment WRITE setAlignment)
     Q_PROPERTY(FrameStyle frameStyle READ frameStyle WRITE setFrameStyle)
-    Q_PROPERTY(ColorScheme colorScheme READ colorScheme WRITE setColorScheme)
+    Q_PROPERTY(ColorScheme colorScheme READ colorScheme WRITE setColorScheme RESET resetColorScheme)
 
     using Base = velmo::VelmoWidget;
 

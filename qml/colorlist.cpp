@@ -52,7 +52,7 @@ QColor ColorList::colorAt(int index) const {
     TColor color = clBlack;
     std::string name;
     ColorListEntry(static_cast<Integer>(index), userColor_, color, name);
-    return qtconvert::ShownColor(color);
+    return ToQColor(color);
 }
 
 QString ColorList::nameAt(int index) const {
@@ -64,11 +64,11 @@ QString ColorList::nameAt(int index) const {
 }
 
 QColor ColorList::selColor() const {
-    return qtconvert::ShownColor(selColor_);
+    return ToQColor(selColor_);
 }
 
 QColor ColorList::userColor() const {
-    return qtconvert::ShownColor(userColor_);
+    return ToQColor(userColor_);
 }
 
 void ColorList::setSelColor(const QColor& color) {

@@ -2,53 +2,51 @@
 #include "readoutitem.h"
 
 #include <QGuiApplication>
+#include <QLocale>
+#include <QMetaEnum>
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
-#include <algorithm>
-#include <optional>
-#include <string>
-#include <tuple>
+#include <cctype>
+#include <utility>
 
+#include "palettereadout.h"
 #include "qtconvert.h"
 #include "widgetbridge.h"
 
 namespace velmo {
 
-using qtconvert::ShownColor;
 using qtconvert::ToEnum;
 using qtconvert::ToInteger;
 using qtconvert::ToQString;
 
 namespace {
 
-// Where TVelmo::Paint puts things, as far as the sizes need them; the same
-// figures as VelmoWidget's.
-constexpr int kBoxFrame = 3;     // columns the box's frame adds to LabelWidth
-constexpr int kUnitGap = 6;      // between the frame and the unit text
-constexpr int kValueMargin = 6;  // box room a value leaves free, else the indicator shows
-constexpr int kExtraHeight = 6;  // the readout's height beyond its font's cell
-constexpr int kUnitMargin = 4;   // after the unit text
-constexpr int kDefaultLabelWidth = 80;
-
-// The palette role each colour follows until it is written.
-constexpr const char* kPaletteRoles[] = {"base", "text", "window", "windowText"};
-
-QColor PaletteColor(const QQuickItem& item, const char* role) {
-    // The item's palette is a Quick type of its own, read through its properties.
-    QObject* palette = item.property("palette").value<QObject*>();
-    return palette != nullptr ? palette->property(role).value<QColor>() : QColor();
+// The item's palette as a QPalette: a Quick type of its own, read through
+// its properties, one colour group each, named as QPalette's roles.
+QPalette ItemPalette(const QQuickItem& item) {
+    QPalette palette = QGuiApplication::palette();
+    QObject* quick = item.property("palette").value<QObject*>();
+    if (quick == nullptr) return palette;
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    const std::pair<const char*, QPalette::ColorGroup> groups[] = {
+        {"active", QPalette::Active},
+        {"inactive", QPalette::Inactive},
+        {"disabled", QPalette::Disabled},
+    };
+    for (const auto& [name, group] : groups) {
+        QObject* colors = quick->property(name).value<QObject*>();
+        if (colors == nullptr) continue;
+        for (int i = 0; i < roles.keyCount(); ++i) {
+            const auto role = QPalette::ColorRole(roles.value(i));
+            if (role == QPalette::NoRole || role >= QPalette::NColorRoles) continue;
+            QByteArray property = roles.key(i);
+            property[0] = char(std::tolower(static_cast<unsigned char>(property[0])));
+            const QColor color = colors->property(property.constData()).value<QColor>();
+            if (color.isValid()) palette.setColor(group, role, color);
+        }
+    }
+    return palette;
 }
-
-class ScopedFlag {
-public:
-    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~ScopedFlag() { flag_ = false; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -59,79 +57,39 @@ public:
     Host() : TWinControl(nullptr) {}
 };
 
-// The readout on the host. Each accepted change paints at once, so each
-// paint is where the item reports what changed; while the box follows the
-// width, each paint fits LabelWidth first, as VelmoWidget's readout does.
-class ReadoutItem::Readout : public TVelmo {
+// The readout on the host, under the widget's rules. Each accepted change
+// paints at once, so each paint is where the item reports what changed.
+class ReadoutItem::Readout : public PaletteReadout {
 public:
-    Readout(ReadoutItem& item, Host& host) : TVelmo(&host), item_(item) { SetParent(&host); }
+    Readout(ReadoutItem& item, Host& host) : PaletteReadout(&host), item_(item) {
+        separator = QLocale().decimalPoint().toStdString();
+        Place();
+    }
 
-    void Paint() override {
-        if (fitting_ || !item_.boxFollowsWidth_) {
-            TVelmo::Paint();
-        } else if (const Integer fit = FittingLabelWidth(); fit != LabelWidth()) {
-            ScopedFlag fitting(fitting_);
-            SetLabelWidth(fit);  // paints, once
-        } else {
-            TVelmo::Paint();
-        }
+protected:
+    int FaceWidth() const override { return static_cast<int>(item_.width()); }
+    QPalette FacePalette() const override { return item_.palette_; }
+    // Qt Quick mirrors through LayoutMirroring, which a drawn picture does not take.
+    bool FaceRightToLeft() const override { return false; }
+    bool FaceEnabled() const override { return item_.isEnabled(); }
+    void Painted() override {
         item_.painted_ = true;
-        if (!fitting_) item_.Report();
+        item_.Report();
     }
-
-    // Sets LabelWidth to the fitting one, painting only if that is new, and
-    // reports what changed either way.
-    void Fit() {
-        if (item_.boxFollowsWidth_) SetLabelWidth(FittingLabelWidth());
-        item_.Report(true);
-    }
-
-    Integer FittingLabelWidth() {
-        const int width = static_cast<int>(item_.width());
-        return ToInteger(std::max(width - LeftSpace() - RightRoom(), 0));
-    }
-    // The columns right of LabelWidth: the box's frame, then the unit text.
-    int RightRoom() { return Measured().rightRoom; }
-    // The least box that shows the overflow indicator whole.
-    int MinimumBox() { return Measured().minimumBox; }
-    int NaturalHeight() { return Measured().naturalHeight; }
 
 private:
-    struct Measures {
-        int rightRoom = 0, minimumBox = 0, naturalHeight = 0;
-    };
-    using MeasureKey = std::tuple<std::string, int, TFontStyles, std::string, std::string>;
-
-    // Measured again only when font, unit text or indicator changed: a
-    // dashboard paints many readouts every frame.
-    const Measures& Measured() {
-        MeasureKey key(Font().Name(), Font().Height(), Font().Style(), RightText(),
-                       OverflowIndicator());
-        if (measuredFor_ && *measuredFor_ == key) return measures_;
-        TBitmap bitmap;
-        TCanvas& c = bitmap.Canvas();
-        c.SetFont(Font());
-        const int unit = RightText().empty() ? 0 : c.TextWidth(RightText());
-        measures_.rightRoom = kBoxFrame + (unit > 0 ? kUnitGap + unit + kUnitMargin : 0);
-        measures_.minimumBox =
-            (OverflowIndicator().empty() ? 0 : c.TextWidth(OverflowIndicator())) + kValueMargin;
-        measures_.naturalHeight = c.TextHeight("8") + kExtraHeight;
-        measuredFor_ = std::move(key);
-        return measures_;
-    }
-
     ReadoutItem& item_;
-    bool fitting_ = false;
-    Measures measures_;
-    std::optional<MeasureKey> measuredFor_;
 };
 
 ReadoutItem::ReadoutItem(QQuickItem* parent)
-    : QQuickItem(parent), host_(std::make_unique<Host>()), font_(QGuiApplication::font()) {
+    : QQuickItem(parent),
+      host_(std::make_unique<Host>()),
+      font_(QGuiApplication::font()),
+      palette_(ItemPalette(*this)) {
     setFlag(ItemHasContents);
     qtconvert::TakeQtFont(host_->Font(), font_);
     readout_ = new Readout(*this, *host_);
-    const int height = readout_->NaturalHeight();
+    const int height = readout_->FontHeight();
     host_->SetBounds(0, 0, readout_->Width(), height);
     readout_->SetBounds(0, 0, readout_->Width(), height);
     connect(this, &QQuickItem::paletteChanged, this, &ReadoutItem::ApplyPalette);
@@ -161,6 +119,12 @@ QString ReadoutItem::rightText() const {
 int ReadoutItem::leftSpace() const {
     return readout_->LeftSpace();
 }
+bool ReadoutItem::leftSpaceFollowsText() const {
+    return readout_->leftSpaceFollowsText;
+}
+bool ReadoutItem::boxFollowsWidth() const {
+    return readout_->boxFollowsWidth;
+}
 int ReadoutItem::labelWidth() const {
     return readout_->LabelWidth();
 }
@@ -186,16 +150,16 @@ QString ReadoutItem::overflowIndicator() const {
     return ToQString(readout_->OverflowIndicator());
 }
 QColor ReadoutItem::colorLabBakG() const {
-    return ShownColor(readout_->ColorLabBakG());
+    return readout_->Shown(readout_->ColorLabBakG());
 }
 QColor ReadoutItem::colorLabText() const {
-    return ShownColor(readout_->ColorLabText());
+    return readout_->Shown(readout_->ColorLabText());
 }
 QColor ReadoutItem::colorOutBakG() const {
-    return ShownColor(readout_->ColorOutBakG());
+    return readout_->Shown(readout_->ColorOutBakG());
 }
 QColor ReadoutItem::colorOutText() const {
-    return ShownColor(readout_->ColorOutText());
+    return readout_->Shown(readout_->ColorOutText());
 }
 bool ReadoutItem::parentFont() const {
     return readout_->ParentFont();
@@ -230,6 +194,7 @@ void ReadoutItem::setRightText(const QString& text) {
     Report();
 }
 void ReadoutItem::setLeftSpace(int value) {
+    setLeftSpaceFollowsText(false);
     FollowWidth();  // the readout limits LeftSpace to its width
     readout_->SetLeftSpace(ToInteger(value));
     Report();
@@ -239,9 +204,15 @@ void ReadoutItem::setLabelWidth(int value) {
     readout_->SetLabelWidth(ToInteger(value));
     Report();
 }
+void ReadoutItem::setLeftSpaceFollowsText(bool on) {
+    if (on == readout_->leftSpaceFollowsText) return;
+    readout_->leftSpaceFollowsText = on;
+    FollowWidth();
+    readout_->Fit();
+}
 void ReadoutItem::setBoxFollowsWidth(bool on) {
-    if (on == boxFollowsWidth_) return;
-    boxFollowsWidth_ = on;
+    if (on == readout_->boxFollowsWidth) return;
+    readout_->boxFollowsWidth = on;
     FollowWidth();
     readout_->Fit();
 }
@@ -265,6 +236,9 @@ void ReadoutItem::setColorScheme(ColorScheme value) {
     if (auto v = ToEnum<TColorScheme>(value)) readout_->SetColorScheme(*v);
     Report();
 }
+void ReadoutItem::resetColorScheme() {
+    setColorScheme(Sytem);
+}
 void ReadoutItem::setEmpty(bool value) {
     readout_->SetEmpty(value);
     Report();
@@ -274,83 +248,46 @@ void ReadoutItem::setOverflowIndicator(const QString& text) {
     Report();
 }
 
-void ReadoutItem::SetColor(ColorRole role, const QColor& color) {
-    if (!color.isValid()) return;
-    written_[role] = true;
-    TColor current = clBlack;
-    switch (role) {
-        case kLabBakG:
-            current = readout_->ColorLabBakG();
-            break;
-        case kLabText:
-            current = readout_->ColorLabText();
-            break;
-        case kOutBakG:
-            current = readout_->ColorOutBakG();
-            break;
-        case kOutText:
-        case kColorRoles:
-            current = readout_->ColorOutText();
-            break;
-    }
-    if (auto c = qtconvert::NewColor(color, current)) {
-        switch (role) {
-            case kLabBakG:
-                readout_->SetColorLabBakG(*c);
-                break;
-            case kLabText:
-                readout_->SetColorLabText(*c);
-                break;
-            case kOutBakG:
-                readout_->SetColorOutBakG(*c);
-                break;
-            case kOutText:
-            case kColorRoles:
-                readout_->SetColorOutText(*c);
-                break;
-        }
-    }
+void ReadoutItem::setColorLabBakG(const QColor& color) {
+    readout_->WriteColor(readout_->labBakG, color);
     Report();
 }
-
-void ReadoutItem::ResetColor(ColorRole role) {
-    written_[role] = false;
-    ApplyPalette();
-}
-
-void ReadoutItem::setColorLabBakG(const QColor& color) {
-    SetColor(kLabBakG, color);
+void ReadoutItem::resetColorLabBakG() {
+    readout_->ResetColor(readout_->labBakG);
+    Report();
 }
 void ReadoutItem::setColorLabText(const QColor& color) {
-    SetColor(kLabText, color);
-}
-void ReadoutItem::setColorOutBakG(const QColor& color) {
-    SetColor(kOutBakG, color);
-}
-void ReadoutItem::setColorOutText(const QColor& color) {
-    SetColor(kOutText, color);
-}
-void ReadoutItem::resetColorLabBakG() {
-    ResetColor(kLabBakG);
+    readout_->WriteColor(readout_->labText, color);
+    Report();
 }
 void ReadoutItem::resetColorLabText() {
-    ResetColor(kLabText);
+    readout_->ResetColor(readout_->labText);
+    Report();
+}
+void ReadoutItem::setColorOutBakG(const QColor& color) {
+    readout_->WriteColor(readout_->outBakG, color);
+    Report();
 }
 void ReadoutItem::resetColorOutBakG() {
-    ResetColor(kOutBakG);
+    readout_->ResetColor(readout_->outBakG);
+    Report();
+}
+void ReadoutItem::setColorOutText(const QColor& color) {
+    readout_->WriteColor(readout_->outText, color);
+    Report();
 }
 void ReadoutItem::resetColorOutText() {
-    ResetColor(kOutText);
+    readout_->ResetColor(readout_->outText);
+    Report();
 }
 
 void ReadoutItem::ApplyPalette() {
-    for (int role = 0; role < kColorRoles; ++role) {
-        if (written_[role]) continue;
-        const QColor color = PaletteColor(*this, kPaletteRoles[role]);
-        SetColor(ColorRole(role), color);
-        written_[role] = false;
-    }
-    Report();
+    palette_ = ItemPalette(*this);
+    palette_.setCurrentColorGroup(isEnabled() ? QPalette::Active : QPalette::Disabled);
+    readout_->TakePalette();
+    // The frame and the colours of a disabled item change without a property.
+    readout_->Invalidate();
+    Report(true);
 }
 
 void ReadoutItem::setParentFont(bool value) {
@@ -404,9 +341,8 @@ void ReadoutItem::Report(bool always) {
 }
 
 void ReadoutItem::UpdateImplicitSize() {
-    const int box = boxFollowsWidth_ ? std::max(kDefaultLabelWidth, readout_->MinimumBox())
-                                     : std::max(int(readout_->LabelWidth()), 0);
-    setImplicitSize(readout_->LeftSpace() + box + readout_->RightRoom(), readout_->NaturalHeight());
+    const QSize hint = readout_->SizeHint();
+    setImplicitSize(hint.width(), hint.height());
 }
 
 QImage ReadoutItem::Picture() {
@@ -428,7 +364,10 @@ void ReadoutItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 
 void ReadoutItem::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
-    if (change == ItemEnabledHasChanged) readout_->SetEnabled(data.boolValue);
+    if (change == ItemEnabledHasChanged) {
+        readout_->SetEnabled(data.boolValue);
+        ApplyPalette();
+    }
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) Report(true);
 }
 

@@ -8,17 +8,20 @@
 //
 // Every property of VelmoWidget is a property here with the same name and
 // limits (a write goes to the readout's own setter), and each notify signal
-// fires once for each real change. Colours come from the item's palette
-// until written: caption and unit in windowText on window, the value in text
-// on base; resetting a colour (RESET, `colorLabBakG = undefined` in QML)
-// follows the palette again. The implicit size is the readout's size hint,
-// as VelmoWidget's.
+// fires once for each real change. The rules are VelmoWidget's own
+// (PaletteReadout): the caption room follows the caption (leftSpaceFollowsText)
+// and the box the width; colours come from the item's palette until written,
+// caption and unit in windowText on window, the value in text on base, the
+// frame of the system scheme in shadow, dark and light; resetting a colour
+// (RESET, `colorLabBakG = undefined` in QML) follows the palette again. The
+// implicit size is the widget's size hint.
 
 #include <velmo/velmo.h>
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QQuickItem>
 #include <QString>
 #include <QVariant>
@@ -34,6 +37,8 @@ class ReadoutItem : public QQuickItem {
     Q_PROPERTY(QString leftText READ leftText WRITE setLeftText NOTIFY leftTextChanged)
     Q_PROPERTY(QString rightText READ rightText WRITE setRightText NOTIFY rightTextChanged)
     Q_PROPERTY(int leftSpace READ leftSpace WRITE setLeftSpace NOTIFY leftSpaceChanged)
+    Q_PROPERTY(bool leftSpaceFollowsText READ leftSpaceFollowsText WRITE setLeftSpaceFollowsText
+                   NOTIFY leftSpaceFollowsTextChanged)
     Q_PROPERTY(int labelWidth READ labelWidth WRITE setLabelWidth NOTIFY labelWidthChanged)
     Q_PROPERTY(bool boxFollowsWidth READ boxFollowsWidth WRITE setBoxFollowsWidth NOTIFY
                    boxFollowsWidthChanged)
@@ -42,8 +47,8 @@ class ReadoutItem : public QQuickItem {
         DisplayType displayType READ displayType WRITE setDisplayType NOTIFY displayTypeChanged)
     Q_PROPERTY(Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
     Q_PROPERTY(FrameStyle frameStyle READ frameStyle WRITE setFrameStyle NOTIFY frameStyleChanged)
-    Q_PROPERTY(
-        ColorScheme colorScheme READ colorScheme WRITE setColorScheme NOTIFY colorSchemeChanged)
+    Q_PROPERTY(ColorScheme colorScheme READ colorScheme WRITE setColorScheme RESET resetColorScheme
+                   NOTIFY colorSchemeChanged)
     Q_PROPERTY(bool empty READ isEmpty WRITE setEmpty NOTIFY emptyChanged)
     Q_PROPERTY(QString overflowIndicator READ overflowIndicator WRITE setOverflowIndicator NOTIFY
                    overflowIndicatorChanged)
@@ -109,8 +114,9 @@ public:
     QString leftText() const;
     QString rightText() const;
     int leftSpace() const;
+    bool leftSpaceFollowsText() const;
     int labelWidth() const;
-    bool boxFollowsWidth() const { return boxFollowsWidth_; }
+    bool boxFollowsWidth() const;
     int precision() const;
     DisplayType displayType() const;
     Alignment alignment() const;
@@ -133,6 +139,7 @@ public:
     void setLeftText(const QString& text);
     void setRightText(const QString& text);
     void setLeftSpace(int value);
+    void setLeftSpaceFollowsText(bool on);
     void setLabelWidth(int value);
     void setBoxFollowsWidth(bool on);
     void setPrecision(int value);
@@ -140,6 +147,7 @@ public:
     void setAlignment(velmo::ReadoutItem::Alignment value);
     void setFrameStyle(velmo::ReadoutItem::FrameStyle value);
     void setColorScheme(velmo::ReadoutItem::ColorScheme value);
+    void resetColorScheme();
     void setEmpty(bool value);
     void setOverflowIndicator(const QString& text);
     void setColorLabBakG(const QColor& color);
@@ -164,6 +172,7 @@ Q_SIGNALS:
     void leftTextChanged();
     void rightTextChanged();
     void leftSpaceChanged();
+    void leftSpaceFollowsTextChanged();
     void labelWidthChanged();
     void boxFollowsWidthChanged();
     void precisionChanged();
@@ -196,10 +205,7 @@ private:
     class Readout;
     friend class Readout;
 
-    // Which of the four colours were written; the others follow the palette.
-    enum ColorRole { kLabBakG, kLabText, kOutBakG, kOutText, kColorRoles };
-    void SetColor(ColorRole role, const QColor& color);
-    void ResetColor(ColorRole role);
+    // Takes the item's palette, in the group its enabled state shows.
     void ApplyPalette();
     void FollowWidth();
     // After a paint (or `always`): emits the notify signal of every property
@@ -210,8 +216,7 @@ private:
     std::unique_ptr<Host> host_;
     Readout* readout_ = nullptr;  // owned by host_
     QFont font_;
-    bool boxFollowsWidth_ = true;
-    bool written_[kColorRoles] = {};
+    QPalette palette_;  // the item's, as a QPalette
     std::vector<QVariant> reported_;
     QImage picture_;  // handed to the render thread in updatePolish
     bool pictureChanged_ = true;

@@ -4,10 +4,12 @@
 # static and in a shared build: the installed CMake package, the installed
 # pkg-config file, and the source tree through add_subdirectory(). Each way
 # builds tests/package/consumer, which links only the components and reads a
-# layout naming every registered class. With the installed Designer plugin,
-# tests/package/uiloader loads a form through QUiLoader and finds its
-# widgets by type, also when it is linked statically. The shared build's
-# installed Python module is imported and used.
+# layout naming every registered class. The CMake package also builds
+# tests/package/widgets, the Qt widgets in a grid beside Qt's own, which
+# checks their colours under a light and a dark palette and disabled. With
+# the installed Designer plugin, tests/package/uiloader loads a form through
+# QUiLoader and finds its widgets by type, also when it is linked statically.
+# The shared build's installed Python module is imported and used.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake=${CMAKE:-cmake}
@@ -58,6 +60,10 @@ for kind in static shared; do
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
   quiet "$cmake" --build "$work/$kind/cmake"
   quiet "$work/$kind/cmake/velmo-consumer"
+  quiet "$cmake" -S "$root/tests/package/widgets" -B "$work/$kind/widgets" "${generator[@]}" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+  quiet "$cmake" --build "$work/$kind/widgets"
+  quiet "$work/$kind/widgets/velmo-widgets"
 
   # A form loaded at run time through the installed Designer plugin.
   plugin_dir=$(sed -n 's/^VELMO_DESIGNER_PLUGIN_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")

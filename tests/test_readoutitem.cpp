@@ -57,6 +57,7 @@ protected:
 struct Settings {
     const char* what;
     std::function<void(QObject&)> apply;
+    bool writeColours = true;  // else both follow the application's palette
 };
 
 void SetAll(QObject& o, const char* name, const QVariant& value) {
@@ -74,6 +75,7 @@ TEST_F(ReadoutItemTest, PixelsAreTheWidgetsForTheSameSettings) {
              SetAll(o, "precision", 4);
              SetAll(o, "value", 1555.25);
              SetAll(o, "frameStyle", int(fsEmbossed));
+             SetAll(o, "colorScheme", int(csBWG));
          }},
         {"raised, left, exponential",
          [](QObject& o) {
@@ -81,6 +83,7 @@ TEST_F(ReadoutItemTest, PixelsAreTheWidgetsForTheSameSettings) {
              SetAll(o, "alignment", int(taLeftJustify));
              SetAll(o, "displayType", int(dtExp));
              SetAll(o, "value", -0.000123);
+             SetAll(o, "colorScheme", int(csBWG));
          }},
         {"engraved, right, hex, system scheme",
          [](QObject& o) {
@@ -101,6 +104,13 @@ TEST_F(ReadoutItemTest, PixelsAreTheWidgetsForTheSameSettings) {
              SetAll(o, "empty", true);
              SetAll(o, "frameStyle", int(fsNone));
          }},
+        {"the palette's colours, a caption of its own",
+         [](QObject& o) {
+             SetAll(o, "leftText", "Temperature:");
+             SetAll(o, "rightText", "K");
+             SetAll(o, "value", 293.15);
+         },
+         false},
     };
     for (const Settings& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,11 +119,12 @@ TEST_F(ReadoutItemTest, PixelsAreTheWidgetsForTheSameSettings) {
         VelmoWidget widget;
         widget.resize(kWidth, widget.sizeHint().height());
         for (QObject* o : {static_cast<QObject*>(item_), static_cast<QObject*>(&widget)}) {
-            // The widget's colours are its own defaults; the item's the palette's.
-            SetAll(*o, "colorLabBakG", QColor(0xC0, 0xC0, 0xC0));
-            SetAll(*o, "colorLabText", QColor(0, 0, 0xFF));
-            SetAll(*o, "colorOutBakG", QColor(0, 0, 0));
-            SetAll(*o, "colorOutText", QColor(0xFF, 0xFF, 0));
+            if (c.writeColours) {
+                SetAll(*o, "colorLabBakG", QColor(0xC0, 0xC0, 0xC0));
+                SetAll(*o, "colorLabText", QColor(0, 0, 0xFF));
+                SetAll(*o, "colorOutBakG", QColor(0, 0, 0));
+                SetAll(*o, "colorOutText", QColor(0xFF, 0xFF, 0));
+            }
             c.apply(*o);
         }
         ASSERT_EQ(item_->implicitHeight(), widget.height());
@@ -149,6 +160,7 @@ TEST_F(ReadoutItemTest, PropertiesMatchTheWidgets) {
         EXPECT_TRUE(itemMeta.property(index).hasNotifySignal()) << name;
         EXPECT_TRUE(itemMeta.property(index).isWritable()) << name;
     }
+    // Without `reads` the write is ignored.
     struct Write {
         const char* name;
         QVariant value, reads;
@@ -156,7 +168,7 @@ TEST_F(ReadoutItemTest, PropertiesMatchTheWidgets) {
     const std::vector<Write> writes = {
         {"precision", 16, 15},
         {"precision", -1, 2},
-        {"leftSpace", -5, 35},
+        {"leftSpace", -5, {}},
         {"leftSpace", 100000, kWidth},
         {"leftText", QString(60, 'x'), QString(50, 'x')},
         {"displayType", 99, int(dtFixP)},
@@ -167,10 +179,12 @@ TEST_F(ReadoutItemTest, PropertiesMatchTheWidgets) {
         widget.resize(kWidth, widget.height());
         ReadoutItem item;
         item.setWidth(kWidth);
+        const QVariant before = item.property(w.name);
         widget.setProperty(w.name, w.value);
         item.setProperty(w.name, w.value);
         EXPECT_EQ(Plain(item.property(w.name)), Plain(widget.property(w.name))) << w.name;
-        EXPECT_EQ(Plain(item.property(w.name)), w.reads.toString()) << w.name;
+        EXPECT_EQ(Plain(item.property(w.name)), Plain(w.reads.isValid() ? w.reads : before))
+            << w.name;
     }
 }
 
@@ -185,7 +199,7 @@ TEST_F(ReadoutItemTest, SignalsOncePerRealChange) {
     EXPECT_EQ(width.count(), 0);
     item_->setWidth(kWidth + 40);  // the box follows the width
     EXPECT_EQ(width.count(), 1);
-    EXPECT_EQ(item_->labelWidth(), kWidth + 40 - 35 - 3);
+    EXPECT_EQ(item_->labelWidth(), kWidth + 40 - item_->leftSpace() - 3);
 }
 
 TEST_F(ReadoutItemTest, UnwrittenColoursFollowThePalette) {
@@ -205,8 +219,8 @@ TEST_F(ReadoutItemTest, UnwrittenColoursFollowThePalette) {
     ASSERT_FALSE(shown.isNull());
     const double r = shown.devicePixelRatio();
     auto at = [&](int x, int y) { return QColor(shown.pixel(int(x * r), int(y * r))); };
-    EXPECT_EQ(at(2, 2), dark.color(QPalette::Window));     // left of the box
-    EXPECT_EQ(at(35 + 4, 2), dark.color(QPalette::Base));  // inside the box
+    EXPECT_EQ(at(2, 2), dark.color(QPalette::Window));                     // left of the box
+    EXPECT_EQ(at(item_->leftSpace() + 4, 2), dark.color(QPalette::Base));  // inside the box
 
     // A written colour stays; a reset follows the palette again.
     item_->setColorOutBakG(QColor(0x80, 0, 0));

@@ -190,6 +190,21 @@ TEST_F(ValueTextTest, UsesMultiByteSeparator) {
     ExpectSeparatorUsed("\xD9\xAB");
 }  // U+066B
 
+TEST_F(ValueTextTest, ASeparatorGivenWithTheCallLeavesTheProgramsAlone) {
+    velmo::SetDecimalSeparator(".");
+    velmo::TValueTextBuffer buffer;
+    for (const std::string sep : {",", "\xD9\xAB", "<dec>"}) {  // one, two and five bytes
+        SCOPED_TRACE(sep);
+        EXPECT_EQ(velmo::FormatValueText(buffer, 1555.25, velmo::dtFixP, 4, kOverflow, sep),
+                  "1555" + sep + "2500");
+        EXPECT_EQ(velmo::FormatValueText(buffer, 1555.25, velmo::dtExp, 4, kOverflow, sep),
+                  "1" + sep + "555E+003");
+        EXPECT_EQ(velmo::FormatValueText(buffer, -42, velmo::dtZeroInt, 4, kOverflow, sep),
+                  "-0042");
+        EXPECT_EQ(FormatValueText(1555.25, velmo::dtFixP, 4, kOverflow), "1555.2500");
+    }
+}
+
 TEST_F(ValueTextTest, RandomValuesGiveBoundedConsistentTexts) {
     std::mt19937_64 rng(20240531);
     std::uniform_real_distribution<double> moderate(-1e7, 1e7);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -119,12 +120,39 @@ protected:
 };
 
 QAccessibleInterface* InterfaceOfControl(TControl& control);
+QString WithoutMnemonic(const QString& text);
+
+// The label whose buddy `widget` is, in its window; null for none.
+QLabel* BuddyOf(const QWidget& widget) {
+    for (QLabel* label : widget.window()->findChildren<QLabel*>())
+        if (label->buddy() == &widget) return label;
+    return nullptr;
+}
+
+// What the control's face says of it (see TControl::AccessibleFace); empty
+// where it says nothing.
+QString FaceName(const TControl& control) {
+    const QWidget* face = control.AccessibleFace();
+    if (face == nullptr) return {};
+    if (!face->accessibleName().isEmpty()) return face->accessibleName();
+    const QLabel* buddy = BuddyOf(*face);
+    return buddy != nullptr ? WithoutMnemonic(buddy->text()) : QString();
+}
+QString FaceDescription(const TControl& control) {
+    const QWidget* face = control.AccessibleFace();
+    if (face == nullptr) return {};
+    return face->accessibleDescription().isEmpty() ? face->toolTip()
+                                                   : face->accessibleDescription();
+}
 
 // The label of `control` and the controls it labels, as Qt relates them.
 void AddLabelRelations(const TControl& control, QAccessible::Relation match, Relations& out) {
     if ((match & QAccessible::Label) && control.AccessibleLabel() != nullptr)
         if (QAccessibleInterface* label = InterfaceOfControl(*control.AccessibleLabel()))
             out.append({label, QAccessible::Label});
+    if ((match & QAccessible::Label) && control.AccessibleFace() != nullptr)
+        if (QLabel* buddy = BuddyOf(*control.AccessibleFace()))
+            out.append({QAccessible::queryAccessibleInterface(buddy), QAccessible::Label});
     if (match & QAccessible::Labelled)
         for (TControl* c : control.AccessibleLabelFor())
             if (QAccessibleInterface* labelled = InterfaceOfControl(*c))
@@ -191,12 +219,16 @@ public:
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
-            case QAccessible::Name:
-                return ToQString(control_.AccessibleName());
+            case QAccessible::Name: {
+                const QString face = FaceName(control_);
+                return face.isEmpty() ? ToQString(control_.AccessibleName()) : face;
+            }
             case QAccessible::Value:
                 return ToQString(control_.AccessibleValue());
-            case QAccessible::Description:
-                return ToQString(control_.AccessibleDescription());
+            case QAccessible::Description: {
+                const QString face = FaceDescription(control_);
+                return face.isEmpty() ? ToQString(control_.AccessibleDescription()) : face;
+            }
             default:
                 return {};
         }
@@ -340,6 +372,17 @@ public:
         return out;
     }
 
+    // A face's name and description come first.
+    QString text(QAccessible::Text t) const override {
+        if (TWinControl* c = Control()) {
+            const QString face = t == QAccessible::Name          ? FaceName(*c)
+                                 : t == QAccessible::Description ? FaceDescription(*c)
+                                                                 : QString();
+            if (!face.isEmpty()) return face;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
 protected:
     TWinControl* Control() const {
         auto* shown = dynamic_cast<TControlWidget*>(widget());
@@ -454,7 +497,7 @@ public:
     QString text(QAccessible::Text t) const override {
         switch (t) {
             case QAccessible::Name: {
-                QString name = widget()->accessibleName();
+                QString name = WinControlAccessible::text(QAccessible::Name);
                 return name.isEmpty() ? Content() : name;
             }
             case QAccessible::Value:
@@ -466,14 +509,20 @@ public:
         }
     }
 
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    // The list's actions, then the widget's own, setting the focus among them.
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + WinControlAccessible::actionNames();
+    }
     QString localizedActionDescription(const QString& action) const override {
         if (action == showMenuAction() || action == pressAction())
             return QComboBox::tr("Open the combo box selection popup");
         return {};
     }
     void doAction(const QString& action) override {
-        if (action != showMenuAction() && action != pressAction()) return;
+        if (action != showMenuAction() && action != pressAction()) {
+            WinControlAccessible::doAction(action);
+            return;
+        }
         if (Combo()->view()->isVisible())
             Combo()->hidePopup();
         else

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+class QPalette;
+
 namespace velmo {
 
 /// $00BBGGRR for an RGB colour; -1..-21 name the system colours.
@@ -95,5 +97,27 @@ VELMO_EXPORT void SetSystemColorTable(const std::array<TColor, kSystemColorCount
 /// The system colour of `index` (0 for clScrollBar to 20 for clBtnHighlight)
 /// read from the application's current Qt palette; clBlack outside that range.
 VELMO_EXPORT TColor PaletteSystemColor(int index);
+/// The same read from `palette`, where the roles of the active colour group
+/// are taken from its current group (a disabled widget's palette gives its
+/// Disabled colours); the inactive and disabled roles stay as named.
+VELMO_EXPORT TColor PaletteSystemColor(const QPalette& palette, int index);
+
+/// While it lives, the system colours are those of a palette of its own
+/// (read as PaletteSystemColor(palette, index) does), not the application's;
+/// an installed source (SetSystemColorSource) still comes first. For a face
+/// that draws controls in its own widget's colours: open one around the
+/// drawing. Scopes nest; the innermost holds. GUI thread only.
+class VELMO_EXPORT TSystemColorScope {
+public:
+    /// `palette` must outlive the scope.
+    explicit TSystemColorScope(const QPalette& palette);
+    /// The palette of the scope around this one holds again.
+    ~TSystemColorScope();
+    TSystemColorScope(const TSystemColorScope&) = delete;
+    TSystemColorScope& operator=(const TSystemColorScope&) = delete;
+
+private:
+    const QPalette* outer_;
+};
 
 }  // namespace velmo

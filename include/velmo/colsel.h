@@ -68,13 +68,16 @@ public:
     /// A user's choice: SelColor takes the chosen entry's colour, then OnClick fires.
     void Click() override;
     /// Draws entry `Index` into `Rect`: a bar of ColorBarWidth pixels in its
-    /// colour, outlined with the pen, then its name; any other index gets only
-    /// the background.
+    /// colour, outlined with the pen, then its name (mirrored where
+    /// DrawsRightToLeft says so); any other index gets only the background.
     void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
 
 protected:
     /// The Hint, else the Name as words, else "Colour selector".
     std::string DefaultAccessibleName() const override;
+    /// True: DrawItem mirrors an item for a right-to-left language, the bar
+    /// at the right end and the name right-aligned before it. False here.
+    virtual bool DrawsRightToLeft() const { return false; }
 
 private:
     void FillColorList();

@@ -3,31 +3,8 @@
 
 #include <velmo/export.h>
 
-// ColSelWidget: a TColSel colour selector as a Qt widget, for layouts,
-// signal connections and Qt Designer. It owns one selector, placed on a host
-// of its own and sized to the widget.
-//
-// Every published property of the selector is a Qt property below with a
-// notify signal: SelColor is selColor (notified by colorChanged), Color is
-// backgroundColor; Font, Visible and Enabled are the widget's own font,
-// visibility and enabled state, TabOrder its place in Qt's tab order. A
-// write goes to the selector's own setter, with the same limits; the signal
-// fires once for each real change made here or by a person, and never for a
-// write that changes nothing. Writes made through Component() go around
-// the signals until the widget next reports a change.
-//
-// Colours are QColor values: what a colour shows now, a system colour as
-// the palette gives it. Writing selColor selects the first named entry with
-// that RGB value, else makes it the user-defined entry, as SetSelColor does;
-// writing the colour selColor already shows changes nothing, so that an
-// entry such as BtnFace stays selected. activated(QColor) reports a person's
-// choice of a new entry, after colorChanged when the colour it shows is new;
-// choosing the entry already selected changes nothing and reports nothing,
-// as the selector's OnClick does not fire then.
-//
-// Size: the combo box's own size for the entries' names, widened by the
-// colour bar; horizontally the widget stretches, vertically it keeps that
-// height.
+/// \file
+/// ColSelWidget: the colour selector as a Qt widget.
 
 #include <velmo/colsel.h>
 
@@ -37,15 +14,48 @@
 
 namespace velmo {
 
-/// A TColSel colour selector as a Qt widget, for layouts, signal connections
-/// and Qt Designer. It owns the selector, on a host of its own sized to the
-/// widget; the width stretches, the height is the combo box's.
+/// The colour selector as a Qt widget: put it in any layout, connect its
+/// signals, set it in Qt Designer. It owns one TColSel (Component()), a
+/// combo box on a host of its own sized to the widget, and behaves as the
+/// QComboBox it is built on:
+///
+/// - **Colours**: the field and the list are drawn in the widget's palette:
+///   backgroundColor is the system colour clWindow (Base) until written, the
+///   names are in Text, a selected entry in Highlight and HighlightedText;
+///   any palette change (setPalette, the application's palette, a style
+///   sheet) shows at once.
+/// - **Disabled**, the palette's Disabled group is drawn: the names and the
+///   bars' outlines are greyed as QComboBox greys its text.
+/// - **Size**: items, field, sizeHint and minimumSizeHint follow the font, so
+///   that no name is cut; the width stretches, the height is the field's.
+/// - **Right to left** (layoutDirection) each item is mirrored, the bar at
+///   the right end and the name before it, as QComboBox mirrors its content.
+/// - **Focus**: the combo box takes the focus as the widget's focus proxy;
+///   focusPolicy says what it takes (StrongFocus while tabStop), and Qt's
+///   setFocusPolicy on the widget works on it.
+/// - **Assistive technology** meets the combo box, which takes the focus. It
+///   is named by the widget's accessibleName, else by the text of a QLabel
+///   whose buddy the widget is, else by what it is and the colour it shows
+///   ("Colour selector, Red"), and described by accessibleDescription, else
+///   by the tool tip; its text is the entry shown.
 ///
 /// Each published property of the selector is a Qt property with a notify
-/// signal, which fires once for each real change made here or by a person;
-/// a change made through Component() is signalled when the widget next
-/// reports one. A write goes to the selector's own setter, with its limits.
-/// Colours read as what they show now.
+/// signal, which fires once for each real change made here or by a person,
+/// never for a write that changes nothing: SelColor is selColor (notified by
+/// colorChanged), Color is backgroundColor; Font, Visible and Enabled are the
+/// widget's own, TabOrder its place in Qt's tab order. A write goes to the
+/// selector's own setter, with its limits; a change made through Component()
+/// is signalled when the widget next reports one.
+///
+/// Colours are QColor values of what a colour shows now, a system colour as
+/// the widget's palette gives it. Writing selColor selects the first named
+/// entry with that RGB value, else makes it the user-defined entry, as
+/// SetSelColor does; writing the colour selColor already shows changes
+/// nothing, so that an entry such as BtnFace stays selected. activated(QColor)
+/// reports a person's choice of a new entry, after colorChanged when the
+/// colour it shows is new; choosing the entry already selected reports
+/// nothing, as the selector's OnClick does not fire then. highlighted(QColor)
+/// reports the entries a person moves through in the open list.
 ///
 /// In Python: `velmo.ColSelWidget` of the PyQt6 module `velmo`, with all of
 /// the above but Component().
@@ -73,7 +83,9 @@ class VELMO_EXPORT ColSelWidget : public QWidget {
     /// The selector's ParentShowHint: ShowHint follows its parent's (default true).
     Q_PROPERTY(bool parentShowHint READ parentShowHint WRITE setParentShowHint NOTIFY
                    parentShowHintChanged)
-    /// True: Tab stops at the selector (default true).
+    /// True: Tab stops at the selector (default true). The widget's focusPolicy
+    /// follows it (StrongFocus, else ClickFocus), and it follows a
+    /// focusPolicy set with Qt's setFocusPolicy: true while that takes Tab.
     Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
 
 public:
@@ -106,13 +118,14 @@ public:
     bool showHint() const;
     /// The selector's ParentShowHint (default true).
     bool parentShowHint() const;
-    /// True: Tab stops at the selector (default true).
+    /// True while the focusPolicy takes Tab (default true, StrongFocus).
     bool tabStop() const;
 
-    /// The combo box's size for the entries' names, widened by the colour bar
-    /// and its margins.
+    /// The combo box's size for the entries' names in the widget's font,
+    /// widened by the colour bar and its margins, and high enough for the
+    /// field to hold one item whole.
     QSize sizeHint() const override;
-    /// The combo box's least size, widened by the colour bar and its margins.
+    /// As sizeHint: every name whole, as a QComboBox that fits its contents.
     QSize minimumSizeHint() const override;
 
 public Q_SLOTS:
@@ -135,7 +148,7 @@ public Q_SLOTS:
     void setShowHint(bool value);
     /// Sets parentShowHint; true takes the ShowHint of the selector's parent now.
     void setParentShowHint(bool value);
-    /// Sets tabStop.
+    /// Sets tabStop, and focusPolicy to StrongFocus or ClickFocus with it.
     void setTabStop(bool value);
 
 Q_SIGNALS:
@@ -143,6 +156,9 @@ Q_SIGNALS:
     void colorChanged(const QColor& color);
     /// A person chose an entry; `color` is its colour.
     void activated(const QColor& color);
+    /// A person moved to an entry of the open list, by mouse or keyboard,
+    /// without choosing it yet; `color` is its colour.
+    void highlighted(const QColor& color);
     /// colorBarWidth changed to `value`.
     void colorBarWidthChanged(int value);
     /// dropDownCount changed to `value`.
@@ -160,18 +176,12 @@ Q_SIGNALS:
     /// tabStop changed to `value`.
     void tabStopChanged(bool value);
 
-protected:
-    /// Keeps host and selector at the widget's size.
-    void resizeEvent(QResizeEvent* event) override;
-    /// Hands a new font to the host, which a selector with parentFont follows, and
-    /// the enabled state to the selector.
-    void changeEvent(QEvent* event) override;
-
 private:
+    class Face;
     class Selector;
 
-    std::unique_ptr<THostControl> host_;
-    Selector* selector_ = nullptr;  // owned by host_
+    std::unique_ptr<Face> face_;    // the host and what the widget reported
+    Selector* selector_ = nullptr;  // owned by the host
 };
 
 }  // namespace velmo

@@ -146,6 +146,10 @@ protected:
     /// As above but in `style` from the start, for a class that always sets
     /// its own: the edit field of csDropDown is then never made for nothing.
     TCustomComboBox(TComponent* owner, TComboBoxStyle style);
+    /// The palette whose colours the system colours show while the control
+    /// paints its field and items (see TSystemColorScope); null (default):
+    /// the application's.
+    virtual const QPalette* SystemColorPalette() const { return nullptr; }
 
 private:
     friend class TComboBoxStrings;

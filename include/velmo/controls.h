@@ -157,6 +157,13 @@ public:
     void SetAccessibleLabel(TControl* label);
     /// The controls whose AccessibleLabel this one is.
     const std::vector<TControl*>& AccessibleLabelFor() const { return labelFor_; }
+    /// The Qt widget that stands for this control in a program, such as a
+    /// widget class built around it; null (default) for none. To assistive
+    /// technology its accessible name, else the text of a QLabel whose buddy
+    /// it is, names the control ahead of AccessibleName, and its accessible
+    /// description, else its tool tip, describes it ahead of
+    /// AccessibleDescription; such a label labels the control.
+    virtual QWidget* AccessibleFace() const { return nullptr; }
 
     /// Fires when the control is clicked; for a graphic control, a left button
     /// press and release inside it.

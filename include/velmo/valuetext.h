@@ -45,5 +45,12 @@ struct VELMO_EXPORT TValueTextBuffer {
 VELMO_EXPORT std::string_view FormatValueText(TValueTextBuffer& buffer, double Value,
                                               TDisplay DisplayType, int Precision,
                                               std::string_view OverflowIndicator);
+/// The same with `DecimalSeparator` (any UTF-8 text) in place of
+/// DecimalSeparator(): for a face that writes the separator of a locale of
+/// its own.
+VELMO_EXPORT std::string_view FormatValueText(TValueTextBuffer& buffer, double Value,
+                                              TDisplay DisplayType, int Precision,
+                                              std::string_view OverflowIndicator,
+                                              std::string_view DecimalSeparator);
 
 }  // namespace velmo

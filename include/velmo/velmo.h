@@ -29,6 +29,25 @@ enum TColorScheme : std::uint8_t {
     csSytem  ///< the system's clBtnShadow and clBtnHighlight
 };
 
+/// What one paint of a TVelmo draws with beyond its properties (see TVelmo::Look).
+struct VELMO_EXPORT TVelmoLook {
+    TColor outBakG;      ///< the background, as ColorOutBakG
+    TColor outText;      ///< caption and unit, as ColorOutText
+    TColor labBakG;      ///< the value box, as ColorLabBakG
+    TColor labText;      ///< the value, as ColorLabText
+    TColor frameDark;    ///< as FrameColorDark
+    TColor frameShadow;  ///< as FrameColorShadow
+    TColor frameLight;   ///< as FrameColorLight
+    /// The value text's decimal separator, DecimalSeparator() unless the
+    /// class gives another; must stay valid while the readout paints.
+    std::string_view decimalSeparator;
+    /// True: mirrored for a right-to-left language. LeftSpace counts from the
+    /// right edge, the caption stands right of the box and the unit left of
+    /// it, and the value's alignment is mirrored; the texts themselves and
+    /// the frame's light and shadow are not.
+    bool rightToLeft = false;
+};
+
 /// A caption or indicator text: at most this many characters are kept.
 inline constexpr std::size_t kLabelStrMax = 50;
 
@@ -142,6 +161,12 @@ public:
     void SetDisplayType(TDisplay value);
 
 protected:
+    /// What Paint draws with: the label's own colours, DecimalSeparator(),
+    /// left to right.
+    /// A class that shows the readout in a setting of its own (a Qt widget
+    /// following its palette and locale) gives others; the properties stay as
+    /// they are.
+    virtual TVelmoLook Look() const;
     /// Copies into another TVelmo through its Assign; other destinations as
     /// TPersistent::AssignTo does.
     void AssignTo(TPersistent* dest) const override;
@@ -152,28 +177,31 @@ protected:
 private:
     struct Kept;
     struct Frame;
-    // The value text for the box and its width; in `buffer` or the overflow
-    // indicator.
-    std::string_view BoxText(TValueTextBuffer& buffer, int& width) const;
-    // The frame colours of `style`.
-    Frame FrameOf(TFrameStyle style) const;
+    struct Scene;
+    // The value text for the box with `separator`, and its width; in `buffer`
+    // or the overflow indicator.
+    std::string_view BoxText(TValueTextBuffer& buffer, std::string_view separator,
+                             int& width) const;
+    // What a paint at text height T draws with.
+    Scene SceneOf(int T) const;
     // Draws what changed and can be seen (`seen`) on `c`, the label's own
-    // canvas; T is the text height. Gives what the box shows.
-    std::string_view PaintParts(TCanvas& c, int T, const TRect& seen, const Frame& frame,
+    // canvas. Gives what the box shows.
+    std::string_view PaintParts(TCanvas& c, const Scene& scene, const TRect& seen,
                                 TValueTextBuffer& buffer);
     // The parts of a paint, in this order. PaintValue gives what the box
     // shows, and draws it only when `draw` is true.
-    void PaintFrame(TCanvas& c, int T, const TRect& seen, const Frame& frame) const;
-    std::string_view PaintValue(TCanvas& c, int T, TValueTextBuffer& buffer, bool draw) const;
-    void PaintCaptions(TCanvas& c, int T) const;
-    // True when the last paint drew the same frame, texts and font at text
-    // height T: a new value then changes only the value box.
-    bool SameAllButTheValue(int T, const Frame& frame) const;
+    void PaintFrame(TCanvas& c, const Scene& scene, const TRect& seen) const;
+    std::string_view PaintValue(TCanvas& c, const Scene& scene, TValueTextBuffer& buffer,
+                                bool draw) const;
+    void PaintCaptions(TCanvas& c, const Scene& scene) const;
+    // True when the last paint drew the same frame, texts, font and colours:
+    // a new value then changes only the value box.
+    bool SameAllButTheValue(const Scene& scene) const;
     // Whether the glyphs of the captions that the last paint drew reach into `area`.
-    bool CaptionsMeet(int T, const TRect& area);
+    bool CaptionsMeet(const Scene& scene, const TRect& area);
     // Notes what a paint drew, on the picture of `mark`; `same` as
     // SameAllButTheValue found.
-    void Keep(const TPictureMark& mark, int T, const Frame& frame, bool same);
+    void Keep(const TPictureMark& mark, const Scene& scene, bool same);
 
     Integer leftSpace_ = 35;
     bool empty_ = false;

@@ -3,31 +3,8 @@
 
 #include <velmo/export.h>
 
-// VelmoWidget: a TVelmo readout as a Qt widget, for layouts, signal
-// connections and Qt Designer. It owns one readout, drawn on a host of its
-// own that fills the widget.
-//
-// Every published property of the readout is a Qt property below (names in
-// lower camel case) with a notify signal. A write goes to the readout's own
-// setter, so the same limits apply and an accepted change repaints once; the
-// signal fires once for each real change and never for a write that changes
-// nothing. Changes made through Component() or by Assign are signalled too,
-// from the paint that each accepted change of a TVelmo property causes
-// (ParentFont, ShowHint and ParentShowHint, which do not paint, at the next
-// paint). Font, Visible and Enabled are the widget's own font, visibility
-// and enabled state.
-//
-// Colours are QColor values: what a colour shows now, a system colour as the
-// palette gives it. A write stores the RGB value; writing the colour a
-// property already shows changes nothing. System colours themselves
-// (clBtnFace, ...) remain reachable through Component().
-//
-// Size: the height is the readout's, which follows its font (cell height
-// + 6). Horizontally the widget stretches, and the readout takes the whole
-// width; while boxFollowsWidth is true (the default) the width sets
-// LabelWidth, so that caption room, box and unit text fill the widget:
-// LabelWidth = width - LeftSpace - 3 (the box's frame), less the unit text
-// and the gaps around it when there is one.
+/// \file
+/// VelmoWidget: the numeric readout as a Qt widget.
 
 #include <velmo/velmo.h>
 
@@ -44,15 +21,44 @@ namespace velmo {
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wshadow"
 #endif
-/// A TVelmo readout as a Qt widget, for layouts, signal connections and Qt
-/// Designer. It owns the readout, drawn on a host of its own that fills the
-/// widget; the height is the readout's, the width stretches.
+/// The numeric readout as a Qt widget: put it in any layout, connect its
+/// signals, set it in Qt Designer. It owns one TVelmo (Component()), drawn on
+/// a host of its own that fills the widget, and behaves as QLabel and
+/// QLCDNumber do beside it:
 ///
-/// Each published property of the readout is a Qt property with a notify
-/// signal, which fires once for each real change, also for one made through
-/// Component() (at the readout's next paint). A write goes to the readout's
-/// own setter, with its limits; an int beyond its 16-bit Integer is limited
-/// to that range first. Colours read as what they show now.
+/// - **Colours** follow the widget's palette until they are written: caption
+///   and unit in WindowText on Window, the value in Text on Base, the frame
+///   (colorScheme csSytem) in Dark with Shadow and Light lines. Any palette
+///   change shows at once: setPalette, the application's palette, a style
+///   sheet's `color` and `background`. A written colour stays as written, as
+///   a written QPalette role does; its property's reset follows the palette
+///   again. The colour properties read what is drawn while the widget is
+///   enabled.
+/// - **Disabled**, the palette's Disabled group is drawn; a written text or
+///   frame colour, which has none, fades halfway to its background.
+/// - **Size**: sizeHint and minimumSizeHint hold the caption whole in the
+///   readout's font (leftSpaceFollowsText), the box (boxFollowsWidth) and the
+///   unit. The height is the readout's, which follows its font (cell height
+///   + 6); the width stretches, and the readout takes all of it.
+/// - **Right to left** (layoutDirection) the readout is mirrored: the caption
+///   right of the box, the unit left of it, leftSpace counted from the right
+///   edge, the value's alignment mirrored; the texts and the frame's light
+///   from the top left are not.
+/// - **Locale**: the value is written with the decimal separator of the
+///   widget's locale().
+/// - **Assistive technology** meets the readout as a static text whose text
+///   is the value shown. It is named by the widget's accessibleName, else by
+///   the text of a QLabel whose buddy the widget is, else by its caption and
+///   unit ("Voltage (mV)"), and described by accessibleDescription, else by
+///   the tool tip. Like a QLabel it takes no focus.
+///
+/// Each published property of the readout is a Qt property of the same name
+/// in lower camel case, with a notify signal that fires once for each real
+/// change and never for a write that changes nothing, also for a change made
+/// through Component() or by Assign (at the readout's next paint). A write
+/// goes to the readout's own setter, with its limits; an int beyond its
+/// 16-bit Integer is limited to that range first. Font, Visible and Enabled
+/// are the widget's own.
 ///
 /// In Python: `velmo.VelmoWidget` of the PyQt6 module `velmo`, with all of
 /// the above but Component(); the enumerations are Python enumerations
@@ -60,13 +66,22 @@ namespace velmo {
 class VELMO_EXPORT VelmoWidget : public QWidget {
     Q_OBJECT
     /// The number shown (default 0; a NaN is ignored); the widget's user property.
+    /// Written with the decimal separator of the widget's locale(): QLocale()
+    /// when the widget was made, unless setLocale gives another; a
+    /// LocaleChange is taken at once.
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged USER true)
     /// Caption left of the box (default "X:"; cut to 50 characters).
     Q_PROPERTY(QString leftText READ leftText WRITE setLeftText NOTIFY leftTextChanged)
     /// Unit text right of the box (default empty; cut to 50 characters).
     Q_PROPERTY(QString rightText READ rightText WRITE setRightText NOTIFY rightTextChanged)
-    /// x of the box (default 35; negatives ignored, limited to the width at the time).
+    /// x of the box: the caption's room until written (then negatives are
+    /// ignored and it is limited to the width at the time); a write turns
+    /// leftSpaceFollowsText off.
     Q_PROPERTY(int leftSpace READ leftSpace WRITE setLeftSpace NOTIFY leftSpaceChanged)
+    /// True: leftSpace is the caption's width in the readout's font and the
+    /// gap of 7 pixels before the box, 0 without a caption (default true).
+    Q_PROPERTY(bool leftSpaceFollowsText READ leftSpaceFollowsText WRITE setLeftSpaceFollowsText
+                   NOTIFY leftSpaceFollowsTextChanged)
     /// Interior width of the box (default 80 until the width sets it); a write
     /// turns boxFollowsWidth off.
     Q_PROPERTY(int labelWidth READ labelWidth WRITE setLabelWidth NOTIFY labelWidthChanged)
@@ -78,31 +93,32 @@ class VELMO_EXPORT VelmoWidget : public QWidget {
     /// Notation of the value (default dtFixP; values without a name ignored).
     Q_PROPERTY(
         DisplayType displayType READ displayType WRITE setDisplayType NOTIFY displayTypeChanged)
-    /// Placement of the value in the box (default taCenter; values without a name ignored).
+    /// Placement of the value in the box (default taCenter; values without a
+    /// name ignored); mirrored while the widget is laid out right to left.
     Q_PROPERTY(Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
     /// Look of the box's frame (default fsLowered; values without a name ignored).
     Q_PROPERTY(FrameStyle frameStyle READ frameStyle WRITE setFrameStyle NOTIFY frameStyleChanged)
-    /// Frame colours: gray and white, or the system's (default csBWG).
-    Q_PROPERTY(
-        ColorScheme colorScheme READ colorScheme WRITE setColorScheme NOTIFY colorSchemeChanged)
+    /// Frame colours: the palette's (csSytem, the default) or gray and white.
+    Q_PROPERTY(ColorScheme colorScheme READ colorScheme WRITE setColorScheme RESET resetColorScheme
+                   NOTIFY colorSchemeChanged)
     /// True: the box shows no value (default false).
     Q_PROPERTY(bool empty READ isEmpty WRITE setEmpty NOTIFY emptyChanged)
     /// Shown instead of a value too wide for the box (default nine asterisks;
     /// cut to 50 characters).
     Q_PROPERTY(QString overflowIndicator READ overflowIndicator WRITE setOverflowIndicator NOTIFY
                    overflowIndicatorChanged)
-    /// Fill of the box (default silver).
-    Q_PROPERTY(
-        QColor colorLabBakG READ colorLabBakG WRITE setColorLabBakG NOTIFY colorLabBakGChanged)
-    /// Colour of the value (default black).
-    Q_PROPERTY(
-        QColor colorLabText READ colorLabText WRITE setColorLabText NOTIFY colorLabTextChanged)
-    /// Fill of the rest of the readout (default silver).
-    Q_PROPERTY(
-        QColor colorOutBakG READ colorOutBakG WRITE setColorOutBakG NOTIFY colorOutBakGChanged)
-    /// Colour of caption and unit (default black).
-    Q_PROPERTY(
-        QColor colorOutText READ colorOutText WRITE setColorOutText NOTIFY colorOutTextChanged)
+    /// Fill of the box (default: the palette's Base).
+    Q_PROPERTY(QColor colorLabBakG READ colorLabBakG WRITE setColorLabBakG RESET resetColorLabBakG
+                   NOTIFY colorLabBakGChanged)
+    /// Colour of the value (default: the palette's Text).
+    Q_PROPERTY(QColor colorLabText READ colorLabText WRITE setColorLabText RESET resetColorLabText
+                   NOTIFY colorLabTextChanged)
+    /// Fill of the rest of the readout (default: the palette's Window).
+    Q_PROPERTY(QColor colorOutBakG READ colorOutBakG WRITE setColorOutBakG RESET resetColorOutBakG
+                   NOTIFY colorOutBakGChanged)
+    /// Colour of caption and unit (default: the palette's WindowText).
+    Q_PROPERTY(QColor colorOutText READ colorOutText WRITE setColorOutText RESET resetColorOutText
+                   NOTIFY colorOutTextChanged)
     /// True: the readout takes the widget's font (default true).
     Q_PROPERTY(bool parentFont READ parentFont WRITE setParentFont NOTIFY parentFontChanged)
     /// The readout's ShowHint: its Hint as a tooltip (default false).
@@ -161,40 +177,51 @@ public:
     /// The readout, read-only.
     const TVelmo& Component() const;
 
-    /// The number shown (default 0; a NaN is ignored).
+    /// The number shown (default 0; a NaN is ignored), written with the
+    /// decimal separator of locale().
     double value() const;
     /// Caption left of the box (default "X:"; at most 50 characters).
     QString leftText() const;
     /// Unit text right of the box (default empty; at most 50 characters).
     QString rightText() const;
-    /// x of the box (default 35; negatives ignored, limited to the width at the time).
+    /// x of the box, from the right edge right to left: the caption's room
+    /// while leftSpaceFollowsText, else as written (negatives ignored, limited
+    /// to the width at the time).
     int leftSpace() const;
+    /// True: leftSpace follows the caption and the font (default true).
+    bool leftSpaceFollowsText() const;
     /// Interior width of the box (default 80 until the width sets it). Writing it
     /// turns boxFollowsWidth off.
     int labelWidth() const;
     /// True: the widget's width sets labelWidth (default true).
-    bool boxFollowsWidth() const { return boxFollowsWidth_; }
+    bool boxFollowsWidth() const;
     /// Digit count (default 2; negatives ignored, at most 15).
     int precision() const;
     /// Notation of the value (default dtFixP; values without a name ignored).
     DisplayType displayType() const;
-    /// Placement of the value in the box (default taCenter; values without a name ignored).
+    /// Placement of the value in the box (default taCenter; values without a
+    /// name ignored), mirrored right to left.
     Alignment alignment() const;
     /// Look of the box's frame (default fsLowered; values without a name ignored).
     FrameStyle frameStyle() const;
-    /// Frame colours: gray and white, or the system's (default csBWG).
+    /// Frame colours: csSytem (the default) draws the frame in the palette's
+    /// Dark outline with Shadow and Light lines; csBWG in gray, black and white.
     ColorScheme colorScheme() const;
     /// True: the box shows no value (default false).
     bool isEmpty() const;
     /// Shown instead of a value too wide for the box (default nine asterisks).
     QString overflowIndicator() const;
-    /// Fill of the box (default silver).
+    /// Fill of the box: the palette's Base until written (then as written,
+    /// whatever the palette does, until resetColorLabBakG).
     QColor colorLabBakG() const;
-    /// Colour of the value (default black).
+    /// Colour of the value: the palette's Text until written (then as
+    /// written, faded when disabled, until resetColorLabText).
     QColor colorLabText() const;
-    /// Fill of the rest (default silver).
+    /// Fill of the rest: the palette's Window until written (then as
+    /// written until resetColorOutBakG).
     QColor colorOutBakG() const;
-    /// Colour of caption and unit (default black).
+    /// Colour of caption and unit: the palette's WindowText until written
+    /// (then as written, faded when disabled, until resetColorOutText).
     QColor colorOutText() const;
     /// True: the readout takes the widget's font (default true); false once
     /// the readout's font was set through Component().
@@ -204,9 +231,10 @@ public:
     /// The readout's ParentShowHint (default true).
     bool parentShowHint() const;
 
-    /// LeftSpace, box and unit text side by side, at the readout's height. The box
-    /// is labelWidth, or while it follows the width 80 pixels or the overflow
-    /// indicator's room if that is wider.
+    /// Caption room, box and unit text side by side, at the readout's height.
+    /// The caption room is what the caption needs while leftSpaceFollowsText,
+    /// else leftSpace; the box is labelWidth, or while it follows the width 80
+    /// pixels or the overflow indicator's room if that is wider.
     QSize sizeHint() const override;
     /// The least width that shows caption room, the overflow indicator whole
     /// and the unit while the box follows the width; else as sizeHint.
@@ -219,8 +247,11 @@ public Q_SLOTS:
     void setLeftText(const QString& text);
     /// Sets rightText, cut to 50 characters; the size hint follows its width.
     void setRightText(const QString& text);
-    /// Sets leftSpace: a negative value is ignored, one above the width becomes the width.
+    /// Turns leftSpaceFollowsText off, then sets leftSpace: a negative value is
+    /// ignored, one above the width becomes the width.
     void setLeftSpace(int value);
+    /// Sets leftSpaceFollowsText; turning it on fits leftSpace to the caption at once.
+    void setLeftSpaceFollowsText(bool on);
     /// Turns boxFollowsWidth off, then sets labelWidth (any value).
     void setLabelWidth(int value);
     /// Sets boxFollowsWidth; turning it on fits labelWidth to the width at once.
@@ -233,25 +264,35 @@ public Q_SLOTS:
     void setAlignment(velmo::VelmoWidget::Alignment value);
     /// Sets frameStyle; a value without a name is ignored.
     void setFrameStyle(velmo::VelmoWidget::FrameStyle value);
-    /// Sets colorScheme, and with it the frame's shadow and light colours; a
-    /// value without a name is ignored.
+    /// Sets colorScheme, and with it the frame's colours; a value without a
+    /// name is ignored.
     void setColorScheme(velmo::VelmoWidget::ColorScheme value);
+    /// Sets colorScheme to csSytem: the frame follows the palette.
+    void resetColorScheme();
     /// Sets empty.
     void setEmpty(bool value);
     /// Sets overflowIndicator, cut to 50 characters.
     void setOverflowIndicator(const QString& text);
-    /// Sets colorLabBakG to the RGB value of `color`; an invalid colour, or the
-    /// one shown now, changes nothing.
+    /// Sets colorLabBakG to the RGB value of `color`, which then stays whatever
+    /// the palette does; an invalid colour is ignored.
     void setColorLabBakG(const QColor& color);
-    /// Sets colorLabText to the RGB value of `color`; an invalid colour, or the
-    /// one shown now, changes nothing.
+    /// colorLabBakG follows the palette again.
+    void resetColorLabBakG();
+    /// Sets colorLabText to the RGB value of `color`, which then stays whatever
+    /// the palette does; an invalid colour is ignored.
     void setColorLabText(const QColor& color);
-    /// Sets colorOutBakG to the RGB value of `color`; an invalid colour, or the
-    /// one shown now, changes nothing.
+    /// colorLabText follows the palette again.
+    void resetColorLabText();
+    /// Sets colorOutBakG to the RGB value of `color`, which then stays whatever
+    /// the palette does; an invalid colour is ignored.
     void setColorOutBakG(const QColor& color);
-    /// Sets colorOutText to the RGB value of `color`; an invalid colour, or the
-    /// one shown now, changes nothing.
+    /// colorOutBakG follows the palette again.
+    void resetColorOutBakG();
+    /// Sets colorOutText to the RGB value of `color`, which then stays whatever
+    /// the palette does; an invalid colour is ignored.
     void setColorOutText(const QColor& color);
+    /// colorOutText follows the palette again.
+    void resetColorOutText();
     /// Sets parentFont; true takes the widget's font now.
     void setParentFont(bool value);
     /// Sets showHint and clears parentShowHint.
@@ -266,8 +307,10 @@ Q_SIGNALS:
     void leftTextChanged(const QString& text);
     /// rightText changed to `text`.
     void rightTextChanged(const QString& text);
-    /// leftSpace changed to `value`.
+    /// leftSpace changed to `value`, by a write or by the caption while it follows that.
     void leftSpaceChanged(int value);
+    /// leftSpaceFollowsText changed to `on`.
+    void leftSpaceFollowsTextChanged(bool on);
     /// labelWidth changed to `value`, by a write or by the width while it follows that.
     void labelWidthChanged(int value);
     /// boxFollowsWidth changed to `on`.
@@ -301,23 +344,12 @@ Q_SIGNALS:
     /// parentShowHint changed to `value`.
     void parentShowHintChanged(bool value);
 
-protected:
-    /// Keeps host and readout at the widget's size and, while boxFollowsWidth
-    /// is true, fits labelWidth to the new width.
-    void resizeEvent(QResizeEvent* event) override;
-    /// Hands a new font to the host, which a readout with parentFont follows, and
-    /// the enabled state to the readout.
-    void changeEvent(QEvent* event) override;
-
 private:
+    class Face;
     class Readout;
-    // The readout's width is the widget's, also while no resize event came
-    // (a hidden widget gets its resize events when shown).
-    void FollowWidth();
 
-    std::unique_ptr<THostControl> host_;
-    Readout* readout_ = nullptr;  // owned by host_
-    bool boxFollowsWidth_ = true;
+    std::unique_ptr<Face> face_;  // the host and what the widget reported
+    Readout* readout_ = nullptr;  // owned by the host
 };
 #if defined(__clang__)
 #pragma clang diagnostic pop

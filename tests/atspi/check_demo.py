@@ -8,10 +8,12 @@ and exits 1 when there is one; ends the demo through its Exit button.
 
 import os
 import sys
-import time
 
 import pyatspi
 from gi.repository import GLib
+
+from atspi_common import all_text, check, find_window, labelled_by, of_role, press, pump
+from atspi_common import push_button, report
 
 APP = "velmo-demo"
 TITLE = "Velmo Demo Program"
@@ -46,68 +48,19 @@ STEPPED_TEXT = "1561.4710"
 # activation as it is shown, and the step goes through the Value interface.
 SEATLESS = os.environ.get("VELMO_ATSPI_PLATFORM") == "wayland"
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def all_text(node):
-    try:
-        text = node.queryText()
-    except NotImplementedError:
-        return None
-    return text.getText(0, text.characterCount)
-
-
-def of_role(root, role):
-    return pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == role)
-
-
-def labelled_by(node):
-    return [
-        rel.getTarget(i).name
-        for rel in node.getRelationSet()
-        if rel.getRelationType() == pyatspi.RELATION_LABELLED_BY
-        for i in range(rel.getNTargets())
-    ]
-
 
 def selector_texts(window):
     return [all_text(combo) for combo in of_role(window, pyatspi.ROLE_COMBO_BOX)]
 
 
-def find_window(timeout=20):
-    deadline = time.monotonic() + timeout
-    ready = pyatspi.STATE_SHOWING if SEATLESS else pyatspi.STATE_ACTIVE
-    while time.monotonic() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != APP:
-                continue
-            for window in app:
-                # The selectors show the readout's colours once the form is active.
-                if (window is not None and window.name == TITLE
-                        and window.getState().contains(ready)):
-                    if SEATLESS:
-                        expected = [colour for _, colour in SELECTORS]
-                        pump(max(0.0, deadline - time.monotonic()),
-                             lambda: selector_texts(window) == expected)
-                    return window
-        time.sleep(0.2)
-    return None
-
-
-def pump(seconds, done=lambda: False):
-    """Lets events arrive for `seconds`, or until done() holds."""
-    deadline = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < deadline and not done():
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.01)
+def find_demo_window(timeout=20):
+    window = find_window(APP, TITLE, timeout,
+                         pyatspi.STATE_SHOWING if SEATLESS else pyatspi.STATE_ACTIVE)
+    if window is not None and SEATLESS:
+        # The selectors show the readout's colours once the form is active.
+        expected = [colour for _, colour in SELECTORS]
+        pump(timeout, lambda: selector_texts(window) == expected)
+    return window
 
 
 def check_readouts(window):
@@ -209,18 +162,8 @@ def open_selector_list(window):
         pump(0.5)
 
 
-def press_exit(window):
-    buttons = [b for b in of_role(window, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Exit"]
-    if not check(len(buttons) == 1, "no single Exit button"):
-        return
-    action = buttons[0].queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    if check("Press" in names, "the Exit button has no Press action: %r" % names):
-        action.doAction(names.index("Press"))
-
-
 def main():
-    window = find_window()
+    window = find_demo_window()
     if window is None:
         print("check_demo: no %s window %r of %r"
               % ("shown" if SEATLESS else "active", TITLE, APP))
@@ -233,10 +176,10 @@ def main():
         check_scroll_step(window, bars[0])
     if SEATLESS:
         open_selector_list(window)
-    press_exit(window)
-    for message in failures:
-        print("check_demo:", message)
-    return 1 if failures else 0
+    exit_button = push_button(window, "Exit")
+    if exit_button is not None:
+        press(exit_button)
+    return report("check_demo")
 
 
 if __name__ == "__main__":

@@ -2,16 +2,19 @@
 # SPDX-License-Identifier: MIT
 # The demo program as a screen reader meets it: an X server, a D-Bus session
 # and an accessibility bus of its own, the demo with Qt's AT-SPI bridge on,
-# and check_demo.py asking through pyatspi. Whatever it starts it ends.
+# and check_demo.py asking through pyatspi. Whatever it starts it ends. Any
+# other program goes with the script that asks it (CHECK.py).
 #   check_demo.sh DEMO PYTHON BUS_LAUNCHER [CHECK.py]
-# With CHECK.py the program is another one, asked by that script and ended
-# by a signal afterwards; the demo ends through its Exit button.
+# The check ends the program through its Exit or Close button, as a person
+# would; with VELMO_ATSPI_END=signal (a program without such a button) the
+# program is ended by a signal after the check instead.
 # VELMO_ATSPI_PLATFORM=wayland runs the demo in a headless Wayland compositor
 # of its own (tests/wayland/weston_run.sh) instead of the X server.
 set -euo pipefail
 [[ $# -eq 3 || $# -eq 4 ]] || { echo "usage: $0 DEMO PYTHON BUS_LAUNCHER [CHECK.py]" >&2; exit 2; }
-demo=$1 python=$2 launcher=$3 script=${4:-}
+demo=$1 python=$2 launcher=$3
 here=$(cd "$(dirname "$0")" && pwd)
+check=${4:-$here/check_demo.py}
 platform=${VELMO_ATSPI_PLATFORM:-xcb}
 
 # First a display server and a session bus, both gone when this script is.
@@ -58,33 +61,33 @@ done
 QT_QPA_PLATFORM=$platform QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$demo" &
 demo_pid=$!
 
-if [[ -n "$script" ]]; then
-  "$python" "$script"
+"$python" "$check"
+
+if [[ "${VELMO_ATSPI_END:-}" == signal ]]; then
   kill "$demo_pid"
   status=0
   wait "$demo_pid" || status=$?
   demo_pid=''
   # Ended by the signal, as asked, and not before.
-  ((status == 128 + 15)) || { echo "check_demo: $demo ended with status $status" >&2; exit 1; }
+  ((status == 128 + 15)) || { echo "check_demo: $(basename "$demo") ended with status $status" >&2; exit 1; }
   echo "check_demo: $(basename "$demo") reads as it should over AT-SPI"
   exit 0
 fi
-"$python" "$here/check_demo.py"
 
-# check_demo.py has pressed the Exit button, as a person would.
+# The check has pressed the program's Exit or Close button, as a person would.
 for ((i = 0; i < 100; i++)); do
   kill -0 "$demo_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$demo_pid" 2>/dev/null; then
-  echo "check_demo: the demo is still running after its Exit button was pressed" >&2
+  echo "check_demo: $(basename "$demo") is still running after its button was pressed" >&2
   exit 1
 fi
 status=0
 wait "$demo_pid" || status=$?
 demo_pid=''
 if ((status != 0)); then
-  echo "check_demo: the demo ended with status $status" >&2
+  echo "check_demo: $(basename "$demo") ended with status $status" >&2
   exit 1
 fi
-echo "check_demo: the demo reads as it should over AT-SPI"
+echo "check_demo: $(basename "$demo") reads as it should over AT-SPI"

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The QML panel (examples/qml) as a screen reader sees it over AT-SPI.
 
-Run by check_demo.sh with a program of its own. Prints every finding that is
-not as it should be and exits 1 when there is one.
+Run by check_demo.sh with a program of its own, which it leaves running
+(VELMO_ATSPI_END=signal). Prints every finding that is not as it should be
+and exits 1 when there is one.
 """
 
 import sys
@@ -10,22 +11,11 @@ import time
 
 import pyatspi
 
+from atspi_common import check, of_role, report
+
 APP = "velmo-qml-panel"
 READOUTS = [("Voltage (mV)", "1555.25"), ("Precision", "2"), ("Box", None)]
 SELECTORS = ["Blue", "Silver"]
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def of_role(root, role):
-    return pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == role)
-
 
 def find_window(timeout=20):
     deadline = time.monotonic() + timeout
@@ -64,9 +54,7 @@ def main():
             time.sleep(0.1)
         check(readout.description == "100.00",
               "after the slider moved the readout reads %r" % readout.description)
-    for message in failures:
-        print("check_qml:", message)
-    return 1 if failures else 0
+    return report("check_qml")
 
 
 if __name__ == "__main__":

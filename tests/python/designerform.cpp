@@ -43,8 +43,8 @@ QStringList OfferedClasses(QDesignerFormEditorInterface* core) {
 }
 
 // The enumeration properties of the widget's own class (velmo::...) that
-// Designer would not write with the form's class name, or whose keys differ
-// there: formwidgets.h has to declare them again.
+// Designer would not write with the form's class name, or whose keys or
+// reset differ there: formwidgets.h has to declare them again, as they are.
 QStringList StaleEnumerations(const QWidget* widget) {
     const QMetaObject* meta = widget->metaObject();
     const QMetaObject* own = meta;
@@ -54,9 +54,11 @@ QStringList StaleEnumerations(const QWidget* widget) {
         const QMetaProperty property = own->property(i);
         if (!property.isEnumType()) continue;
         const QMetaEnum real = property.enumerator();
-        const QMetaEnum shown = meta->property(meta->indexOfProperty(property.name())).enumerator();
-        bool same =
-            qstrcmp(shown.scope(), meta->className()) == 0 && shown.keyCount() == real.keyCount();
+        const QMetaProperty form = meta->property(meta->indexOfProperty(property.name()));
+        const QMetaEnum shown = form.enumerator();
+        bool same = qstrcmp(shown.scope(), meta->className()) == 0 &&
+                    shown.keyCount() == real.keyCount() &&
+                    form.isResettable() == property.isResettable();
         for (int k = 0; same && k < real.keyCount(); ++k)
             same = qstrcmp(shown.key(k), real.key(k)) == 0 && shown.value(k) == real.value(k);
         if (!same) stale.append(QString::fromUtf8(property.name()));
@@ -106,9 +108,10 @@ int main(int argc, char** argv) {
         if (!widget)
             return Fail(QStringLiteral("the form has no %1").arg(QString::fromLatin1(name)));
         if (const QStringList stale = StaleEnumerations(widget); !stale.isEmpty())
-            return Fail(QStringLiteral("%1 would be written with another class's name or keys: %2")
-                            .arg(QString::fromLatin1(widget->metaObject()->className()),
-                                 stale.join(u", ")));
+            return Fail(
+                QStringLiteral("%1 would be written with another class's name, keys or reset: %2")
+                    .arg(QString::fromLatin1(widget->metaObject()->className()),
+                         stale.join(u", ")));
     }
 
     for (int i = 2; i < argc; ++i) {

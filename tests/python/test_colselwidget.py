@@ -6,7 +6,7 @@ import pytest
 from PyQt6.QtCore import QSize, Qt
 from PyQt6.QtGui import QColor, QPalette
 from PyQt6.QtTest import QTest
-from PyQt6.QtWidgets import QApplication, QWidget
+from PyQt6.QtWidgets import QApplication, QComboBox, QWidget
 
 from velmo import ColSelWidget
 from conftest import (accessors, cpp_picture, differing_pixels, picture, recorded_signals, setting,
@@ -81,6 +81,24 @@ def test_a_colour_chosen_with_the_keyboard_is_changed_and_activated():
     QTest.keyClick(focus, Qt.Key.Key_Down)  # from red to the next standard colour, lime
     assert calls == [("colorChanged", "#ff0000"), ("colorChanged", "#00ff00"), ("activated", "#00ff00")]
     assert selector.selColor() == QColor(0, 255, 0)
+
+
+def test_moving_through_the_open_list_is_highlighted():
+    window = QWidget()
+    selector = ColSelWidget(window)
+    window.resize(200, 40)
+    shown(window)
+    selector.setSelColor(QColor(255, 0, 0))
+    calls = recorded_signals(selector)
+    combo = selector.findChild(QComboBox)
+    combo.showPopup()
+    assert combo.view().isVisible()
+    calls.clear()  # what opening the list highlights
+    QTest.keyClick(combo.view(), Qt.Key.Key_Down)  # from red to lime and yellow
+    QTest.keyClick(combo.view(), Qt.Key.Key_Down)
+    combo.hidePopup()
+    assert calls == [("highlighted", [QColor(0, 255, 0)]), ("highlighted", [QColor(255, 255, 0)])]
+    assert selector.selColor() == QColor(255, 0, 0)  # nothing chosen
 
 
 @pytest.mark.parametrize("settings", [

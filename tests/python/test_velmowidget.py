@@ -8,7 +8,7 @@ import math
 import pytest
 from PyQt6 import sip
 from PyQt6.QtCore import QSize
-from PyQt6.QtGui import QColor
+from PyQt6.QtGui import QColor, QPalette
 from PyQt6.QtWidgets import QVBoxLayout, QWidget
 
 import velmo
@@ -19,8 +19,10 @@ DisplayType = VelmoWidget.DisplayType
 FrameStyle = VelmoWidget.FrameStyle
 Alignment = VelmoWidget.Alignment
 ColorScheme = VelmoWidget.ColorScheme
+Role = QPalette.ColorRole
 
-# property, written, read back (the readout's own limits apply)
+# property, written, read back (the readout's own limits apply; a palette
+# role: that colour of the widget's palette)
 PROPERTIES = [
     ("value", 1555.25, 1555.25),
     ("value", math.nan, 0.0),
@@ -28,6 +30,7 @@ PROPERTIES = [
     ("leftText", "a" * 60, "a" * 50),
     ("rightText", "mV", "mV"),
     ("leftSpace", 60, 60),
+    ("leftSpaceFollowsText", False, False),
     ("labelWidth", 100000, 32767),
     ("boxFollowsWidth", False, False),
     ("precision", 16, 15),
@@ -39,7 +42,7 @@ PROPERTIES = [
     ("overflowIndicator", "#", "#"),
     ("colorLabBakG", QColor(1, 2, 3), QColor(1, 2, 3)),
     ("colorLabText", QColor(10, 20, 30, 40), QColor(10, 20, 30)),
-    ("colorOutBakG", QColor(), QColor(0xC0, 0xC0, 0xC0)),  # invalid: ignored
+    ("colorOutBakG", QColor(), Role.Window),  # invalid: ignored, the palette's still
     ("colorOutText", QColor(255, 0, 0), QColor(255, 0, 0)),
     ("parentFont", False, False),
     ("showHint", True, True),
@@ -50,6 +53,8 @@ PROPERTIES = [
 @pytest.mark.parametrize("name, written, read", PROPERTIES)
 def test_properties_round_trip_through_accessors_and_the_property_system(name, written, read):
     by_accessor = VelmoWidget()
+    if isinstance(read, Role):
+        read = by_accessor.palette().color(read)
     get, set_ = accessors(by_accessor, name)
     set_(written)
     assert get() == read
@@ -95,6 +100,7 @@ def test_constructor_keywords_set_properties_and_connect_signals():
     ("frameStyle", FrameStyle.fsNone, [FrameStyle.fsNone]),
     ("colorLabText", QColor(1, 2, 3), [QColor(1, 2, 3)]),
     ("empty", True, [True]),
+    ("leftSpaceFollowsText", False, [False]),
 ])
 def test_each_real_change_signals_its_new_value_once(name, written, arguments):
     readout = VelmoWidget()
@@ -106,6 +112,37 @@ def test_each_real_change_signals_its_new_value_once(name, written, arguments):
     assert calls == [arguments]
     if isinstance(written, enum.Enum):
         assert type(calls[0][0]) is type(written)
+
+
+@pytest.mark.parametrize("name, role", [
+    ("colorOutBakG", Role.Window),
+    ("colorOutText", Role.WindowText),
+    ("colorLabBakG", Role.Base),
+    ("colorLabText", Role.Text),
+])
+def test_a_colour_follows_the_palette_again_after_its_reset(name, role):
+    readout = VelmoWidget()
+    get, set_ = accessors(readout, name)
+    palette = readout.palette()
+    palette.setColor(role, QColor(9, 8, 7))
+    readout.setPalette(palette)
+    assert get() == QColor(9, 8, 7)
+    changes = []
+    getattr(readout, name + "Changed").connect(changes.append)
+    # The slot, and the Qt property's reset (Designer's reset arrow).
+    for reset in (getattr(readout, "reset" + name[0].upper() + name[1:]),
+                  lambda: readout.metaObject().property(
+                      readout.metaObject().indexOfProperty(name)).reset(readout)):
+        set_(QColor(1, 2, 3))
+        palette.setColor(role, QColor(4, 5, 6))
+        readout.setPalette(palette)
+        assert get() == QColor(1, 2, 3)  # a written colour stays
+        reset()
+        assert get() == QColor(4, 5, 6)
+        palette.setColor(role, QColor(9, 8, 7))
+        readout.setPalette(palette)
+        assert get() == QColor(9, 8, 7)
+    assert changes == [QColor(1, 2, 3), QColor(4, 5, 6), QColor(9, 8, 7)] * 2
 
 
 def test_a_widget_given_a_parent_belongs_to_it():
@@ -124,8 +161,8 @@ def test_a_widget_given_a_parent_belongs_to_it():
 
 
 def test_widths_reach_the_widgets_own_handlers():
-    # resizeEvent is the widget's own: labelWidth follows the width, also
-    # under a Python subclass that handles the event too.
+    # labelWidth follows the width, also under a Python subclass that
+    # handles resizeEvent too.
     class Logged(VelmoWidget):
         def __init__(self):
             super().__init__()

@@ -58,12 +58,13 @@ Item {
             compare(bound.Accessible.role, Accessible.StaticText)
         }
 
-        // Writes beyond a property's range read back as the widget's do.
+        // Writes beyond a property's range read back as the widget's do;
+        // without `reads` the write is ignored.
         function test_limits_data() {
             return [
                 { tag: "precision above 15", name: "precision", value: 16, reads: 15 },
                 { tag: "negative precision", name: "precision", value: -1, reads: 2 },
-                { tag: "negative left space", name: "leftSpace", value: -3, reads: 35 },
+                { tag: "negative left space", name: "leftSpace", value: -3 },
                 { tag: "left space beyond the width", name: "leftSpace", value: 5000, reads: 265 },
                 { tag: "long caption", name: "leftText", value: "x".repeat(60), reads: "x".repeat(50) },
                 { tag: "unnamed notation", name: "displayType", value: 42, reads: Readout.FixP },
@@ -72,8 +73,9 @@ Item {
         }
         function test_limits(data) {
             const readout = createTemporaryObject(fresh, root)
+            const before = readout[data.name]
             readout[data.name] = data.value
-            compare(readout[data.name], data.reads)
+            compare(readout[data.name], data.reads === undefined ? before : data.reads)
         }
 
         function test_box_follows_the_width_until_written() {
@@ -90,8 +92,10 @@ Item {
 
         function test_implicit_size_is_the_size_hint() {
             const readout = createTemporaryObject(fresh, root)
-            // Left space, 80 pixels of box and its 3 frame columns.
-            compare(readout.implicitWidth, 35 + 80 + 3)
+            // The caption's room, 80 pixels of box and its 3 frame columns.
+            verify(readout.leftSpaceFollowsText)
+            verify(readout.leftSpace > 0)
+            compare(readout.implicitWidth, readout.leftSpace + 80 + 3)
             verify(readout.implicitHeight > 6)
             const plain = readout.implicitWidth
             readout.rightText = "mV"

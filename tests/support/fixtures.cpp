@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "fixtures.h"
 
+#include <QApplication>
 #include <QStyleOptionSlider>
 #include <cmath>
+#include <cstdlib>
 
 #include "widgetbridge.h"
 
@@ -83,6 +85,95 @@ bool ImageInkAt(const QImage& image, int x, int y, velmo::TColor background) {
 
 QImage DeviceCopy(const QImage& image, const QRect& logical) {
     return image.copy(velmo::DeviceRect(logical, image.devicePixelRatio()));
+}
+
+bool TextInk(const QImage& image, const QRect& area, const QColor& background, const QColor& ink) {
+    auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    const QRect device = velmo::DeviceRect(area, image.devicePixelRatio()) & image.rect();
+    QColor farthest = background;
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x)
+            if (distance(image.pixelColor(x, y), background) > distance(farthest, background))
+                farthest = image.pixelColor(x, y);
+    return distance(farthest, ink) * 4 <= distance(background, ink);
+}
+
+namespace {
+
+// The first and last line across `area` with ink, along columns or rows.
+std::pair<int, int> InkLines(const QImage& image, const QRect& area, velmo::TColor background,
+                             bool columns) {
+    std::pair<int, int> ink{-1, -1};
+    const int first = columns ? area.left() : area.top();
+    const int last = columns ? area.right() : area.bottom();
+    for (int line = first; line <= last; ++line) {
+        const int from = columns ? area.top() : area.left();
+        const int to = columns ? area.bottom() : area.right();
+        for (int at = from; at <= to; ++at) {
+            const bool inked = columns ? ImageInkAt(image, line, at, background)
+                                       : ImageInkAt(image, at, line, background);
+            if (!inked) continue;
+            if (ink.first < 0) ink.first = line;
+            ink.second = line;
+            break;
+        }
+    }
+    return ink;
+}
+
+}  // namespace
+
+std::pair<int, int> InkColumns(const QImage& image, const QRect& area, velmo::TColor background) {
+    return InkLines(image, area, background, true);
+}
+
+std::pair<int, int> InkRows(const QImage& image, const QRect& area, velmo::TColor background) {
+    return InkLines(image, area, background, false);
+}
+
+const std::vector<PaletteSource> kPaletteSources = {
+    {"the widget's palette", [](QWidget&, QWidget& w) { w.setPalette(DarkPalette()); }},
+    {"the window's palette", [](QWidget& window, QWidget&) { window.setPalette(DarkPalette()); }},
+    {"the application's palette",
+     [](QWidget&, QWidget&) { QApplication::setPalette(DarkPalette()); }},
+    {"a style sheet",
+     [](QWidget& window, QWidget&) { window.setStyleSheet("background: #203040; color: yellow"); }},
+};
+
+void ClearPalettes(QWidget& window, QWidget& widget, const QPalette& application) {
+    QApplication::setPalette(application);
+    window.setPalette(QPalette());
+    window.setStyleSheet(QString());
+    widget.setPalette(QPalette());
+    QCoreApplication::processEvents();
+}
+
+QPalette DarkPalette() {
+    QPalette p(QColor(0x30, 0x34, 0x38));
+    const struct {
+        QPalette::ColorRole role;
+        QColor active;
+        QColor disabled;
+    } roles[] = {
+        {QPalette::Window, QColor(0x30, 0x34, 0x38), QColor(0x32, 0x32, 0x32)},
+        {QPalette::WindowText, QColor(0xE8, 0xE4, 0xD0), QColor(0x80, 0x80, 0x78)},
+        {QPalette::Base, QColor(0x18, 0x20, 0x28), QColor(0x28, 0x28, 0x28)},
+        {QPalette::Text, QColor(0xF0, 0xF8, 0xA0), QColor(0x70, 0x78, 0x60)},
+        {QPalette::Light, QColor(0x60, 0x68, 0x70), QColor(0x50, 0x50, 0x50)},
+        {QPalette::Dark, QColor(0x10, 0x14, 0x18), QColor(0x20, 0x20, 0x20)},
+        {QPalette::Shadow, QColor(0x04, 0x02, 0x00), QColor(0x14, 0x14, 0x14)},
+        {QPalette::Highlight, QColor(0x2A, 0x82, 0xDA), QColor(0x40, 0x40, 0x40)},
+        {QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xF0), QColor(0x90, 0x90, 0x90)},
+    };
+    for (const auto& r : roles) {
+        p.setColor(QPalette::Active, r.role, r.active);
+        p.setColor(QPalette::Inactive, r.role, r.active);
+        p.setColor(QPalette::Disabled, r.role, r.disabled);
+    }
+    return p;
 }
 
 QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {

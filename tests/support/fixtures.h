@@ -9,9 +9,13 @@
 #include <velmo/graphics.h>
 
 #include <QImage>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
 #include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace cltest {
 
@@ -40,6 +44,30 @@ bool ImageInkAt(const QImage& image, int x, int y, velmo::TColor background);
 bool SurfaceInkAt(velmo::TWinControl& host, int x, int y, velmo::TColor background);
 // The device pixels of a logical area of an image.
 QImage DeviceCopy(const QImage& image, const QRect& logical);
+// Whether the text in the logical `area` of an image is drawn in `ink` on
+// `background`: the pixel that differs most from the background is close
+// to `ink`, as glyph edges are smoothed towards the background.
+bool TextInk(const QImage& image, const QRect& area, const QColor& background, const QColor& ink);
+
+// The first and last column, or row, of the logical `area` of an image
+// that holds ink on `background`; {-1, -1} where none does.
+std::pair<int, int> InkColumns(const QImage& image, const QRect& area, velmo::TColor background);
+std::pair<int, int> InkRows(const QImage& image, const QRect& area, velmo::TColor background);
+
+// A dark palette whose roles all differ, its Disabled group included.
+QPalette DarkPalette();
+
+// The ways a palette reaches a widget in a window: its own palette, the
+// window's, the application's, a style sheet on the window. Each applies a
+// dark one (the style sheet "background: #203040; color: yellow").
+struct PaletteSource {
+    const char* how;
+    std::function<void(QWidget& window, QWidget& widget)> apply;
+};
+extern const std::vector<PaletteSource> kPaletteSources;
+// Takes back what any of them applied; `application` is the application's
+// palette from before.
+void ClearPalettes(QWidget& window, QWidget& widget, const QPalette& application);
 
 // Where a part of a scroll bar (arrow, track, thumb) is, for clicks and drags.
 QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part);
