@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include <velmo/controls.h>
+#include <velmo/hostcontrol.h>
 
 #include <QWidget>
 

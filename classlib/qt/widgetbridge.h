@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <velmo/export.h>
-
-// The class layer's side of its Qt widgets: the widgets that show controls,
-// the dispatch of their events into the controls, and the surfaces that
-// windowed controls and their graphic children are drawn in. Only the
-// libraries and their tests see this; the public headers name no widget.
+// The class layer's side of its Qt widgets, what all windowed controls
+// share: the widget that hosts graphic controls, the dispatch of the common
+// events into the controls, and the surfaces that windowed controls and
+// their graphic children are drawn in. Only the libraries and their tests
+// see this; the public headers name no widget.
 
 #include <QColor>
 #include <QFont>
@@ -22,15 +21,14 @@ class QEvent;
 
 namespace velmo {
 
-class TBitBtn;
-class TCustomComboBox;
-class TForm;
 class TGraphicControl;
-class TRadioButton;
-class TScrollBar;
 class TWinControl;
 struct TRect;
-using TOwnerDrawState = std::uint8_t;  // as combobox.h declares it
+
+// A number no picture serial has had before: a picture that takes the place
+// of another (a new surface, a new window at the old one's address) is
+// never taken for it.
+std::uint64_t NewPictureSerial();
 
 // What a windowed control keeps of its widget: the widget, the surface and
 // what of it is to be redrawn.
@@ -44,6 +42,16 @@ struct TWidgetState {
     QPoint paintOrigin;
     QRegion invalid;
     bool allInvalid = false;  // the whole client area, whatever `invalid` holds
+    // Drawn only in the widget's paint, without a surface: drawing outside
+    // it asks for a paint of the area drawn on.
+    bool paintsOnly = false;
+    // The widget is the program's own (TWidgetBridge::ShowIn).
+    bool foreign = false;
+    // Counts what was drawn over the graphic children's pictures: a new
+    // surface, a background painted, the control's own drawing.
+    std::uint64_t pictureSerial = NewPictureSerial();
+    // Counts the children's comings, goings and moves.
+    std::uint64_t layoutSerial = 1;
     TGraphicControl* mouseCapture = nullptr;
     // The font and text colour ApplyFont gave the widget; none while it
     // shows its parent's.
@@ -58,7 +66,7 @@ QRect AreaOf(const TRect& r);
 
 // A widget that shows its control's graphic children; to assistive
 // technology they are its children.
-class VELMO_EXPORT TGraphicHost {
+class TGraphicHost {
 public:
     virtual TWinControl& HostControl() const = 0;
 
@@ -68,7 +76,7 @@ protected:
 
 // A widget that shows one windowed control, for the control's role, name and
 // label to assistive technology.
-class VELMO_EXPORT TControlWidget {
+class TControlWidget {
 public:
     // Null once the control has let go of the widget.
     virtual TWinControl* ShownControl() const = 0;
@@ -78,7 +86,7 @@ protected:
 };
 
 // A plain QWidget that hosts graphic controls: its client area is its surface.
-class VELMO_EXPORT THostWidget : public QWidget, public TGraphicHost {
+class THostWidget : public QWidget, public TGraphicHost {
 public:
     THostWidget(TWinControl& control, QWidget* parent = nullptr);
     TWinControl& Control() const { return control_; }
@@ -95,7 +103,7 @@ private:
 
 // Forwards the events every windowed control handles the same way (focus,
 // mouse for graphic children) from a QWidget subclass to its control.
-VELMO_EXPORT bool DispatchCommonEvent(TWinControl& control, QEvent& event);
+bool DispatchCommonEvent(TWinControl& control, QEvent& event);
 
 // Where a windowed control's client area is drawn now: `held` (client
 // coordinates) lies on `image` at `origin`. No image: nothing shows.
@@ -103,12 +111,16 @@ struct TDrawingPlace {
     QImage* image = nullptr;
     QPoint origin;  // of the client area's (0, 0) on the image, logical pixels
     QRect held;
+    // No image: what is drawn on `held` is drawn at the widget's next paint.
+    bool later = false;
 };
 
-// What the widgets call in their controls, and what the class layer does
-// with a windowed control's surface. The controls befriend it; nothing here
-// is for programs that use the class layer.
-class VELMO_EXPORT TWidgetBridge {
+// What every windowed control's widget calls in its control (paint, mouse,
+// focus, size), and what the class layer does with a windowed control's
+// surface. A control's own entry points (a click, a value, a choice) live
+// with its widget class, beside the control. TWinControl befriends the
+// bridge; nothing here is for programs that use the class layer.
+class TWidgetBridge {
 public:
     TWidgetBridge() = delete;
 
@@ -124,8 +136,28 @@ public:
     static QImage& Surface(TWinControl& control);
     // Where the control's client area is drawn now: on the window's own
     // image while it paints without a surface; else on the surface, made if
-    // need be, unless the window is not on the screen and has none yet.
+    // need be, unless the window is not on the screen and has none yet, or
+    // draws only in its paint (then later, at the next paint).
     static TDrawingPlace DrawingPlace(TWinControl& control);
+    // --- a widget of the program's own showing a control --------------------
+
+    // `widget` shows `control` and its graphic children, and stands for
+    // them to assistive technology, as a host's widget does; it hands the
+    // bridge its paint, resize and common events (Paint, Resized,
+    // DispatchCommonEvent). It stays the program's: the control leaves its
+    // geometry, font, visibility, enabled state, tool tip, accessible name
+    // and life alone, and keeps no surface (SetPaintsOnly). Called once,
+    // on a control without a widget, after InstallAccessibility.
+    static void ShowIn(TWinControl& control, QWidget& widget);
+    // The control that `widget` shows through ShowIn; null for any other.
+    static TWinControl* ShownIn(const QWidget* widget);
+    // The control goes: its widget shows it no longer.
+    static void LetGo(TWinControl& control);
+
+    // The window keeps no surface of its own unless asked for one
+    // (Surface): outside its paint, what its controls draw is drawn at the
+    // next paint instead.
+    static void SetPaintsOnly(TWinControl& control, bool on);
     // Where the client area's (0, 0) lies on the image last drawn on, as
     // DrawingPlace gave it; makes nothing.
     static QPoint ImageOrigin(const TWinControl& control);
@@ -149,25 +181,6 @@ public:
     static bool Mouse(TWinControl& control, QEvent& event);
     static void Resized(TWinControl& control);
     static void Focus(TWinControl& control, bool in);
-
-    // The user moved the scroll bar.
-    static void ValueChanged(TScrollBar& bar, int value);
-    // A click or Space on a radio button, and an arrow key (-1 or +1).
-    static void Clicked(TRadioButton& button);
-    static void Arrow(TRadioButton& button, int step);
-    static void Clicked(TBitBtn& button);
-    // The user's choice in a combo box, once the text shows the chosen item.
-    static void UserChoice(TCustomComboBox& combo);
-    // PaintItem for a device of `ratio` device pixels per logical pixel.
-    static QImage PaintItem(TCustomComboBox& combo, int index, const TRect& rect,
-                            TOwnerDrawState state, double ratio);
-
-    // A form's window became active, was shown or hidden by the program, or
-    // moved or resized.
-    static void Activated(TForm& form);
-    static void Shown(TForm& form);
-    static void Hidden(TForm& form);
-    static void GeometryChanged(TForm& form);
 
 private:
     // Makes the surface when there is none or its area or ratio changed; the

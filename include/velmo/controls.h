@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -234,6 +236,9 @@ protected:
     void ParentShowHintChanged();
     /// The name when code set none (default empty: a widget keeps Qt's own).
     virtual std::string DefaultAccessibleName() const { return {}; }
+    /// Name as words, "ColSel1" as "Col Sel 1", for a DefaultAccessibleName
+    /// that has nothing better.
+    std::string NameAsWords() const;
     /// Name, Hint, the accessible name or the label's name changed.
     virtual void AccessibleNameChanged() {}
     /// The name this control is known by may have changed, for instance with
@@ -264,6 +269,23 @@ private:
     TCursor cursor_ = crDefault;
 };
 
+/// What a control's canvas draws on and what has been drawn there: two
+/// paints that find equal marks draw on a picture that still holds, where
+/// the control may draw, what the first of them drew (see
+/// TGraphicControl::PictureMark).
+struct VELMO_EXPORT TPictureMark {
+    const void* picture = nullptr;  ///< what is drawn on; null promises nothing
+    std::uint64_t serial = 0;       ///< changes with what the window drew over its controls
+    std::uint64_t damage = 0;       ///< counts what overlapping siblings drew over the control
+    QPoint origin;                  ///< where the control's (0, 0) lies on the picture
+    QRect clip;                     ///< what the control may draw on, in its own coordinates
+    /// Nothing is drawn now: the window draws, at its next paint, what the
+    /// control's drawing touches, and the rest of the control with it.
+    bool later = false;
+    /// Equal when all six are.
+    bool operator==(const TPictureMark&) const = default;
+};
+
 /// The canvas of a control: for a graphic control its parent's window at
 /// its bounds, for a windowed one its own window. While the window paints,
 /// that is the picture Qt paints it in; otherwise it is the window's
@@ -291,10 +313,18 @@ private:
     friend class TGraphicControl;
     // True once when drawing was held back since the last call (see Acquire).
     bool TakeHeldBack() { return std::exchange(heldBack_, false); }
+    // The mark of the open painter's picture; no picture outside a Batch.
+    TPictureMark Mark();
+    // Whether the graphic control overlaps a visible graphic sibling, which
+    // its drawing may cover.
+    bool Overlaps();
 
     TControl& control_;
     std::optional<QRect> area_;
     bool heldBack_ = false;
+    std::uint64_t damage_ = 0;      // drawings of overlapping siblings over the control
+    std::uint64_t layoutSeen_ = 0;  // the parent's layout serial `overlaps_` holds for
+    bool overlaps_ = false;
 };
 
 /// The control's bounds in its parent's client area as a QRect that Qt takes
@@ -321,8 +351,26 @@ public:
     void SetParent(TWinControl* parent) override;
 
 protected:
+    /// While a TCanvas::Batch on Canvas() is open: the mark of the picture
+    /// it draws on. A paint that finds the mark its last paint left can
+    /// redraw just what changed: the picture holds the rest as drawn then,
+    /// nothing else having drawn there since (no redraw of the parent, no
+    /// new surface, no overlapping sibling). Outside a Batch, or with
+    /// nothing to draw on, the mark has no picture.
+    TPictureMark PictureMark();
     /// Draws the control once if it tried to draw while it was read.
     void Loaded() override;
+    /// Tells listening assistive technology that the control now shows
+    /// `value` (its AccessibleValue, as the paint that calls this has just
+    /// drawn it): one text-changed event when it differs from the value last
+    /// announced or met, else nothing. Meant for the end of a paint.
+    void AnnounceAccessibleValue(std::string_view value);
+    /// As AnnounceAccessibleValue(AccessibleValue()), asking AccessibleValue
+    /// only while assistive technology listens.
+    void AnnounceAccessibleValue();
+    /// Whether assistive technology listens, so that a paint need not make
+    /// the text it would announce while nobody hears it.
+    bool AccessibleValueWanted() const;
 
 private:
     std::unique_ptr<TControlCanvas> canvas_;
@@ -427,9 +475,15 @@ protected:
     virtual void ApplyFont();
     /// A child control came, went, moved, resized, appeared or disappeared.
     virtual void ControlsChanged() {}
+    /// The picture the control and its graphic children are drawn in, with
+    /// everything waiting to be drawn drawn now; made whole the first time.
+    /// For a control without a widget it is the only place they show. In
+    /// logical pixels, at the widget's (else the screen's) pixel ratio.
+    QImage& Surface();
 
 private:
     friend class TControl;
+    friend class TControlCanvas;
     friend class TWidgetBridge;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
@@ -437,6 +491,9 @@ private:
     // Gives the controls at [first, end) of the tab list their places.
     void NumberTabList(int first, int end);
     TWinControl* TopLevel();
+    // The widget, unless it is a widget of the program's own that shows the
+    // control (TWidgetBridge::ShowIn), which the control leaves as it is.
+    QWidget* OwnWidget() const;
 
     std::unique_ptr<TWidgetState> state_;  // the widget, the surface and what is to be redrawn
     std::vector<TControl*> controls_;
@@ -457,37 +514,4 @@ enum TAlignment : std::uint8_t {
 };
 /// The identifiers of TAlignment, by ordinal.
 extern VELMO_EXPORT const std::vector<std::string_view> kAlignmentNames;
-}  // namespace velmo
-
-namespace velmo {
-
-/// A windowed parent for components inside any Qt program: a plain widget
-/// whose surface hosts graphic controls and whose children are windowed
-/// controls. Place it in an existing window by giving it a Qt parent or by
-/// adding Widget() to a QLayout.
-///
-/// In a layout the widget asks for the room of its visible controls (their
-/// bottom-right corner as size hint), and the host's bounds follow the
-/// geometry the layout gives it while it is shown.
-///
-/// The host is owned as any component is, by its owner or else by the code
-/// that created it; the Qt parent owns only the widget. Either may go first:
-/// once the widget is gone, the host and its controls live on without windows.
-class VELMO_EXPORT THostControl : public TWinControl {
-    VELMO_DECLARE_CLASS()
-public:
-    /// A host owned by `owner` (null: by the caller) with a widget under
-    /// `qtParent` (shown at once when it is given), 200 x 100, Color clBtnFace.
-    explicit THostControl(TComponent* owner, QWidget* qtParent = nullptr);
-    /// Deletes the widget unless Qt already has, the controls placed on it
-    /// and the components it owns.
-    ~THostControl() override;
-
-protected:
-    /// Asks the layout holding the widget to size it again.
-    void ControlsChanged() override;
-    /// False: a click leaves the focus where it is.
-    bool TakesFocusOnClick() const override { return false; }
-};
-
 }  // namespace velmo
