@@ -6,6 +6,7 @@
 // reporter that signals each Qt property whose component property changed.
 
 #include <velmo/controls.h>
+#include <velmo/hostcontrol.h>
 
 #include <QMetaMethod>
 #include <QMetaProperty>
