@@ -104,6 +104,14 @@ void FrameArea(QPainter& p, const QRect& r, int width, TColor color) {
 
 // --- TCanvas ---------------------------------------------------------------
 
+int TextWidthIn(const TFont& font, std::string_view text) {
+    return TextCache::Instance().WidthIn(font.Handle(), text);
+}
+
+int TextHeightIn(const TFont& font) {
+    return TextCache::Instance().CellIn(font.Handle()).height;
+}
+
 const TClassInfo& TCanvas::StaticClass() {
     static const TClassInfo info("TCanvas", &TPersistent::StaticClass(), nullptr);
     return info;
@@ -133,19 +141,21 @@ TCanvas::TCanvas() = default;
 TCanvas::~TCanvas() = default;
 
 QPainter& TCanvas::Begin() {
-    ++depth_;
     if (!painter_) {
-        Target t = Acquire();
+        // Counted once the device is there: Acquire may raise.
+        target_ = Acquire();
         painter_ = std::make_unique<QPainter>();
-        painterImage_ = t.image;
-        if (t.image != nullptr && !t.image->isNull() && painter_->begin(t.image)) {
+        touched_ = QRect();
+        painterClip_ = target_.clip.translated(target_.origin);
+        QImage* image = target_.image;
+        if (image != nullptr && !image->isNull() && painter_->begin(image)) {
             painter_->setRenderHint(QPainter::Antialiasing, false);
-            painter_->translate(t.origin);
-            painterClip_ = t.clip.translated(t.origin);
-            if (painterClip_ != QRect(QPoint(0, 0), LogicalSize(*t.image)))
-                painter_->setClipRect(t.clip);
+            painter_->translate(target_.origin);
+            if (painterClip_ != QRect(QPoint(0, 0), LogicalSize(*image)))
+                painter_->setClipRect(target_.clip);
         }
     }
+    ++depth_;
     return *painter_;
 }
 
@@ -155,11 +165,29 @@ void TCanvas::End() {
 
 void TCanvas::Release() {
     if (depth_ > 0 || !painter_) return;
-    bool drew = painter_->isActive();
+    const bool drew = painter_->isActive();
+    const bool later = target_.later;
     if (drew) painter_->end();
     painter_.reset();
-    painterImage_ = nullptr;
-    if (drew) Flushed(painterClip_);
+    target_ = Target();
+    if (drew || later) Flushed(touched_);
+}
+
+void TCanvas::Touch(const QRect& area) {
+    if (painter_ && (painter_->isActive() || target_.later))
+        touched_ |= area.translated(target_.origin) & painterClip_;
+}
+
+void TCanvas::TouchAll() {
+    if (painter_ && (painter_->isActive() || target_.later)) touched_ = painterClip_;
+}
+
+TCanvas::Batch::Batch(TCanvas& canvas) : canvas_(canvas) {
+    canvas_.Begin();
+}
+
+TCanvas::Batch::~Batch() {
+    canvas_.End();
 }
 
 const QFontMetrics& TCanvas::Metrics() {
@@ -191,9 +219,10 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (pen_.Style() != psClear && pen_.Width() > 0 && brush_.Style() == bsSolid)
         Covering(QRect(x1, y1, x2 - x1, y2 - y1));
     Session p(*this);
-    if (!p) return;
     int w = x2 - x1;
     int h = y2 - y1;
+    Touch(QRect(x1, y1, w, h));
+    if (!p) return;
     if (pen_.Style() == psClear) {
         if (brush_.Style() == bsSolid) FillArea(*p, QRect(x1, y1, w - 1, h - 1), brush_.Color());
         return;
@@ -215,18 +244,22 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 void TCanvas::FillRect(const TRect& r) {
     if (brush_.Style() == bsSolid) Covering(r.ToQRect());
     Session p(*this);
-    if (p && brush_.Style() == bsSolid) FillArea(*p, r.ToQRect(), brush_.Color());
+    if (brush_.Style() != bsSolid) return;
+    Touch(r.ToQRect());
+    if (p) FillArea(*p, r.ToQRect(), brush_.Color());
 }
 
 void TCanvas::FrameRect(const TRect& r) {
     Session p(*this);
-    if (!p) return;
     const QRect q = r.ToQRect();
-    if (q.width() > 0 && q.height() > 0) FrameArea(*p, q, 1, brush_.Color());
+    if (q.width() <= 0 || q.height() <= 0) return;
+    Touch(q);
+    if (p) FrameArea(*p, q, 1, brush_.Color());
 }
 
 void TCanvas::DrawFocusRect(const TRect& r) {
     Session p(*this);
+    Touch(r.ToQRect());
     if (!p) return;
     // Every other pixel of the border, inverted, so that drawing it twice
     // restores the image.
@@ -252,6 +285,8 @@ void TCanvas::LineTo(int x, int y) {
     penPos_ = {x, y};
     if (pen_.Style() == psClear) return;
     Session p(*this);
+    Touch(QRect(QPoint(std::min(from.X, x), std::min(from.Y, y)),
+                QPoint(std::max(from.X, x), std::max(from.Y, y))));
     if (!p) return;
     QColor c = ToQColor(pen_.Color());
     if (from.Y == y) {
@@ -286,13 +321,13 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 int TCanvas::TextWidth(std::string_view text) {
-    Acquire();  // measuring needs a device, as drawing does
+    if (!painter_) Acquire();  // measuring needs a device, as drawing does
     TextCache& cache = TextCache::Instance();
     return cache.Width(cache.Find(font_.Handle(), text), Metrics());
 }
 
 int TCanvas::TextHeight(std::string_view) {
-    Acquire();
+    if (!painter_) Acquire();
     return CellHeight();
 }
 
@@ -303,6 +338,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     TextCache::Entry& shaped = cache.Find(font_.Handle(), text);
     const int w = cache.Width(shaped, fm);
     penPos_ = {x + w, y};
+    TouchAll();  // glyphs may reach beyond their cells
     if (!p) return;
     if (brush_.Style() == bsSolid) FillArea(*p, QRect(x, y, w, CellHeight()), brush_.Color());
     p->setPen(ToQColor(font_.Color()));
@@ -311,8 +347,9 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     Session p(*this);
-    if (!p) return;
     QRect q = r.ToQRect();
+    Touch(q);
+    if (!p) return;
     if (brush_.Style() == bsSolid) FillArea(*p, q, brush_.Color());
     if (q.width() <= 0 || q.height() <= 0) return;
     TextCache& cache = TextCache::Instance();
@@ -328,6 +365,8 @@ void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
     const QImage& image = bitmap.Image();
     if (image.isNull()) return;
     Session p(*this);
+    // A pixel more: the copy lands on the nearest device pixel.
+    Touch(QRect(QPoint(x, y), LogicalSize(image)).adjusted(-1, -1, 1, 1));
     if (!p) return;
     p->setCompositionMode(QPainter::CompositionMode_Source);
     // On a device pixel edge, which a logical position under a fractional
@@ -339,8 +378,13 @@ void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
 }
 
 TRect TCanvas::ClipRect() {
-    Release();
-    const QRect clip = Acquire().clip;
+    QRect clip;
+    if (painter_ && depth_ > 0) {
+        clip = target_.clip;  // of the group under way
+    } else {
+        Release();
+        clip = Acquire().clip;
+    }
     if (clip.isEmpty()) return TRect{};
     return Rect(clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height());
 }
@@ -358,7 +402,7 @@ TColor TCanvas::Pixel(int x, int y) {
 }
 
 double TCanvas::PixelRatio() {
-    Target t = Acquire();
+    const Target t = painter_ ? target_ : Acquire();
     return t.image != nullptr ? t.image->devicePixelRatio() : 1.0;
 }
 

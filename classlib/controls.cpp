@@ -81,6 +81,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
+    if (parent_ != nullptr) ++parent_->state_->layoutSerial;
     BoundsChanged(old);
     if (parent_ != nullptr) parent_->ControlsChanged();
 }
@@ -95,6 +96,7 @@ void TControl::BoundsChanged(const TRect& old) {
 void TControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
+    if (parent_ != nullptr) ++parent_->state_->layoutSerial;
     VisibleChanged();
     if (parent_ != nullptr) parent_->ControlsChanged();
 }
@@ -328,7 +330,7 @@ TCanvas::Target TControlCanvas::Acquire() {
         return Target{nullptr, QPoint(0, 0), QRect()};
     }
     const TDrawingPlace place = TWidgetBridge::DrawingPlace(*host);
-    if (place.image == nullptr) return Target{nullptr, QPoint(0, 0), QRect()};
+    if (place.image == nullptr && !place.later) return Target{nullptr, QPoint(0, 0), QRect()};
     // The control's place in the host's client area, and what of the client
     // area can be drawn on: the part the image holds, and the area being redrawn.
     const qint64 left = host == &control_ ? 0 : control_.Left();
@@ -345,16 +347,55 @@ TCanvas::Target TControlCanvas::Acquire() {
     const QPoint origin(ClampToInt(left + place.origin.x()), ClampToInt(top + place.origin.y()));
     return Target{place.image, origin,
                   QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                        static_cast<int>(y1 - y0))};
+                        static_cast<int>(y1 - y0)),
+                  place.later};
 }
 
 void TControlCanvas::Flushed(const QRect& imageArea) {
     TWinControl* host =
         control_.Is<TWinControl>() ? static_cast<TWinControl*>(&control_) : control_.Parent();
-    if (host == nullptr || host->Widget() == nullptr || area_) return;
+    if (host == nullptr) return;
     // From the image's coordinates (the surface's, or the window's own
     // picture while it paints) to the client area's.
-    host->Widget()->update(imageArea.translated(-TWidgetBridge::ImageOrigin(*host)));
+    const QRect area = imageArea.translated(-TWidgetBridge::ImageOrigin(*host));
+    if (host == &control_) {
+        // The window's own drawing may cover any of its graphic children.
+        host->state_->pictureSerial = NewPictureSerial();
+    } else if (Overlaps()) {
+        for (int i = 0; i < host->ControlCount(); ++i) {
+            TControl* c = host->Controls(i);
+            if (c == &control_ || c->Is<TWinControl>() || !ClampedBounds(*c).intersects(area))
+                continue;
+            ++static_cast<TControlCanvas&>(static_cast<TGraphicControl*>(c)->Canvas()).damage_;
+        }
+    }
+    if (host->Widget() == nullptr || area_) return;
+    host->Widget()->update(area);
+}
+
+bool TControlCanvas::Overlaps() {
+    TWinControl* parent = control_.Parent();
+    if (parent == nullptr || control_.Is<TWinControl>()) return false;
+    const std::uint64_t layout = parent->state_->layoutSerial;
+    if (layoutSeen_ == layout) return overlaps_;
+    layoutSeen_ = layout;
+    overlaps_ = false;
+    const QRect bounds = ClampedBounds(control_);
+    for (int i = 0; i < parent->ControlCount() && !overlaps_; ++i) {
+        const TControl* c = parent->Controls(i);
+        overlaps_ = c != &control_ && !c->Is<TWinControl>() && c->Visible() &&
+                    ClampedBounds(*c).intersects(bounds);
+    }
+    return overlaps_;
+}
+
+TPictureMark TControlCanvas::Mark() {
+    const Target* t = OpenTarget();
+    TWinControl* parent = control_.Parent();
+    if (t == nullptr || parent == nullptr) return {};
+    if (t->later) return TPictureMark{nullptr, 0, 0, QPoint(), QRect(), true};
+    if (t->image == nullptr) return {};
+    return TPictureMark{t->image, parent->state_->pictureSerial, damage_, t->origin, t->clip};
 }
 
 // --- TGraphicControl -------------------------------------------------------
@@ -397,6 +438,14 @@ void TGraphicControl::AnnounceAccessibleValue() {
     if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
 }
 
+bool TGraphicControl::AccessibleValueWanted() const {
+    return AccessibilityListening();
+}
+
+TPictureMark TGraphicControl::PictureMark() {
+    return static_cast<TControlCanvas&>(Canvas()).Mark();
+}
+
 void TGraphicControl::Repaint() {
     if (Parent() == nullptr || !Visible()) return;
     Paint();
@@ -423,13 +472,18 @@ TWinControl::~TWinControl() {
     // would have Qt search its parent's whole list of children for it. A
     // placed widget is hidden first, so the focus moves on from it as when
     // a control is taken off its parent.
-    if (QWidget* w = Widget()) {
+    if (QWidget* w = OwnWidget()) {
         if (Parent() != nullptr) w->hide();
         delete w;
     }
     // Child controls go with their parent, newest first.
     while (!controls_.empty()) delete controls_.back();
     if (Parent() != nullptr) SetParent(nullptr);
+    if (state_->foreign) TWidgetBridge::LetGo(*this);
+}
+
+QWidget* TWinControl::OwnWidget() const {
+    return state_->foreign ? nullptr : Widget();
 }
 
 QWidget* TWinControl::Widget() const {
@@ -453,6 +507,7 @@ void TWinControl::SetWidget(QWidget* widget) {
 
 void TWinControl::InsertControl(TControl* control) {
     controls_.push_back(control);
+    ++state_->layoutSerial;
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
         w->tabIndex_ = static_cast<int>(tabList_.size());
@@ -474,6 +529,7 @@ void TWinControl::RemoveControl(TControl* control) {
     auto it = std::find(controls_.rbegin(), controls_.rend(), control);
     if (it == controls_.rend()) return;
     controls_.erase(std::next(it).base());
+    ++state_->layoutSerial;
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
         tabList_.erase(tabList_.begin() + w->tabIndex_);
@@ -492,16 +548,16 @@ void TWinControl::RemoveControl(TControl* control) {
 void TWinControl::SetParent(TWinControl* parent) {
     if (parent == Parent()) return;
     TControl::SetParent(parent);
-    if (parent == nullptr && Widget() != nullptr && !IsDestroying()) {
-        Widget()->hide();
-        Widget()->setParent(nullptr);
+    if (parent == nullptr && OwnWidget() != nullptr && !IsDestroying()) {
+        OwnWidget()->hide();
+        OwnWidget()->setParent(nullptr);
     }
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     if (left == Left() && top == Top() && width == Width() && height == Height()) return;
     TControl::SetBounds(left, top, width, height);
-    if (QWidget* w = Widget()) w->setGeometry(ClampedBounds(*this));
+    if (QWidget* w = OwnWidget()) w->setGeometry(ClampedBounds(*this));
 }
 
 int TWinControl::TabOrder() const {
@@ -532,7 +588,7 @@ void TWinControl::NumberTabList(int first, int end) {
 void TWinControl::SetTabStop(bool value) {
     if (value == tabStop_) return;
     tabStop_ = value;
-    if (QWidget* w = Widget()) w->setFocusPolicy(TWidgetBridge::FocusPolicy(*this));
+    if (QWidget* w = OwnWidget()) w->setFocusPolicy(TWidgetBridge::FocusPolicy(*this));
 }
 
 bool TWinControl::CanFocus() const {
@@ -608,7 +664,7 @@ bool ShowsTextIn(const QPalette& palette, const QColor& color) {
 }  // namespace
 
 void TWinControl::ApplyFont() {
-    QWidget* w = Widget();
+    QWidget* w = OwnWidget();
     if (w == nullptr) return;
     // Qt merges a widget's own font and palette with its parent's again
     // whenever either changes and whenever the widget is placed, and hands
@@ -651,17 +707,17 @@ void TWinControl::ColorChanged() {
 
 void TWinControl::VisibleChanged() {
     // A widget that its parent's window did not take in would show as a window of its own.
-    QWidget* w = Widget();
+    QWidget* w = OwnWidget();
     if (w != nullptr && Parent() != nullptr && w->parentWidget() != nullptr)
         w->setVisible(Visible());
 }
 
 void TWinControl::EnabledChanged() {
-    if (QWidget* w = Widget()) w->setEnabled(Enabled());
+    if (QWidget* w = OwnWidget()) w->setEnabled(Enabled());
 }
 
 void TWinControl::AccessibleNameChanged() {
-    QWidget* w = Widget();
+    QWidget* w = OwnWidget();
     if (w == nullptr) return;
     // Qt announces every name it is given, even the same one.
     QString name = QString::fromStdString(AccessibleName());
@@ -669,7 +725,7 @@ void TWinControl::AccessibleNameChanged() {
 }
 
 void TWinControl::ShowHintChanged() {
-    if (QWidget* w = Widget())
+    if (QWidget* w = OwnWidget())
         w->setToolTip(ShowHint() ? QString::fromStdString(Hint()) : QString());
     for (TControl* c : controls_) c->ParentShowHintChanged();
 }

@@ -65,7 +65,8 @@ void PaletteReadout::Paint() {
         FitRoom();
     }
     {
-        const TSystemColorScope scope(FacePalette());
+        const QPalette palette = FacePalette();
+        const TSystemColorScope scope(palette);
         TVelmo::Paint();
     }
     Painted();

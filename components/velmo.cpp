@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <velmo/velmo.h>
 
+#include <QFontMetrics>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
+
+#include "velmogeometry.h"
 
 namespace velmo {
 
@@ -17,20 +23,6 @@ const std::vector<std::string_view> kColorSchemeNames = {"csBWG", "csSytem"};
 // Brackets, a digit, a descender, capitals with diacritics and the section
 // sign: the tallest cell the font can need.
 constexpr const char* kHeightSample = "(8g]}\u00DC\u00C4\u00A7";
-
-// T: the sample's text height in the font that `c` holds.
-int SampleHeight(TCanvas& c) {
-    return c.TextHeight(kHeightSample);
-}
-// The control's height for a text height T: rows 0 to T + 5.
-int LabelHeight(int T) {
-    return T + 6;
-}
-
-// Coordinates wrap as signed 16-bit numbers do.
-Integer I16(int v) {
-    return static_cast<Integer>(v);
-}
 
 }  // namespace
 
@@ -80,7 +72,7 @@ TVelmo::~TVelmo() = default;
 
 void TVelmo::SetLeftSpace(Integer value) {
     if (value < 0 || value == leftSpace_) return;
-    leftSpace_ = value > Width() ? I16(std::max(Width(), 0)) : value;
+    leftSpace_ = value > Width() ? static_cast<Integer>(std::max(Width(), 0)) : value;
     Paint();
 }
 
@@ -229,140 +221,296 @@ TVelmoLook TVelmo::Look() const {
 }
 
 int TVelmo::PaintedHeight() const {
-    TBitmap measure;
-    measure.Canvas().SetFont(Font());
-    return LabelHeight(SampleHeight(measure.Canvas()));
+    // The cell is the font's, whatever the text: measured without a device.
+    return VelmoGeometry::Height(TextHeightIn(Font()));
 }
+
+// The colours of the box's frame lines; an edge without one is not drawn.
+struct TVelmo::Frame {
+    TColor outline = clBlack;
+    std::optional<TColor> inner;
+    std::optional<TColor> outer;
+};
+
+// What one paint draws with: where the parts lie, the colours and how the
+// frame takes them.
+struct TVelmo::Scene {
+    VelmoGeometry g;
+    TVelmoLook look;
+    Frame frame;
+};
+
+// What the last paint drew besides the value text, and on what.
+struct TVelmo::Kept {
+    TPictureMark mark;
+    int T = 0;
+    Integer L = 0;
+    Integer W = 0;
+    bool rightToLeft = false;
+    // As drawn: system colours resolve at the moment of drawing.
+    TColor outBakG = 0, outText = 0, labBakG = 0, outline = 0, inner = -1, outer = -1;
+    std::string face, leftText, rightText;
+    int fontHeight = 0;
+    TFontStyles fontStyle = 0;
+    // Where the glyphs of caption and unit reach, by a pixel of
+    // antialiasing; found when first asked.
+    std::optional<std::pair<QRect, QRect>> ink;
+};
+
+namespace {
+
+TColor Drawn(const std::optional<TColor>& color) {
+    return color ? ColorToRGB(*color) : -1;
+}
+
+// Where the glyphs of `text` reach, its first cell at (x, y) in `font`, by
+// a pixel of antialiasing.
+QRect InkOf(const TFont& font, int x, int y, std::string_view text) {
+    if (text.empty()) return {};
+    const QFontMetrics metrics(font.Handle());
+    return metrics.boundingRect(QString::fromUtf8(text.data(), qsizetype(text.size())))
+        .translated(x, y + metrics.ascent())
+        .adjusted(-1, -1, 1, 1);
+}
+
+bool Within(const TRect& inner, const TRect& outer) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+}  // namespace
 
 void TVelmo::Paint() {
     if (!Visible()) return;
 
     TCanvas& screen = Canvas();
     screen.SetFont(Font());
-    const int T = SampleHeight(screen);
-    SetHeight(LabelHeight(T));
+    const int T = screen.TextHeight(kHeightSample);
+    SetHeight(VelmoGeometry::Height(T));
 
-    // The picture holds only what can be seen of the control, which may be
-    // far smaller than a control of any width and font.
-    const TRect seen = screen.ClipRect();
-    // Nothing of it can be seen now (the form is being read, or is not on
-    // the screen yet): the picture would be thrown away unseen.
-    if (seen.Width() <= 0 || seen.Height() <= 0) {
-        AnnounceAccessibleValue();
-        return;
-    }
-    TBitmap bitmap;
-    bitmap.SetPixelRatio(screen.PixelRatio());  // so that Draw copies it one to one
-    bitmap.SetOrigin(seen.Left, seen.Top);
-    bitmap.SetSize(seen.Width(), seen.Height());
-    TCanvas& c = bitmap.Canvas();
-    c.SetFont(Font());
-
-    const TVelmoLook look = Look();
-    const Integer W = labelWidth_;
-    // Mirrored, the box stands as far from the right edge as it stands from
-    // the left one otherwise; its frame keeps its light from the top left.
-    const Integer L = look.rightToLeft ? I16(Width() - leftSpace_ - W - 2) : leftSpace_;
-
-    c.Brush().SetColor(look.outBakG);
-    c.Pen().SetColor(look.outBakG);
-    c.Rectangle(seen.Left, seen.Top, seen.Right, seen.Bottom);
-
-    struct Frame {
-        TColor outline;
-        std::optional<TColor> inner;
-        std::optional<TColor> outer;
-    };
-    Frame frame{};
-    switch (frameStyle_) {
-        case fsNone:
-            frame = {look.labBakG, {}, {}};
-            break;
-        case fsSimple:
-            frame = {look.frameShadow, {}, {}};
-            break;
-        case fsLowered:
-            frame = {look.frameShadow, look.frameDark, look.frameLight};
-            break;
-        case fsRaised:
-            frame = {look.frameShadow, look.frameLight, look.frameDark};
-            break;
-        case fsEmbossed:
-            frame = {look.frameLight, look.frameShadow, look.frameShadow};
-            break;
-        case fsEngraved:
-            frame = {look.frameShadow, look.frameLight, look.frameLight};
-            break;
-    }
-    c.Pen().SetColor(frame.outline);
-    c.Brush().SetColor(look.labBakG);
-    c.Rectangle(L, 0, I16(L + W + 2), I16(T + 5));
-    if (frame.inner) {
-        c.Pen().SetColor(*frame.inner);
-        c.MoveTo(I16(L + 1), I16(T + 3));
-        c.LineTo(I16(L + 1), 1);
-        c.LineTo(I16(L + W + 1), 1);
-        c.Pen().SetColor(*frame.outer);
-        c.MoveTo(I16(L + 1), I16(T + 5));
-        c.LineTo(I16(L + W + 2), I16(T + 5));
-        c.LineTo(I16(L + W + 2), 0);
-    }
-
-    TValueTextBuffer buffer;
     std::string_view text;  // what the box shows, also what assistive technology hears
-    if (!empty_) {
-        int tw = 0;
-        text = BoxText(c, buffer, look.decimalSeparator, tw);
-        c.Font().SetColor(look.labText);
-        TRect box = Rect(I16(L + 3), 2, I16(L + W - 1), I16(T + 3));
-        int x = 0;
-        switch (alignment_) {
-            case taLeftJustify:
-                x = I16(L + 4);
-                break;
-            case taRightJustify:
-                x = I16(L + W - 2 - tw);
-                break;
-            case taCenter:
-                x = I16(L + 2 + (W - tw) / 2);
-                break;
+    TValueTextBuffer buffer;
+    {
+        TCanvas::Batch batch(screen);
+        // The picture holds only what can be seen of the control, which may be
+        // far smaller than a control of any width and font.
+        const TRect seen = screen.ClipRect();
+        // Nothing of it can be seen now (the form is being read, or is not on
+        // the screen yet): the picture would be thrown away unseen.
+        if (seen.Width() <= 0 || seen.Height() <= 0) {
+            AnnounceAccessibleValue();
+            return;
         }
-        if (look.rightToLeft) x = I16(2 * L + W + 2 - x - tw);  // mirrored within the box
-        c.TextRect(box, x, 3, text);
+        const Scene scene = SceneOf(T);
+        const double ratio = screen.PixelRatio();
+        if (ratio != std::floor(ratio)) {
+            // Logical pixels do not fall on whole device pixels: the label
+            // is composed in a bitmap of its own, placed on a device pixel.
+            kept_.reset();
+            TBitmap bitmap;
+            bitmap.SetPixelRatio(ratio);  // so that Draw copies it one to one
+            bitmap.SetOrigin(seen.Left, seen.Top);
+            bitmap.SetSize(seen.Width(), seen.Height());
+            TCanvas& c = bitmap.Canvas();
+            c.SetFont(Font());
+            PaintFrame(c, scene, seen);
+            text = PaintValue(c, scene, buffer, true);
+            PaintCaptions(c, scene);
+            screen.Draw(seen.Left, seen.Top, bitmap);
+        } else {
+            text = PaintParts(screen, scene, seen, buffer);
+        }
     }
-
-    c.Brush().SetColor(look.outBakG);
-    c.Font().SetColor(look.outText);
-    // Mirrored, the caption takes the unit's place and the unit the caption's.
-    const std::string& before = look.rightToLeft ? rightText_ : leftText_;
-    const std::string& after = look.rightToLeft ? leftText_ : rightText_;
-    c.TextOut(I16(L - 7 - c.TextWidth(before)), 3, before);
-    c.TextOut(I16(L + W + 9), 3, after);
-
-    screen.Draw(seen.Left, seen.Top, bitmap);
     AnnounceAccessibleValue(text);
 }
 
-std::string_view TVelmo::BoxText(TCanvas& c, TValueTextBuffer& buffer, std::string_view separator,
+TVelmo::Scene TVelmo::SceneOf(int T) const {
+    Scene scene;
+    scene.look = Look();
+    const TVelmoLook& look = scene.look;
+    const Integer W = labelWidth_;
+    // Mirrored, the box stands as far from the right edge as it stands from
+    // the left one otherwise; its frame keeps its light from the top left.
+    const Integer L =
+        look.rightToLeft ? VelmoGeometry::I16(Width() - leftSpace_ - W - 2) : leftSpace_;
+    scene.g = VelmoGeometry{L, W, T};
+    switch (frameStyle_) {
+        case fsNone:
+            scene.frame = {look.labBakG, {}, {}};
+            break;
+        case fsSimple:
+            scene.frame = {look.frameShadow, {}, {}};
+            break;
+        case fsLowered:
+            scene.frame = {look.frameShadow, look.frameDark, look.frameLight};
+            break;
+        case fsRaised:
+            scene.frame = {look.frameShadow, look.frameLight, look.frameDark};
+            break;
+        case fsEmbossed:
+            scene.frame = {look.frameLight, look.frameShadow, look.frameShadow};
+            break;
+        case fsEngraved:
+            scene.frame = {look.frameShadow, look.frameLight, look.frameLight};
+            break;
+    }
+    return scene;
+}
+
+std::string_view TVelmo::PaintParts(TCanvas& c, const Scene& scene, const TRect& seen,
+                                    TValueTextBuffer& buffer) {
+    const TPictureMark mark = PictureMark();
+    const TRect box = scene.g.ValueArea();
+    const bool same = SameAllButTheValue(scene);
+    const bool alone = same && !CaptionsMeet(scene, box);
+    if (alone && mark.later) {
+        // Only the value changed, and the window draws it at its next paint:
+        // it is told where.
+        c.Brush().SetColor(scene.look.labBakG);
+        c.FillRect(box);
+        int tw = 0;
+        return AccessibleValueWanted() && !empty_ ? BoxText(buffer, scene.look.decimalSeparator, tw)
+                                                  : std::string_view();
+    }
+    // Only the value changed, and the picture holds the rest.
+    if (alone && mark.picture != nullptr && kept_->mark == mark)
+        return PaintValue(c, scene, buffer, true);
+    // Each part where it can be seen. The box's fill covers all the frame
+    // leaves inside it; the captions' glyphs are known while they are the same.
+    if (!Within(seen, box)) PaintFrame(c, scene, seen);
+    const std::string_view text =
+        PaintValue(c, scene, buffer, box.ToQRect().intersects(seen.ToQRect()));
+    if (!same || CaptionsMeet(scene, seen)) PaintCaptions(c, scene);
+    if (!mark.later) Keep(mark, scene, same);
+    return text;
+}
+
+void TVelmo::PaintFrame(TCanvas& c, const Scene& scene, const TRect& seen) const {
+    const VelmoGeometry& g = scene.g;
+    c.Brush().SetColor(scene.look.outBakG);
+    c.Pen().SetColor(scene.look.outBakG);
+    c.Rectangle(seen.Left, seen.Top, seen.Right, seen.Bottom);
+
+    const Frame& frame = scene.frame;
+    c.Pen().SetColor(frame.outline);
+    c.Brush().SetColor(scene.look.labBakG);
+    const TRect box = g.Outline();
+    c.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
+    if (frame.inner) {
+        c.Pen().SetColor(*frame.inner);
+        c.MoveTo(g.InnerFirst().X, g.InnerFirst().Y);
+        c.LineTo(g.InnerCorner().X, g.InnerCorner().Y);
+        c.LineTo(g.InnerLast().X, g.InnerLast().Y);
+        c.Pen().SetColor(*frame.outer);
+        c.MoveTo(g.OuterFirst().X, g.OuterFirst().Y);
+        c.LineTo(g.OuterCorner().X, g.OuterCorner().Y);
+        c.LineTo(g.OuterLast().X, g.OuterLast().Y);
+    }
+}
+
+std::string_view TVelmo::PaintValue(TCanvas& c, const Scene& scene, TValueTextBuffer& buffer,
+                                    bool draw) const {
+    const VelmoGeometry& g = scene.g;
+    c.Brush().SetColor(scene.look.labBakG);
+    if (empty_) {
+        // The box's interior as the frame leaves it.
+        if (draw) c.FillRect(g.ValueArea());
+        return {};
+    }
+    int tw = 0;
+    const std::string_view text = BoxText(buffer, scene.look.decimalSeparator, tw);
+    if (!draw) return text;
+    int x = g.ValueX(alignment_, tw);
+    if (scene.look.rightToLeft) x = VelmoGeometry::I16(2 * g.L + g.W + 2 - x - tw);  // mirrored
+    c.Font().SetColor(scene.look.labText);
+    c.TextRect(g.ValueArea(), x, VelmoGeometry::kTextTop, text);
+    return text;
+}
+
+void TVelmo::PaintCaptions(TCanvas& c, const Scene& scene) const {
+    const VelmoGeometry& g = scene.g;
+    c.Brush().SetColor(scene.look.outBakG);
+    c.Font().SetColor(scene.look.outText);
+    // Mirrored, the caption takes the unit's place and the unit the caption's.
+    const std::string& before = scene.look.rightToLeft ? rightText_ : leftText_;
+    const std::string& after = scene.look.rightToLeft ? leftText_ : rightText_;
+    c.TextOut(g.CaptionX(c.TextWidth(before)), VelmoGeometry::kTextTop, before);
+    c.TextOut(g.UnitX(), VelmoGeometry::kTextTop, after);
+}
+
+bool TVelmo::SameAllButTheValue(const Scene& scene) const {
+    if (!kept_) return false;
+    const Kept& k = *kept_;
+    const TVelmoLook& look = scene.look;
+    const TFont& font = Font();
+    return k.T == scene.g.T && k.L == scene.g.L && k.W == scene.g.W &&
+           k.rightToLeft == look.rightToLeft && k.outBakG == ColorToRGB(look.outBakG) &&
+           k.outText == ColorToRGB(look.outText) && k.labBakG == ColorToRGB(look.labBakG) &&
+           k.outline == ColorToRGB(scene.frame.outline) && k.inner == Drawn(scene.frame.inner) &&
+           k.outer == Drawn(scene.frame.outer) && k.fontHeight == font.Height() &&
+           k.fontStyle == font.Style() && k.face == font.Name() && k.leftText == leftText_ &&
+           k.rightText == rightText_;
+}
+
+bool TVelmo::CaptionsMeet(const Scene& scene, const TRect& area) {
+    if (!kept_) return true;
+    auto& ink = kept_->ink;
+    if (!ink) {
+        const VelmoGeometry& g = scene.g;
+        const TFont& font = Font();
+        const std::string& before = scene.look.rightToLeft ? rightText_ : leftText_;
+        const std::string& after = scene.look.rightToLeft ? leftText_ : rightText_;
+        ink.emplace(
+            InkOf(font, g.CaptionX(TextWidthIn(font, before)), VelmoGeometry::kTextTop, before),
+            InkOf(font, g.UnitX(), VelmoGeometry::kTextTop, after));
+    }
+    const QRect a = area.ToQRect();
+    return ink->first.intersects(a) || ink->second.intersects(a);
+}
+
+void TVelmo::Keep(const TPictureMark& mark, const Scene& scene, bool same) {
+    if (!kept_) kept_ = std::make_unique<Kept>();
+    Kept& k = *kept_;
+    k.mark = mark;
+    if (same) return;
+    const TVelmoLook& look = scene.look;
+    const TFont& font = Font();
+    k.T = scene.g.T;
+    k.L = scene.g.L;
+    k.W = scene.g.W;
+    k.rightToLeft = look.rightToLeft;
+    k.outBakG = ColorToRGB(look.outBakG);
+    k.outText = ColorToRGB(look.outText);
+    k.labBakG = ColorToRGB(look.labBakG);
+    k.outline = ColorToRGB(scene.frame.outline);
+    k.inner = Drawn(scene.frame.inner);
+    k.outer = Drawn(scene.frame.outer);
+    k.face = font.Name();
+    k.fontHeight = font.Height();
+    k.fontStyle = font.Style();
+    k.leftText = leftText_;
+    k.rightText = rightText_;
+    k.ink.reset();
+}
+
+std::string_view TVelmo::BoxText(TValueTextBuffer& buffer, std::string_view separator,
                                  int& width) const {
     std::string_view text =
         FormatValueText(buffer, value_, displayType_, precision_, overflowIndicator_, separator);
-    width = c.TextWidth(text);
-    if (width > I16(labelWidth_ - 6)) {
+    width = TextWidthIn(Font(), text);
+    if (width > VelmoGeometry{leftSpace_, labelWidth_, 0}.ValueRoom()) {
         text = overflowIndicator_;
-        width = c.TextWidth(text);
+        width = TextWidthIn(Font(), text);
     }
     return text;
 }
 
 std::string TVelmo::AccessibleValue() const {
     if (empty_) return {};
-    // Measured as Paint measures, on a bitmap's canvas in the label's font.
-    TBitmap bitmap;
-    bitmap.Canvas().SetFont(Font());
+    // Measured as Paint measures, in the label's font.
     TValueTextBuffer buffer;
     int width = 0;
-    return std::string(BoxText(bitmap.Canvas(), buffer, Look().decimalSeparator, width));
+    return std::string(BoxText(buffer, Look().decimalSeparator, width));
 }
 
 std::string TVelmo::DefaultAccessibleName() const {

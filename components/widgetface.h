@@ -17,6 +17,14 @@
 
 class QWidget;
 
+// A widget's face is nested in an exported widget class, whose visibility
+// it would take; it is the library's own.
+#if defined(__GNUC__) || defined(__clang__)
+#define VELMO_FACE_LOCAL __attribute__((visibility("hidden")))
+#else
+#define VELMO_FACE_LOCAL
+#endif
+
 namespace velmo {
 
 class WidgetFace : public QObject {

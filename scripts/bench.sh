@@ -34,6 +34,12 @@ if have_target bench_qml_dashboard; then
   quick=yes
   targets+=(bench_qml_dashboard velmoquickplugin)
 fi
+# Figure 8 reads the X server's picture through xcb; without it it is left out.
+dashboards=no
+if have_target bench_dashboard; then
+  dashboards=yes
+  targets+=(bench_dashboard)
+fi
 demo=no
 if have_target velmo-demo && have_target bench_drag; then
   demo=yes
@@ -150,7 +156,8 @@ if [[ $mode == smoke ]]; then
   if [[ $quick == yes ]]; then
     for who in readouts texts; do quiet dashboard "$who" 0.2; done
   fi
-  echo "bench smoke: every benchmark ran (demo figures: $demo, Wayland: $wayland)"
+  [[ $dashboards == yes ]] && quiet "$bin/bench_dashboard" --smoke
+  echo "bench smoke: every benchmark ran (demo figures: $demo, Wayland: $wayland, widget dashboards: $dashboards)"
   exit 0
 fi
 
@@ -219,6 +226,16 @@ echo "bench: figure 5 (value text) ..." >&2
 quiet "$bin/bench_valuetext" "${repeat[@]}" --benchmark_min_time=0.3 \
   --benchmark_out="$out/valuetext.csv"
 
+if [[ $dashboards == yes ]]; then
+  echo "bench: figure 8 (widget dashboards at 60 Hz, about 8 minutes) ..." >&2
+  # Its own Xvfb, with a screen that holds 1000 readouts.
+  "$bin/bench_dashboard" >"$out/widget-dashboards.txt" 2>"$tmp/widget-dashboards.log" || {
+    echo "bench: bench_dashboard failed:" >&2
+    cat "$tmp/widget-dashboards.log" >&2
+    exit 1
+  }
+fi
+
 # "name value" for each median of a CSV column (cpu_time or a counter).
 medians() {
   awk -F, -v col="$2" '
@@ -246,8 +263,9 @@ if [[ $demo == yes ]]; then
     echo "$who/rss $(awk -v w=$who '$1 == w { print $3 }' "$out/startup.txt" | median_of)"
   done >>"$tmp/figures"
 fi
+[[ $dashboards == yes ]] && cat "$out/widget-dashboards.txt" >>"$tmp/figures"
 
-awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" '
+awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dashboards" '
   { v[$1] = $2 }
   function row(label, ratio, goal, peer) {
     ok = ratio <= goal ? "yes" : "NO"
@@ -255,6 +273,15 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" '
     ++total; if (ok == "yes") ++met
   }
   function info(label, ratio, peer) { printf "  %-44s %7.2f   %-13s %s\n", label, ratio, "", peer }
+  # CPU of program and X server per frame of one kind of dashboard against
+  # another, at N readouts: the same as per second while both keep 60 frames
+  # a second, and fair to one that cannot.
+  function cpu(a, b, n) { return v["dashboard/frame_us/" a "/" n] / v["dashboard/frame_us/" b "/" n] }
+  function cpus(a, b, n) {
+    return sprintf("%.0f / %.0f us per frame, %.3f / %.3f CPU-s/s", v["dashboard/frame_us/" a "/" n],
+                   v["dashboard/frame_us/" b "/" n], v["dashboard/total/" a "/" n],
+                   v["dashboard/total/" b "/" n])
+  }
   END {
     printf "  %-44s %7s   %-8s %-4s %s\n", "figure", "ratio", "goal", "met", "absolute (subject / peer)"
     print "1 one Paint of the demo label, a new value each time (cpu time)"
@@ -325,6 +352,39 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" '
         info(k " vs snprintf", v["valuetext/" k] / v["snprintf/" k],
              sprintf("%.0f us / %.0f us", v["valuetext/" k], v["snprintf/" k]))
       }
+    }
+    if (dashboards == "yes") {
+      print "8 dashboard of N readouts, all new at 60 Hz, in Xvfb: CPU of program and X server per frame (medians)"
+      row("VelmoWidget vs three QLabels, N = 400", cpu("widget", "labels", 400), 1.0,
+          cpus("widget", "labels", 400))
+      row("VelmoWidget vs hand-written widget, N = 400", cpu("widget", "hand", 400), 1.5,
+          cpus("widget", "hand", 400))
+      row("TVelmos on a host vs hand-written, N = 400", cpu("host", "hand", 400), 1.3,
+          cpus("host", "hand", 400))
+      info("QLCDNumber and labels vs VelmoWidget, N = 400", cpu("lcd", "widget", 400),
+           cpus("lcd", "widget", 400))
+      split("16 100 1000", others, " ")
+      for (k = 1; k <= 3; ++k) {
+        n = others[k]
+        info("VelmoWidget vs labels, hand; N = " n, cpu("widget", "labels", n),
+             sprintf("%.2f vs hand; %s", cpu("widget", "hand", n), cpus("widget", "labels", n)))
+        info("TVelmos on a host vs hand-written, N = " n, cpu("host", "hand", n),
+             cpus("host", "hand", n))
+      }
+      split("lcd labels hand widget host", kinds, " ")
+      fps = ""
+      for (k = 1; k <= 5; ++k) fps = fps sprintf("%s %.1f ", kinds[k], v["dashboard/fps/" kinds[k] "/400"])
+      printf "  %-44s %s\n", "frames per second at N = 400", fps
+      row("update latency, 90th percentile, vs labels", v["dashboard/latency_p90_us/widget"] /
+          v["dashboard/latency_p90_us/labels"], 1.0,
+          sprintf("%.0f us / %.0f us", v["dashboard/latency_p90_us/widget"],
+                  v["dashboard/latency_p90_us/labels"]))
+      mem = ""
+      for (k = 1; k <= 5; ++k) mem = mem sprintf("%s %.1f ", kinds[k], v["dashboard/mem_kib/" kinds[k]])
+      row("KiB per VelmoWidget (N = 1000 less N = 0) / 12", v["dashboard/mem_kib/widget"] / 12, 1.0,
+          mem "KiB")
+    } else {
+      print "8 widget dashboards: not measured, bench_dashboard is not built (no xcb)"
     }
     printf "%d of %d goals met\n", met, total
   }

@@ -9,8 +9,10 @@
 #include <velmo/stdctrls.h>
 #include <velmo/velmo.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <ostream>
 
+#include "accessible.h"
 #include "fixtures.h"
 #include "widgetbridge.h"
 
@@ -235,6 +238,156 @@ TEST_F(HostTest, AChangeOnTheScreenDrawsAtOnceAndShows) {
         for (int x = 0; x < e.velmo->Width(); ++x)
             lime += cltest::ImagePixel(all, at.x() + x, at.y() + y) == velmo::clLime;
     EXPECT_EQ(lime, e.CountInVelmo(velmo::clLime));
+}
+
+// A window that paints only in its paint keeps no surface: a change asks
+// for a paint of what it draws on, and shows then, as a fresh readout would.
+TEST_F(HostTest, AWindowThatPaintsOnlyInItsPaintShowsEachChangeAtItsNextPaint) {
+    Embedded e(Embedded::kQtChild);
+    velmo::TWidgetBridge::SetPaintsOnly(*e.host, true);
+    e.velmo->SetWidth(180);  // inside the host's 200 pixels
+    e.velmo->SetLeftText("Volts");
+    e.velmo->SetRightText("mV");
+    e.velmo->SetLeftSpace(50);
+    e.window->resize(300, 120);
+    e.Show();
+    QWidget& w = *e.host->Widget();
+    // What the window shows of the readout, and what a fresh one on a
+    // window of its own shows.
+    auto shown = [&] {
+        QCoreApplication::processEvents();  // the paint the change asked for
+        QWidget& window = *e.window;
+        const QImage all = window.screen()->grabWindow(window.winId()).toImage();
+        const QPoint at = w.mapTo(&window, QPoint(e.velmo->Left(), e.velmo->Top()));
+        return all.copy(QRect(at, QSize(e.velmo->Width(), e.velmo->Height())))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto fresh = [&] {
+        velmo::THostControl alone(nullptr);
+        alone.SetBounds(0, 0, e.velmo->Width(), e.velmo->Height());
+        auto* v = new velmo::TVelmo(&alone);
+        v->SetParent(&alone);
+        v->SetBounds(0, 0, e.velmo->Width(), e.velmo->Height());
+        v->SetFont(e.velmo->Font());
+        v->Assign(e.velmo);
+        return alone.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const std::function<void()> changes[] = {
+        [&] { e.velmo->SetValue(12.5); },
+        [&] { e.velmo->SetValue(-3.25); },
+        [&] { e.velmo->SetLeftText("Amps"); },
+        [&] { e.velmo->SetValue(7.0); },
+        [&] { e.velmo->SetColorOutBakG(velmo::clLime); },
+        [&] { e.velmo->SetEmpty(true); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_TRUE(velmo::TWidgetBridge::SurfaceRect(*e.host).isEmpty());
+        EXPECT_TRUE(shown() == fresh());
+    }
+}
+
+// A widget of the program's own that shows a windowed control and its
+// readout, as a widget class built around a component does.
+class FaceWidget : public QWidget {
+public:
+    FaceWidget() : host(std::make_unique<velmo::TWinControl>(nullptr)) {
+        velmo::InstallAccessibility();
+        velmo::TWidgetBridge::ShowIn(*host, *this);
+        readout = new velmo::TVelmo(host.get());
+        readout->SetParent(host.get());
+        readout->SetBounds(0, 0, 180, 28);
+        readout->SetLeftText("Volts");
+        readout->SetLeftSpace(50);
+        resize(180, readout->PaintedHeight());
+    }
+    // The readout as the window shows it, once it has painted what waits.
+    QImage Shown() {
+        QCoreApplication::processEvents();
+        return screen()->grabWindow(winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::unique_ptr<velmo::TWinControl> host;
+    velmo::TVelmo* readout = nullptr;  // owned by the host
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (host) velmo::TWidgetBridge::Paint(*host, *this, event->region(), true);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (host) host->SetBounds(0, 0, width(), height());
+    }
+    bool event(QEvent* event) override {
+        if (host && velmo::DispatchCommonEvent(*host, *event)) return true;
+        return QWidget::event(event);
+    }
+};
+
+// The picture of a readout like `like`, on a host of its own.
+QImage FreshReadout(const velmo::TVelmo& like) {
+    velmo::THostControl alone(nullptr);
+    alone.SetBounds(0, 0, like.Width(), like.Height());
+    auto* v = new velmo::TVelmo(&alone);
+    v->SetParent(&alone);
+    v->SetBounds(0, 0, like.Width(), like.Height());
+    v->SetFont(like.Font());
+    v->Assign(&like);
+    return alone.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(HostTest, AWidgetOfTheProgramsOwnShowsAControlWithoutASurface) {
+    FaceWidget face;
+    face.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
+    EXPECT_TRUE(face.Shown() == FreshReadout(*face.readout));
+    for (double value : {12.5, -3.0}) {
+        face.readout->SetValue(value);
+        EXPECT_TRUE(face.Shown() == FreshReadout(*face.readout)) << value;
+    }
+    EXPECT_TRUE(velmo::TWidgetBridge::SurfaceRect(*face.host).isEmpty());
+
+    // Input reaches the readout; assistive technology finds it in the widget.
+    int clicks = 0;
+    face.readout->OnClick = velmo::TNotifyEvent([&](velmo::TObject*) { ++clicks; });
+    QTest::mouseClick(&face, Qt::LeftButton, {}, QPoint(60, 5));
+    EXPECT_EQ(clicks, 1);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&face);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_EQ(iface->childCount(), 1);
+    EXPECT_EQ(iface->child(0)->role(), QAccessible::StaticText);
+    EXPECT_EQ(iface->child(0)->text(QAccessible::Value), QStringLiteral("-3.00"));
+}
+
+TEST_F(HostTest, AWidgetOfTheProgramsOwnStaysAsTheProgramMadeIt) {
+    QWidget window;
+    auto* face = new FaceWidget;
+    face->setParent(&window);
+    face->move(10, 20);
+    QFont font = face->font();
+    font.setPixelSize(21);
+    face->setFont(font);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect placed = face->geometry();
+    velmo::TWinControl& host = *face->host;
+    host.SetBounds(5, 5, 50, 50);
+    host.Font().SetHeight(-9);
+    host.SetEnabled(false);
+    host.SetHint("hint");
+    host.SetShowHint(true);
+    host.SetName("Host");
+    EXPECT_EQ(face->geometry(), placed);
+    EXPECT_EQ(face->font().pixelSize(), 21);
+    EXPECT_TRUE(face->isEnabled());
+    EXPECT_TRUE(face->toolTip().isEmpty());
+    EXPECT_TRUE(face->accessibleName().isEmpty());
+    // The control may go first; the widget lives on, showing nothing of it.
+    QPointer<FaceWidget> alive(face);
+    face->host.reset();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(velmo::TWidgetBridge::ShownIn(face), nullptr);
+    face->repaint();
 }
 
 // Either side may go first; run under AddressSanitizer this shows double

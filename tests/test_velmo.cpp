@@ -4,6 +4,9 @@
 #include <velmo/layout.h>
 #include <velmo/velmo.h>
 
+#include <QBackingStore>
+#include <QTest>
+#include <QWidget>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -650,6 +653,95 @@ TEST_F(VelmoTest, BoxBeyondTheControlIsCutOff) {
     for (int y = 0; y < label->Height(); ++y)
         for (int x = 60; x < 150; ++x)
             ASSERT_EQ(cltest::SurfacePixel(host, kLeft + x, kTop + y), around) << x << "," << y;
+}
+
+// A label like `label`, alone on a host of the same size, painted once:
+// what the label shows after any change and a new value.
+QImage FreshPicture(const TVelmo& label, THostControl& host) {
+    THostControl fresh(nullptr);
+    fresh.SetBounds(0, 0, host.Width(), host.Height());
+    auto* v = new TVelmo(&fresh);
+    v->SetParent(&fresh);
+    v->SetBounds(label.Left(), label.Top(), label.Width(), label.Height());
+    v->SetFont(label.Font());
+    TWidgetBridge::Surface(fresh);
+    v->Assign(&label);
+    return cltest::DeviceCopy(TWidgetBridge::Surface(fresh), ClampedBounds(*v));
+}
+
+TEST_F(VelmoTest, ANewValueAfterAnyOtherChangeShowsAFreshLabelsPicture) {
+    TWidgetBridge::Surface(host);  // each paint draws on the surface from here on
+    label->SetLeftText("Voltage");
+    label->SetRightText("mV");
+    label->SetLeftSpace(60);
+    label->SetValue(1.5);
+    auto table = cltest::kSystemColors;
+    TVelmo* sibling = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing else", [] {}},
+        {"caption", [&] { label->SetLeftText("Current"); }},
+        {"unit", [&] { label->SetRightText("mA"); }},
+        {"box place", [&] { label->SetLeftSpace(75); }},
+        {"box width", [&] { label->SetLabelWidth(120); }},
+        {"frame", [&] { label->SetFrameStyle(fsRaised); }},
+        {"background", [&] { label->SetColorOutBakG(clTeal); }},
+        {"caption colour", [&] { label->SetColorOutText(clYellow); }},
+        {"box colour", [&] { label->SetColorLabBakG(clWhite); }},
+        {"font", [&] { label->Font().SetHeight(-17); }},
+        {"frame colours of the system", [&] { label->SetColorScheme(csSytem); }},
+        {"the system's colours themselves",
+         [&] {
+             table[16] = 0x00123456;
+             SetSystemColorTable(table);
+         }},
+        {"no value", [&] { label->SetEmpty(true); }},
+        {"a value again", [&] { label->SetEmpty(false); }},
+        {"the host redrawn",
+         [&] {
+             host.Invalidate();
+             TWidgetBridge::RenderInvalid(host);
+         }},
+        {"a sibling drawn over the caption",
+         [&] {
+             sibling = new TVelmo(&host);
+             sibling->SetParent(&host);
+             sibling->SetBounds(kLeft + 10, kTop + 4, 90, 28);
+             sibling->SetValue(3.0);
+         }},
+        {"the sibling drawn again", [&] { sibling->SetValue(4.0); }},
+        {"the sibling moved off", [&] { sibling->SetLeft(kLeft + 320); }},
+    };
+    double value = 2.0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        label->SetValue(value += 1.25);
+        EXPECT_TRUE(cltest::DeviceCopy(TWidgetBridge::Surface(host), ClampedBounds(*label)) ==
+                    FreshPicture(*label, host));
+    }
+}
+
+TEST_F(VelmoTest, EachPaintOfTheWindowShowsTheWholeLabel) {
+    label->SetLeftText("Voltage");
+    label->SetRightText("mV");
+    label->SetLeftSpace(60);
+    QWidget& window = *host.Widget();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Each paint draws the background first, in the same picture of the window.
+    for (int paint = 0; paint < 3; ++paint) {
+        window.repaint();
+        // What the window's picture holds now.
+        QPaintDevice* device = window.backingStore()->paintDevice();
+        ASSERT_EQ(device->devType(), QInternal::Image);
+        const QImage shown = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(cltest::DeviceCopy(shown, ClampedBounds(*label)) == FreshPicture(*label, host))
+            << paint;
+    }
 }
 
 }  // namespace

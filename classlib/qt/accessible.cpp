@@ -351,9 +351,11 @@ private:
     // Asked anew each time: while the widget is being destroyed it is no
     // longer a host, and its children must not be reached through it.
     std::vector<TGraphicControl*> Graphics() const {
-        auto* host = dynamic_cast<TGraphicHost*>(widget());
-        return host != nullptr ? VisibleGraphicChildren(host->HostControl())
-                               : std::vector<TGraphicControl*>{};
+        if (auto* host = dynamic_cast<TGraphicHost*>(widget()))
+            return VisibleGraphicChildren(host->HostControl());
+        if (TWinControl* shown = TWidgetBridge::ShownIn(widget()))
+            return VisibleGraphicChildren(*shown);
+        return {};
     }
 };
 
@@ -541,7 +543,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     // A widget being destroyed is no longer of its class, so the casts fail.
-    if (dynamic_cast<TGraphicHost*>(object) != nullptr) return new HostAccessible(widget);
+    if (dynamic_cast<TGraphicHost*>(object) != nullptr || TWidgetBridge::ShownIn(widget) != nullptr)
+        return new HostAccessible(widget);
     auto* shown = dynamic_cast<TControlWidget*>(object);
     if (shown == nullptr || shown->ShownControl() == nullptr) return nullptr;
     if (auto* button = qobject_cast<QRadioButton*>(widget)) return new RadioAccessible(button);

@@ -73,6 +73,24 @@ int TextCache::Width(Entry& e, const QFontMetrics& metrics) {
     return e.width;
 }
 
+const QFontMetrics& TextCache::MetricsOf(const QFont& font) {
+    if (!metrics_ || !(metricsFont_ == font)) {
+        metrics_.emplace(font);
+        metricsFont_ = font;
+    }
+    return *metrics_;
+}
+
+int TextCache::WidthIn(const QFont& font, std::string_view text) {
+    return Width(Find(font, text), MetricsOf(font));
+}
+
+const TextCache::Cell& TextCache::CellIn(const QFont& font) {
+    for (const Cell& c : cells_)
+        if (c.height > 0 && c.font == font) return c;
+    return CellOf(font, MetricsOf(font));
+}
+
 void TextCache::Draw(QPainter& p, const QPoint& baseline, Entry& e) {
     if (e.numeral && e.width < 0) Numeral(e);
     if (e.composed) {
@@ -242,6 +260,8 @@ void TextCache::Clear() {
     entries_.clear();
     cells_.fill(Cell());
     faces_.clear();
+    metrics_.reset();
+    metricsFont_ = QFont();
 }
 
 }  // namespace velmo

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,11 @@ public:
 
     // The entry's width as `metrics` (of the entry's font) measures it.
     int Width(Entry& e, const QFontMetrics& metrics);
+
+    // Width and cell as a canvas in `font` measures them, without one: the
+    // cache keeps the metrics of the font it was last asked about.
+    int WidthIn(const QFont& font, std::string_view text);
+    const Cell& CellIn(const QFont& font);
 
     // Draws the entry's text with its baseline starting at `baseline`, in the
     // painter's pen; the painter's font is set only when drawText needs it.
@@ -111,6 +117,8 @@ private:
     void Numeral(Entry& e);
     static void Shape(Entry& e);
 
+    const QFontMetrics& MetricsOf(const QFont& font);
+
     static TextCache& Cache();  // unwatched
     // The layouts and fonts hold Qt's font engines: they go with each
     // application, before its fonts do, and whenever its font database changes.
@@ -124,6 +132,8 @@ private:
     std::size_t nextCell_ = 0;
     static constexpr std::size_t kMaxFaces = 8;
     std::vector<Face> faces_;
+    std::optional<QFontMetrics> metrics_;  // of metricsFont_
+    QFont metricsFont_;
     std::uint64_t clock_ = 0;
     bool watching_ = false;  // of the running application
 };

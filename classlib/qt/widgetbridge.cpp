@@ -4,6 +4,7 @@
 #include <velmo/controls.h>
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -101,6 +102,11 @@ QRect ShownClientRect(const TWinControl& control) {
 
 // --- the surface and the widget's events ---------------------------------
 
+std::uint64_t NewPictureSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
 Qt::FocusPolicy TWidgetBridge::FocusPolicy(const TWinControl& control) {
     if (control.TakesFocusOnClick()) return control.tabStop_ ? Qt::StrongFocus : Qt::ClickFocus;
     return control.tabStop_ ? Qt::TabFocus : Qt::NoFocus;
@@ -119,6 +125,7 @@ bool TWidgetBridge::EnsureSurface(TWinControl& control) {
     fresh.setDevicePixelRatio(ratio);
     PaintBackground(control, fresh, -area.topLeft(), QRegion(area));
     s.surface = std::move(fresh);
+    s.pictureSerial = NewPictureSerial();
     s.surfaceRect = area;
     s.invalid = QRegion(area);
     return true;
@@ -135,8 +142,42 @@ TDrawingPlace TWidgetBridge::DrawingPlace(TWinControl& control) {
     // Nothing drawn on a window off the screen would be seen: its first
     // paint draws it all.
     if (s.surface.isNull() && (s.widget == nullptr || !s.widget->isVisible())) return {};
+    if (s.surface.isNull() && s.paintsOnly) return {nullptr, QPoint(0, 0), s.widget->rect(), true};
     EnsureSurface(control);
     return {&s.surface, -s.surfaceRect.topLeft(), s.surfaceRect};
+}
+
+namespace {
+
+// The widgets of the program's own and the controls they show.
+QHash<const QWidget*, TWinControl*>& ShownControls() {
+    static QHash<const QWidget*, TWinControl*> shown;
+    return shown;
+}
+
+}  // namespace
+
+void TWidgetBridge::ShowIn(TWinControl& control, QWidget& widget) {
+    TWidgetState& s = *control.state_;
+    s.widget = &widget;
+    s.foreign = true;
+    s.paintsOnly = true;
+    ShownControls().insert(&widget, &control);
+}
+
+TWinControl* TWidgetBridge::ShownIn(const QWidget* widget) {
+    TWinControl* control = ShownControls().value(widget, nullptr);
+    // A widget gone and another at its address shows nothing of the control.
+    return control != nullptr && control->Widget() == widget ? control : nullptr;
+}
+
+void TWidgetBridge::LetGo(TWinControl& control) {
+    for (auto it = ShownControls().begin(); it != ShownControls().end();)
+        it = it.value() == &control ? ShownControls().erase(it) : std::next(it);
+}
+
+void TWidgetBridge::SetPaintsOnly(TWinControl& control, bool on) {
+    control.state_->paintsOnly = on;
 }
 
 QPoint TWidgetBridge::ImageOrigin(const TWinControl& control) {
@@ -201,12 +242,15 @@ void TWidgetBridge::RenderInvalid(TWinControl& control) {
     s.invalid = QRegion();
     s.allInvalid = false;
     if (todo.isEmpty()) return;
+    s.pictureSerial = NewPictureSerial();
     PaintBackground(control, s.surface, -s.surfaceRect.topLeft(), todo);
     PaintGraphicChildren(control, todo);
 }
 
 bool TWidgetBridge::PaintStraight(TWinControl& control, QWidget& widget, const QRegion& region,
                                   bool surfaceIsBackground) {
+    QRegion todo = region & widget.rect();
+    if (!surfaceIsBackground) todo &= GraphicChildrenArea(control);
     // The image Qt paints the widget in (the window's backing store, or a
     // grab's), and the widget's place on it.
     QImage* image = nullptr;
@@ -225,15 +269,15 @@ bool TWidgetBridge::PaintStraight(TWinControl& control, QWidget& widget, const Q
         // The canvases draw at whole logical pixels.
         if (std::abs(at.x() - origin.x()) > 1e-6 || std::abs(at.y() - origin.y()) > 1e-6)
             return false;
+        // The background with the same painter: where a painter of the
+        // caller's holds the image, what is drawn instead goes over it.
+        for (const QRect& r : todo) PaintBackground(control, probe, r);
     }
     // A painter of the caller's holds it (QWidget::render into a painter).
     if (image->paintingActive()) return false;
-
-    QRegion todo = region & widget.rect();
-    if (!surfaceIsBackground) todo &= GraphicChildrenArea(control);
     if (todo.isEmpty()) return true;
-    PaintBackground(control, *image, origin, todo);
     TWidgetState& s = *control.state_;
+    s.pictureSerial = NewPictureSerial();
     s.paintImage = image;
     s.paintOrigin = origin;
     // What was invalid is Qt's to repaint now; a surface made later starts

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 
 class QEvent;
@@ -23,6 +24,11 @@ namespace velmo {
 class TGraphicControl;
 class TWinControl;
 struct TRect;
+
+// A number no picture serial has had before: a picture that takes the place
+// of another (a new surface, a new window at the old one's address) is
+// never taken for it.
+std::uint64_t NewPictureSerial();
 
 // What a windowed control keeps of its widget: the widget, the surface and
 // what of it is to be redrawn.
@@ -36,6 +42,16 @@ struct TWidgetState {
     QPoint paintOrigin;
     QRegion invalid;
     bool allInvalid = false;  // the whole client area, whatever `invalid` holds
+    // Drawn only in the widget's paint, without a surface: drawing outside
+    // it asks for a paint of the area drawn on.
+    bool paintsOnly = false;
+    // The widget is the program's own (TWidgetBridge::ShowIn).
+    bool foreign = false;
+    // Counts what was drawn over the graphic children's pictures: a new
+    // surface, a background painted, the control's own drawing.
+    std::uint64_t pictureSerial = NewPictureSerial();
+    // Counts the children's comings, goings and moves.
+    std::uint64_t layoutSerial = 1;
     TGraphicControl* mouseCapture = nullptr;
     // The font and text colour ApplyFont gave the widget; none while it
     // shows its parent's.
@@ -95,6 +111,8 @@ struct TDrawingPlace {
     QImage* image = nullptr;
     QPoint origin;  // of the client area's (0, 0) on the image, logical pixels
     QRect held;
+    // No image: what is drawn on `held` is drawn at the widget's next paint.
+    bool later = false;
 };
 
 // What every windowed control's widget calls in its control (paint, mouse,
@@ -118,8 +136,28 @@ public:
     static QImage& Surface(TWinControl& control);
     // Where the control's client area is drawn now: on the window's own
     // image while it paints without a surface; else on the surface, made if
-    // need be, unless the window is not on the screen and has none yet.
+    // need be, unless the window is not on the screen and has none yet, or
+    // draws only in its paint (then later, at the next paint).
     static TDrawingPlace DrawingPlace(TWinControl& control);
+    // --- a widget of the program's own showing a control --------------------
+
+    // `widget` shows `control` and its graphic children, and stands for
+    // them to assistive technology, as a host's widget does; it hands the
+    // bridge its paint, resize and common events (Paint, Resized,
+    // DispatchCommonEvent). It stays the program's: the control leaves its
+    // geometry, font, visibility, enabled state, tool tip, accessible name
+    // and life alone, and keeps no surface (SetPaintsOnly). Called once,
+    // on a control without a widget, after InstallAccessibility.
+    static void ShowIn(TWinControl& control, QWidget& widget);
+    // The control that `widget` shows through ShowIn; null for any other.
+    static TWinControl* ShownIn(const QWidget* widget);
+    // The control goes: its widget shows it no longer.
+    static void LetGo(TWinControl& control);
+
+    // The window keeps no surface of its own unless asked for one
+    // (Surface): outside its paint, what its controls draw is drawn at the
+    // next paint instead.
+    static void SetPaintsOnly(TWinControl& control, bool on);
     // Where the client area's (0, 0) lies on the image last drawn on, as
     // DrawingPlace gave it; makes nothing.
     static QPoint ImageOrigin(const TWinControl& control);

@@ -156,6 +156,13 @@ VELMO_EXPORT QRect DeviceRect(const QRect& logical, double ratio);
 
 class TBitmap;
 
+/// Width of `text` in `font`, as a canvas in that font measures it; needs
+/// no device.
+VELMO_EXPORT int TextWidthIn(const TFont& font, std::string_view text);
+/// The height of a character cell of `font`, as TCanvas::TextHeight gives it;
+/// needs no device.
+VELMO_EXPORT int TextHeightIn(const TFont& font);
+
 /// Draws onto a device: an image of its own (TBitmap) or a window.
 class VELMO_EXPORT TCanvas : public TPersistent {
     VELMO_DECLARE_CLASS()
@@ -167,8 +174,10 @@ public:
 
     /// The font of text; changes take effect with the next operation.
     TFont& Font() { return font_; }
-    /// Copies `font` into Font.
-    void SetFont(const TFont& font) { font_.Assign(&font); }
+    /// Copies `font` into Font (nothing when Font is already like it).
+    void SetFont(const TFont& font) {
+        if (!(font_ == font)) font_.Assign(&font);
+    }
     /// The pen of lines and outlines.
     TPen& Pen() { return pen_; }
     /// The brush of fills and text backgrounds.
@@ -209,11 +218,30 @@ public:
     double PixelRatio();
     /// What can be drawn on now, in canvas coordinates: for a control the
     /// part of it that its window can show; empty when nothing shows. Ends
-    /// any open painter; raises as drawing does when there is no device.
+    /// any open painter, unless a Batch holds it; raises as drawing does
+    /// when there is no device.
     TRect ClipRect();
 
-    /// Ends any open painter so that the device can be read or drawn elsewhere.
+    /// Ends any open painter so that the device can be read or drawn
+    /// elsewhere; nothing while a Batch holds it.
     void Release();
+
+    /// Holds the device open for a group of operations: they share one
+    /// look-up of the device and one painter, and the device shows what they
+    /// drew when the outermost group ends. Groups nest. Raises as drawing
+    /// does when there is no device.
+    class VELMO_EXPORT Batch {
+    public:
+        /// Opens `canvas`'s device.
+        explicit Batch(TCanvas& canvas);
+        /// Ends the group.
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TCanvas& canvas_;
+    };
 
 protected:
     /// A place to draw, as Acquire gives it.
@@ -221,14 +249,20 @@ protected:
         QImage* image = nullptr;  ///< null (or a null image): nothing is drawn
         QPoint origin;            ///< where the canvas's (0, 0) lies on the image (logical)
         QRect clip;               ///< in canvas coordinates
+        /// Nothing is drawn now: the device draws what the operations would
+        /// touch at its next paint (Flushed hears of it, without an image).
+        bool later = false;
     };
     /// The device to draw on. Raises when there is none.
     virtual Target Acquire() = 0;
     /// Whether the painter stays open between operations (own images only).
     virtual bool KeepsPainter() const { return false; }
-    /// Called when a painter that drew on the device has ended, with the
-    /// area of the image (logical pixels) it could have touched.
+    /// Called when a painter that drew on the device has ended, or one for a
+    /// Target drawn later, with the area of the image (logical pixels) its
+    /// operations could have touched.
     virtual void Flushed(const QRect& /*imageArea*/) {}
+    /// The place the open painter draws on; null while none is open.
+    const Target* OpenTarget() const { return painter_ ? &target_ : nullptr; }
     /// Called before an operation paints all of `area` (canvas coordinates)
     /// in opaque colours, whatever was there before; the base does nothing.
     virtual void Covering(const QRect& /*area*/) {}
@@ -237,6 +271,10 @@ private:
     class Session;
     QPainter& Begin();
     void End();
+    // Notes that the open painter's operation may change `area` (canvas
+    // coordinates), or anything it may draw on; also for a Target drawn later.
+    void Touch(const QRect& area);
+    void TouchAll();
     const QFontMetrics& Metrics();
     // The cell height and ascent of the current font, as Metrics() gives them.
     int CellHeight();
@@ -247,8 +285,9 @@ private:
     TBrush brush_;
     TPoint penPos_;
     std::unique_ptr<QPainter> painter_;
-    QImage* painterImage_ = nullptr;
+    Target target_;      // of the open painter
     QRect painterClip_;  // image coordinates
+    QRect touched_;      // image coordinates, by the open painter
     int depth_ = 0;
     std::optional<QFontMetrics> metrics_;
     QFont metricsFont_;

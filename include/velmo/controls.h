@@ -269,6 +269,23 @@ private:
     TCursor cursor_ = crDefault;
 };
 
+/// What a control's canvas draws on and what has been drawn there: two
+/// paints that find equal marks draw on a picture that still holds, where
+/// the control may draw, what the first of them drew (see
+/// TGraphicControl::PictureMark).
+struct VELMO_EXPORT TPictureMark {
+    const void* picture = nullptr;  ///< what is drawn on; null promises nothing
+    std::uint64_t serial = 0;       ///< changes with what the window drew over its controls
+    std::uint64_t damage = 0;       ///< counts what overlapping siblings drew over the control
+    QPoint origin;                  ///< where the control's (0, 0) lies on the picture
+    QRect clip;                     ///< what the control may draw on, in its own coordinates
+    /// Nothing is drawn now: the window draws, at its next paint, what the
+    /// control's drawing touches, and the rest of the control with it.
+    bool later = false;
+    /// Equal when all six are.
+    bool operator==(const TPictureMark&) const = default;
+};
+
 /// The canvas of a control: for a graphic control its parent's window at
 /// its bounds, for a windowed one its own window. While the window paints,
 /// that is the picture Qt paints it in; otherwise it is the window's
@@ -296,10 +313,18 @@ private:
     friend class TGraphicControl;
     // True once when drawing was held back since the last call (see Acquire).
     bool TakeHeldBack() { return std::exchange(heldBack_, false); }
+    // The mark of the open painter's picture; no picture outside a Batch.
+    TPictureMark Mark();
+    // Whether the graphic control overlaps a visible graphic sibling, which
+    // its drawing may cover.
+    bool Overlaps();
 
     TControl& control_;
     std::optional<QRect> area_;
     bool heldBack_ = false;
+    std::uint64_t damage_ = 0;      // drawings of overlapping siblings over the control
+    std::uint64_t layoutSeen_ = 0;  // the parent's layout serial `overlaps_` holds for
+    bool overlaps_ = false;
 };
 
 /// The control's bounds in its parent's client area as a QRect that Qt takes
@@ -326,6 +351,13 @@ public:
     void SetParent(TWinControl* parent) override;
 
 protected:
+    /// While a TCanvas::Batch on Canvas() is open: the mark of the picture
+    /// it draws on. A paint that finds the mark its last paint left can
+    /// redraw just what changed: the picture holds the rest as drawn then,
+    /// nothing else having drawn there since (no redraw of the parent, no
+    /// new surface, no overlapping sibling). Outside a Batch, or with
+    /// nothing to draw on, the mark has no picture.
+    TPictureMark PictureMark();
     /// Draws the control once if it tried to draw while it was read.
     void Loaded() override;
     /// Tells listening assistive technology that the control now shows
@@ -336,6 +368,9 @@ protected:
     /// As AnnounceAccessibleValue(AccessibleValue()), asking AccessibleValue
     /// only while assistive technology listens.
     void AnnounceAccessibleValue();
+    /// Whether assistive technology listens, so that a paint need not make
+    /// the text it would announce while nobody hears it.
+    bool AccessibleValueWanted() const;
 
 private:
     std::unique_ptr<TControlCanvas> canvas_;
@@ -448,6 +483,7 @@ protected:
 
 private:
     friend class TControl;
+    friend class TControlCanvas;
     friend class TWidgetBridge;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
@@ -455,6 +491,9 @@ private:
     // Gives the controls at [first, end) of the tab list their places.
     void NumberTabList(int first, int end);
     TWinControl* TopLevel();
+    // The widget, unless it is a widget of the program's own that shows the
+    // control (TWidgetBridge::ShowIn), which the control leaves as it is.
+    QWidget* OwnWidget() const;
 
     std::unique_ptr<TWidgetState> state_;  // the widget, the surface and what is to be redrawn
     std::vector<TControl*> controls_;

@@ -9,6 +9,7 @@
 #include <velmo/controls.h>
 #include <velmo/valuetext.h>
 
+#include <memory>
 #include <string>
 
 namespace velmo {
@@ -68,8 +69,11 @@ public:
     /// Copies all label fields from another TVelmo (no limits applied) and
     /// repaints once; other sources go through the two-way protocol.
     void Assign(const TPersistent* source) override;
-    /// Draws the whole label in one copy from an off-screen bitmap; the
-    /// height follows the font (cell height + 6). Listening assistive
+    /// Draws the label; the height follows the font (cell height + 6). What
+    /// shows changes at once, never half-drawn: the picture drawn on is the
+    /// window's surface or Qt's picture of it while it paints. Where the
+    /// picture still holds the label's last paint and only the value text
+    /// changed, only the value box is drawn again. Listening assistive
     /// technology hears of a new AccessibleValue, once per paint at most.
     void Paint() override;
     /// The height Paint gives the readout in its Font now (cell height + 6),
@@ -171,10 +175,33 @@ protected:
     std::string DefaultAccessibleName() const override;
 
 private:
-    // The value text for the box as measured on `c`, with `separator`, and its
-    // width; in `buffer` or the overflow indicator.
-    std::string_view BoxText(TCanvas& c, TValueTextBuffer& buffer, std::string_view separator,
+    struct Kept;
+    struct Frame;
+    struct Scene;
+    // The value text for the box with `separator`, and its width; in `buffer`
+    // or the overflow indicator.
+    std::string_view BoxText(TValueTextBuffer& buffer, std::string_view separator,
                              int& width) const;
+    // What a paint at text height T draws with.
+    Scene SceneOf(int T) const;
+    // Draws what changed and can be seen (`seen`) on `c`, the label's own
+    // canvas. Gives what the box shows.
+    std::string_view PaintParts(TCanvas& c, const Scene& scene, const TRect& seen,
+                                TValueTextBuffer& buffer);
+    // The parts of a paint, in this order. PaintValue gives what the box
+    // shows, and draws it only when `draw` is true.
+    void PaintFrame(TCanvas& c, const Scene& scene, const TRect& seen) const;
+    std::string_view PaintValue(TCanvas& c, const Scene& scene, TValueTextBuffer& buffer,
+                                bool draw) const;
+    void PaintCaptions(TCanvas& c, const Scene& scene) const;
+    // True when the last paint drew the same frame, texts, font and colours:
+    // a new value then changes only the value box.
+    bool SameAllButTheValue(const Scene& scene) const;
+    // Whether the glyphs of the captions that the last paint drew reach into `area`.
+    bool CaptionsMeet(const Scene& scene, const TRect& area);
+    // Notes what a paint drew, on the picture of `mark`; `same` as
+    // SameAllButTheValue found.
+    void Keep(const TPictureMark& mark, const Scene& scene, bool same);
 
     Integer leftSpace_ = 35;
     bool empty_ = false;
@@ -195,6 +222,7 @@ private:
     TColor frameColorLight_ = clWhite;
     TColorScheme colorScheme_ = csBWG;
     TDisplay displayType_ = dtFixP;
+    std::unique_ptr<Kept> kept_;  // what the last whole paint drew, once there was one
 };
 
 }  // namespace velmo
