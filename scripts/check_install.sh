@@ -87,7 +87,9 @@ fi
 # private layer; the installed plugins need nothing else of them.
 users=("$plugin")
 quick="$prefix/$(cache_value VELMO_QML_INSTALL_DIR)/Velmo/libvelmoquickplugin.so"
-[[ -f "$quick" ]] && users+=("$quick")
+if [[ -f "$quick" ]]; then
+  users+=("$quick")
+fi
 python3 "$root/scripts/check_exports.py" "$prefix/include/velmo" \
   "$prefix/$libdir/libvelmo-classlib.so" "$prefix/$libdir/libvelmo-components.so" \
   --users "${users[@]}" >"$work/exports.log" 2>&1 ||
