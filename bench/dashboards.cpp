@@ -2,6 +2,7 @@
 #include "dashboards.h"
 
 #include <velmo/controls.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/velmo.h>
 #include <velmo/velmowidget.h>
 

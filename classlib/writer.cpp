@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -136,74 +137,83 @@ private:
                 Line(depth, prefix + p->name, *name);
                 continue;
             }
-            TPropValue v = p->get(obj);
-            std::string text;
-            switch (p->kind) {
-                case TPropKind::Integer:
-                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
-                    if (v.ordinal < -(std::int64_t(1) << (p->bits - 1)) ||
-                        v.ordinal >= (std::int64_t(1) << (p->bits - 1)))
-                        RefuseValue(c, prefix + p->name, v.ordinal);
-                    text = std::to_string(v.ordinal);
-                    break;
-                case TPropKind::Boolean:
-                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
-                    text = v.ordinal != 0 ? "True" : "False";
-                    break;
-                case TPropKind::Enum:
-                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
-                    if (v.ordinal < 0 || static_cast<std::size_t>(v.ordinal) >= p->names->size())
-                        RefuseValue(c, prefix + p->name, v.ordinal);
-                    text = std::string((*p->names)[static_cast<std::size_t>(v.ordinal)]);
-                    break;
-                case TPropKind::Set: {
-                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
-                    if (v.ordinal < 0 ||
-                        (p->names->size() < 63 && v.ordinal >> p->names->size() != 0))
-                        RefuseValue(c, prefix + p->name, v.ordinal);
-                    text = "[";
-                    for (std::size_t i = 0; i < p->names->size(); ++i) {
-                        if ((v.ordinal >> i) & 1) {
-                            if (text.size() > 1) text += ", ";
-                            text += std::string((*p->names)[i]);
-                        }
-                    }
-                    text += "]";
-                    break;
-                }
-                case TPropKind::Color:
-                    if (p->hasDefault && v.ordinal == p->defaultOrdinal) continue;
-                    text = ColorToString(static_cast<TColor>(v.ordinal));
-                    break;
-                case TPropKind::Float:
-                    if (v.number == 0.0 || std::isnan(v.number)) continue;
-                    WriteFloat(text, v.number);
-                    break;
-                case TPropKind::String:
-                    if (v.text.empty()) continue;
-                    WriteString(text, v.text);
-                    break;
-                case TPropKind::Binary: {
-                    if (v.bytes.empty()) continue;
-                    static const char* kHex = "0123456789ABCDEF";
-                    text = "{";
-                    for (std::size_t i = 0; i < v.bytes.size(); ++i) {
-                        if (i % 32 == 0) {
-                            text += "\n";
-                            text.append(static_cast<std::size_t>(depth + 1) * 2, ' ');
-                        }
-                        text += kHex[v.bytes[i] >> 4];
-                        text += kHex[v.bytes[i] & 15];
-                    }
-                    text += "}";
-                    break;
-                }
-                case TPropKind::Class:
-                case TPropKind::Event:
-                    continue;
-            }
-            Line(depth, prefix + p->name, text);
+            if (std::optional<std::string> text = ValueText(c, *p, p->get(obj), prefix, depth))
+                Line(depth, prefix + p->name, *text);
         }
+    }
+
+    // The stored text of a plain property's value; none where the stream
+    // rule leaves it out.
+    std::optional<std::string> ValueText(const TComponent& c, const TPropInfo& p,
+                                         const TPropValue& v, const std::string& prefix,
+                                         int depth) const {
+        const bool isDefault = p.hasDefault && v.ordinal == p.defaultOrdinal;
+        std::string text;
+        switch (p.kind) {
+            case TPropKind::Integer:
+                if (isDefault) return std::nullopt;
+                if (v.ordinal < -(std::int64_t(1) << (p.bits - 1)) ||
+                    v.ordinal >= (std::int64_t(1) << (p.bits - 1)))
+                    RefuseValue(c, prefix + p.name, v.ordinal);
+                return std::to_string(v.ordinal);
+            case TPropKind::Boolean:
+                if (isDefault) return std::nullopt;
+                return v.ordinal != 0 ? "True" : "False";
+            case TPropKind::Enum:
+                if (isDefault) return std::nullopt;
+                if (v.ordinal < 0 || static_cast<std::size_t>(v.ordinal) >= p.names->size())
+                    RefuseValue(c, prefix + p.name, v.ordinal);
+                return std::string((*p.names)[static_cast<std::size_t>(v.ordinal)]);
+            case TPropKind::Set:
+                if (isDefault) return std::nullopt;
+                if (v.ordinal < 0 || (p.names->size() < 63 && v.ordinal >> p.names->size() != 0))
+                    RefuseValue(c, prefix + p.name, v.ordinal);
+                return SetText(*p.names, v.ordinal);
+            case TPropKind::Color:
+                if (isDefault) return std::nullopt;
+                return ColorToString(static_cast<TColor>(v.ordinal));
+            case TPropKind::Float:
+                if (v.number == 0.0 || std::isnan(v.number)) return std::nullopt;
+                WriteFloat(text, v.number);
+                return text;
+            case TPropKind::String:
+                if (v.text.empty()) return std::nullopt;
+                WriteString(text, v.text);
+                return text;
+            case TPropKind::Binary:
+                if (v.bytes.empty()) return std::nullopt;
+                return BinaryText(v.bytes, depth);
+            case TPropKind::Class:
+            case TPropKind::Event:
+                break;
+        }
+        return std::nullopt;
+    }
+
+    static std::string SetText(const std::vector<std::string_view>& names, std::int64_t bits) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if ((bits >> i) & 1) {
+                if (text.size() > 1) text += ", ";
+                text += std::string(names[i]);
+            }
+        }
+        return text + "]";
+    }
+
+    // Hexadecimal, 32 bytes a line, each line indented one step below `depth`.
+    static std::string BinaryText(const std::vector<std::uint8_t>& bytes, int depth) {
+        static const char* kHex = "0123456789ABCDEF";
+        std::string text = "{";
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (i % 32 == 0) {
+                text += "\n";
+                text.append(static_cast<std::size_t>(depth + 1) * 2, ' ');
+            }
+            text += kHex[bytes[i] >> 4];
+            text += kHex[bytes[i] & 15];
+        }
+        return text + "}";
     }
 
     void Line(int depth, const std::string& name, const std::string& value) {

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Checks that the shared libraries export what the public headers declare.
 
-    python3 scripts/check_exports.py HEADERS_DIR LIBRARY.so...
+    python3 scripts/check_exports.py HEADERS_DIR LIBRARY.so... [--users FILE.so...]
 
 Each symbol that a library exports must demangle to a name declared in the
 headers: a function, variable or class of namespace velmo, or a member
@@ -10,7 +10,10 @@ declared in its class's body there (constructors, destructors and the
 members that Qt's moc adds to a Q_OBJECT class count as declared); type
 information, virtual tables and thunks count for their class. The other way
 round, every name a header marks VELMO_EXPORT must be exported by one of the
-libraries. scripts/check_install.sh runs this on a shared install.
+libraries. The users (plugins and modules built on the libraries) may need
+of them only what they export: a shared object links with names left open,
+and one the libraries keep to themselves fails only when it is loaded.
+scripts/check_install.sh runs this on a shared install.
 """
 
 import pathlib
@@ -140,8 +143,8 @@ def qualified_name(demangled):
     return kind, name.split("::"), operator
 
 
-def exported_symbols(library):
-    listing = subprocess.run(["nm", "-D", "--defined-only", "--format=posix", library],
+def dynamic_symbols(library, which="--defined-only"):
+    listing = subprocess.run(["nm", "-D", which, "--format=posix", library],
                              check=True, capture_output=True, text=True).stdout
     mangled = [line.split()[0] for line in listing.splitlines() if line.strip()]
     demangled = subprocess.run(["c++filt"], input="\n".join(mangled), check=True,
@@ -179,12 +182,19 @@ def main(argv):
     if len(argv) < 3:
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
+    args = argv[2:]
+    users = []
+    if "--users" in args:
+        users = args[args.index("--users") + 1:]
+        args = args[:args.index("--users")]
     headers = Headers(argv[1])
     failures = []
     counted = []
     names = set()
-    for library in argv[2:]:
-        symbols = exported_symbols(library)
+    exported = set()
+    for library in args:
+        symbols = dynamic_symbols(library)
+        exported.update(mangled for mangled, _ in symbols)
         counted.append(f"{len(symbols)} of {pathlib.Path(library).name}")
         for mangled, demangled in symbols:
             reason = undeclared(headers, mangled, demangled)
@@ -193,16 +203,21 @@ def main(argv):
             names.update(qualified_name(demangled)[1])
     for name in sorted(headers.marked - names):
         failures.append(f"'{name}' is marked VELMO_EXPORT but no library exports it")
+    for user in users:
+        for mangled, demangled in dynamic_symbols(user, "--undefined-only"):
+            if "velmo" in demangled and mangled not in exported:
+                failures.append(f"{pathlib.Path(user).name} needs {demangled}, which the "
+                                "libraries do not export")
     if failures:
         shown = 40
         print("\n".join(failures[:shown]), file=sys.stderr)
         if len(failures) > shown:
             print(f"... and {len(failures) - shown} more", file=sys.stderr)
-        print(f"check_exports: {len(failures)} exported symbols or marks do not match the public "
-              "headers", file=sys.stderr)
+        print(f"check_exports: {len(failures)} exported or needed symbols do not match the "
+              "public headers", file=sys.stderr)
         return 1
     print(f"check_exports: the exported symbols ({', '.join(counted)}) are what the public "
-          "headers declare")
+          f"headers declare{', and all that ' + str(len(users)) + ' users need' if users else ''}")
     return 0
 
 

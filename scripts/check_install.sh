@@ -8,9 +8,10 @@
 #   error that names what is missing;
 # - the installed demo runs from the prefix with --screenshot (its run path
 #   finds the libraries), and the installed Designer plugin finds them too;
-# - the SONAME carries the minor version (0.x), the libraries export what the
-#   installed headers declare (scripts/check_exports.py); LICENSE, the HTML
-#   reference and the Qt help file are installed;
+# - the SONAME carries the minor version (0.x); the libraries export what the
+#   installed headers declare, and the installed plugins need nothing else
+#   of them (scripts/check_exports.py); LICENSE, the HTML reference and the
+#   Qt help file are installed;
 # - find_package takes the version requests and components it should, and
 #   refuses the others;
 # - the uninstall target leaves no file of the package behind.
@@ -68,10 +69,6 @@ for lib in classlib components; do
   objdump -p "$prefix/$libdir/libvelmo-$lib.so" | grep -q "SONAME *libvelmo-$lib\.so\.$soversion$" ||
     fail "libvelmo-$lib.so does not carry the SONAME libvelmo-$lib.so.$soversion"
 done
-# They export what the installed headers declare, and nothing of the private layer.
-python3 "$root/scripts/check_exports.py" "$prefix/include/velmo" \
-  "$prefix/$libdir/libvelmo-classlib.so" "$prefix/$libdir/libvelmo-components.so" >"$work/exports.log" 2>&1 ||
-  { cat "$work/exports.log" >&2; fail "the libraries' exported symbols are not what the headers declare"; }
 
 # The installed programs find the installed libraries by themselves.
 shot="$work/demo.png"
@@ -85,6 +82,18 @@ if env -u LD_LIBRARY_PATH ldd "$plugin" | grep -q 'not found'; then
   ldd "$plugin" >&2
   fail "the installed Designer plugin does not find its libraries"
 fi
+
+# The libraries export what the installed headers declare, and nothing of the
+# private layer; the installed plugins need nothing else of them.
+users=("$plugin")
+quick="$prefix/$(cache_value VELMO_QML_INSTALL_DIR)/Velmo/libvelmoquickplugin.so"
+if [[ -f "$quick" ]]; then
+  users+=("$quick")
+fi
+python3 "$root/scripts/check_exports.py" "$prefix/include/velmo" \
+  "$prefix/$libdir/libvelmo-classlib.so" "$prefix/$libdir/libvelmo-components.so" \
+  --users "${users[@]}" >"$work/exports.log" 2>&1 ||
+  { cat "$work/exports.log" >&2; fail "the libraries' exported symbols are not what the headers declare"; }
 
 # Licence and documentation.
 [[ -f "$prefix/share/doc/velmo/LICENSE" ]] || fail "LICENSE is not installed in share/doc/velmo"
