@@ -296,6 +296,13 @@ public:
             w->setLabelWidth(kW);
             w->setLeftText(Caption(i));
             w->setRightText(kUnit);
+            // A TVelmo's own colours and frame, not the palette's.
+            const QColor silver(0xC0, 0xC0, 0xC0);
+            w->setColorScheme(velmo::VelmoWidget::csBWG);
+            w->setColorOutBakG(silver);
+            w->setColorLabBakG(silver);
+            w->setColorOutText(Qt::black);
+            w->setColorLabText(Qt::black);
             layout->addWidget(w, i / Grid::kColumns, i % Grid::kColumns);
             widgets_.push_back(w);
         }

@@ -430,6 +430,10 @@ TPictureMark TGraphicControl::PictureMark() {
     return static_cast<TControlCanvas&>(Canvas()).Mark();
 }
 
+bool TGraphicControl::InParentRedraw() const {
+    return canvas_ && canvas_->area_.has_value();
+}
+
 void TGraphicControl::Repaint() {
     if (Parent() == nullptr || !Visible()) return;
     Paint();

@@ -3,11 +3,14 @@
 
 #include <QEvent>
 #include <QGenericArgument>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QWidget>
 #include <string>
 
+#include "accessible.h"
 #include "qtconvert.h"
+#include "widgetbridge.h"
 
 namespace velmo {
 
@@ -19,8 +22,33 @@ bool Same(const TPropValue& a, const TPropValue& b) {
 
 }  // namespace
 
-WidgetFace::WidgetFace(QWidget& widget, const QMetaObject& meta)
-    : widget_(widget), meta_(meta), host_(std::make_unique<THostControl>(nullptr, &widget)) {
+namespace {
+
+// The host a widget shows itself, with a host's colour under what its
+// component leaves.
+class ShownHost : public TWinControl {
+public:
+    explicit ShownHost(QWidget& widget) : TWinControl(nullptr) {
+        InstallAccessibility();
+        TWidgetBridge::ShowIn(*this, widget);
+        SetColor(clBtnFace);
+        SetBounds(0, 0, widget.width(), widget.height());
+    }
+
+protected:
+    bool TakesFocusOnClick() const override { return false; }
+};
+
+}  // namespace
+
+WidgetFace::WidgetFace(QWidget& widget, const QMetaObject& meta, bool showsComponent)
+    : widget_(widget), meta_(meta), showsComponent_(showsComponent) {
+    if (showsComponent) {
+        host_ = std::make_unique<ShownHost>(widget);
+        widget.setAttribute(Qt::WA_OpaquePaintEvent);
+    } else {
+        host_ = std::make_unique<THostControl>(nullptr, &widget);
+    }
     qtconvert::TakeQtFont(host_->Font(), widget.font());
     widget.installEventFilter(this);
 }
@@ -88,12 +116,23 @@ void WidgetFace::Report() {
 }
 
 void WidgetFace::Refit() {
-    if (QWidget* host = host_->Widget()) host->setGeometry(widget_.rect());
+    if (showsComponent_)
+        host_->SetBounds(0, 0, widget_.width(), widget_.height());
+    else if (QWidget* host = host_->Widget())
+        host->setGeometry(widget_.rect());
     Fit();
 }
 
 bool WidgetFace::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &widget_) return false;
+    if (showsComponent_ && host_) {
+        // The widget is the host's window.
+        if (event->type() == QEvent::Paint) {
+            TWidgetBridge::Paint(*host_, widget_, static_cast<QPaintEvent*>(event)->region(), true);
+            return true;
+        }
+        if (DispatchCommonEvent(*host_, *event)) return true;
+    }
     switch (event->type()) {
         case QEvent::Resize:
             Refit();

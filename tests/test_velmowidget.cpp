@@ -631,20 +631,18 @@ TEST_F(VelmoWidgetTest, AssistiveTechnologyHearsTheNamesGivenToTheWidget) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        // The readout, a static text below the widget's host.
-        QAccessibleInterface* host =
-            QAccessible::queryAccessibleInterface(row.w->findChild<QWidget*>());
-        ASSERT_NE(host, nullptr);
-        ASSERT_EQ(host->childCount(), 1);
-        QAccessibleInterface* readout = host->child(0);
+        // The readout, a static text below the widget.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row.w);
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->childCount(), 1);
+        QAccessibleInterface* readout = face->child(0);
         EXPECT_EQ(readout->role(), QAccessible::StaticText);
         EXPECT_EQ(readout->text(QAccessible::Name).toStdString(), row.name);
         EXPECT_EQ(readout->text(QAccessible::Description).toStdString(), row.description);
         EXPECT_EQ(readout->text(QAccessible::Value).toStdString(), "230.50");
     }
     bool labelled = false;
-    QAccessibleInterface* readout =
-        QAccessible::queryAccessibleInterface(buddied->findChild<QWidget*>())->child(0);
+    QAccessibleInterface* readout = QAccessible::queryAccessibleInterface(buddied)->child(0);
     for (const auto& [other, relation] : readout->relations(QAccessible::Label))
         labelled |= other->object() == label;
     EXPECT_TRUE(labelled);
