@@ -144,22 +144,31 @@ QPainter& TCanvas::Begin() {
     if (!open_) {
         // Counted once the device is there: Acquire may raise.
         target_ = Acquire();
-        // The painter object stays for the next paint: making one costs as
-        // much as opening it.
-        if (!painter_) painter_ = std::make_unique<QPainter>();
         open_ = true;
         touched_ = QRect();
         painterClip_ = target_.clip.translated(target_.origin);
         QImage* image = target_.image;
-        if (image != nullptr && !image->isNull() && painter_->begin(image)) {
-            painter_->setRenderHint(QPainter::Antialiasing, false);
-            painter_->translate(target_.origin);
-            if (painterClip_ != QRect(QPoint(0, 0), LogicalSize(*image)))
-                painter_->setClipRect(target_.clip);
+        if (target_.painter != nullptr && target_.painter->isActive()) {
+            // The device's own painter, in the canvas's place and clip.
+            active_ = target_.painter;
+            active_->save();
+            active_->translate(target_.origin - target_.painterAt);
+            active_->setClipRect(target_.clip, Qt::IntersectClip);
+        } else {
+            // The painter object stays for the next paint: making one costs
+            // as much as opening it.
+            if (!painter_) painter_ = std::make_unique<QPainter>();
+            active_ = painter_.get();
+            if (image != nullptr && !image->isNull() && painter_->begin(image)) {
+                painter_->setRenderHint(QPainter::Antialiasing, false);
+                painter_->translate(target_.origin);
+                if (painterClip_ != QRect(QPoint(0, 0), LogicalSize(*image)))
+                    painter_->setClipRect(target_.clip);
+            }
         }
     }
     ++depth_;
-    return *painter_;
+    return *active_;
 }
 
 void TCanvas::End() {
@@ -168,21 +177,25 @@ void TCanvas::End() {
 
 void TCanvas::Release() {
     if (depth_ > 0 || !open_) return;
-    const bool drew = painter_->isActive();
+    const bool drew = active_->isActive();
     const bool later = target_.later;
-    if (drew) painter_->end();
+    if (active_ != painter_.get())
+        active_->restore();
+    else if (drew)
+        painter_->end();
     open_ = false;
+    active_ = nullptr;
     target_ = Target();
     if (drew || later) Flushed(touched_);
 }
 
 void TCanvas::Touch(const QRect& area) {
-    if (open_ && (painter_->isActive() || target_.later))
+    if (open_ && (active_->isActive() || target_.later))
         touched_ |= area.translated(target_.origin) & painterClip_;
 }
 
 void TCanvas::TouchAll() {
-    if (open_ && (painter_->isActive() || target_.later)) touched_ = painterClip_;
+    if (open_ && (active_->isActive() || target_.later)) touched_ = painterClip_;
 }
 
 TCanvas::Batch::Batch(TCanvas& canvas) : canvas_(canvas) {

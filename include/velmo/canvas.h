@@ -252,6 +252,10 @@ protected:
         /// Nothing is drawn now: the device draws what the operations would
         /// touch at its next paint (Flushed hears of it, without an image).
         bool later = false;
+        /// An open painter on the image to draw with, in place of one of the
+        /// canvas's own; its (0, 0) lies at `painterAt` on the image.
+        QPainter* painter = nullptr;
+        QPoint painterAt = QPoint();  ///< see `painter`
     };
     /// The device to draw on. Raises when there is none.
     virtual Target Acquire() = 0;
@@ -285,6 +289,7 @@ private:
     TBrush brush_;
     TPoint penPos_;
     std::unique_ptr<QPainter> painter_;  // kept from its first use
+    QPainter* active_ = nullptr;         // the one in use: painter_, or the target's
     bool open_ = false;                  // a painter session is under way
     Target target_;                      // of the open painter
     QRect painterClip_;                  // image coordinates
