@@ -154,12 +154,16 @@ QPainter& TCanvas::Begin() {
             active_->save();
             active_->translate(target_.origin - target_.painterAt);
             active_->setClipRect(target_.clip, Qt::IntersectClip);
+        } else if (image == nullptr || image->isNull()) {
+            // Nothing to draw on: a painter that never opens.
+            static QPainter idle;
+            active_ = &idle;
         } else {
             // The painter object stays for the next paint: making one costs
             // as much as opening it.
             if (!painter_) painter_ = std::make_unique<QPainter>();
             active_ = painter_.get();
-            if (image != nullptr && !image->isNull() && painter_->begin(image)) {
+            if (painter_->begin(image)) {
                 painter_->setRenderHint(QPainter::Antialiasing, false);
                 painter_->translate(target_.origin);
                 if (painterClip_ != QRect(QPoint(0, 0), LogicalSize(*image)))
@@ -179,10 +183,10 @@ void TCanvas::Release() {
     if (depth_ > 0 || !open_) return;
     const bool drew = active_->isActive();
     const bool later = target_.later;
-    if (active_ != painter_.get())
+    if (active_ == target_.painter)
         active_->restore();
     else if (drew)
-        painter_->end();
+        active_->end();
     open_ = false;
     active_ = nullptr;
     target_ = Target();
