@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <velmo/controls.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/velmo.h>
 
 #include <QApplication>

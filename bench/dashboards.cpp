@@ -289,20 +289,21 @@ public:
     WidgetDashboard(const Grid& grid, int n) : Dashboard(grid, n) {
         QGridLayout* layout = GridOn(window_, grid);
         widgets_.reserve(static_cast<std::size_t>(n));
+        const velmo::TVelmo look(nullptr);
         for (int i = 0; i < n; ++i) {
             auto* w = new velmo::VelmoWidget(&window_);
+            // A TVelmo's own colours and frame, not the palette's, so that
+            // every approach shows the same pixels.
+            w->setColorScheme(static_cast<velmo::VelmoWidget::ColorScheme>(look.ColorScheme()));
+            w->setColorLabBakG(velmo::ToQColor(look.ColorLabBakG()));
+            w->setColorLabText(velmo::ToQColor(look.ColorLabText()));
+            w->setColorOutBakG(velmo::ToQColor(look.ColorOutBakG()));
+            w->setColorOutText(velmo::ToQColor(look.ColorOutText()));
             w->setFixedWidth(Grid::kWidth);
             w->setLeftSpace(kL);
             w->setLabelWidth(kW);
             w->setLeftText(Caption(i));
             w->setRightText(kUnit);
-            // A TVelmo's own colours and frame, not the palette's.
-            const QColor silver(0xC0, 0xC0, 0xC0);
-            w->setColorScheme(velmo::VelmoWidget::csBWG);
-            w->setColorOutBakG(silver);
-            w->setColorLabBakG(silver);
-            w->setColorOutText(Qt::black);
-            w->setColorLabText(Qt::black);
             layout->addWidget(w, i / Grid::kColumns, i % Grid::kColumns);
             widgets_.push_back(w);
         }

@@ -31,7 +31,7 @@ class BitBtnWidget : public QPushButton {
 public:
     explicit BitBtnWidget(TBitBtn& control) : control_(control) {
         connect(this, &QAbstractButton::clicked, this, [this] {
-            if (reportClicks_) TWidgetBridge::Clicked(control_);
+            if (reportClicks_) Clicked();
         });
     }
     // The control is going away: clicks from here on are the widget's own.
@@ -90,6 +90,14 @@ protected:
     }
 
 private:
+    void Clicked() {
+        try {
+            control_.Click();
+        } catch (...) {
+            HandleCurrentException();
+        }
+    }
+
     TBitBtn& control_;
     bool reportClicks_ = true;
 };
@@ -188,14 +196,6 @@ TRect TBitBtn::GlyphRect() {
 
 TRect TBitBtn::CaptionRect() {
     return Place().caption;
-}
-
-void TWidgetBridge::Clicked(TBitBtn& button) {
-    try {
-        button.Click();
-    } catch (...) {
-        HandleCurrentException();
-    }
 }
 
 }  // namespace velmo

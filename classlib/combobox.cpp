@@ -87,8 +87,8 @@ public:
         if (option.state & QStyle::State_HasFocus) state |= odFocused;
         if (!(option.state & QStyle::State_Enabled)) state |= odDisabled | odGrayed;
         try {
-            QImage image = TWidgetBridge::PaintItem(*control_, index.row(), FromQRect(option.rect),
-                                                    state, painter->device()->devicePixelRatio());
+            QImage image = control_->PaintItemAt(index.row(), FromQRect(option.rect), state,
+                                                 painter->device()->devicePixelRatio());
             painter->drawImage(option.rect.topLeft(), image);
         } catch (...) {
             HandleCurrentException();
@@ -116,7 +116,7 @@ public:
                 [this](int) { userChangePending_ = true; });
         connect(this, &QComboBox::activated, this, [this](int) {
             bool changed = std::exchange(userChangePending_, false);
-            if (changed && control_ != nullptr) TWidgetBridge::UserChoice(*control_);
+            if (changed && control_ != nullptr) UserChoice();
         });
     }
 
@@ -263,8 +263,8 @@ protected:
         if (!isEnabled()) state |= odDisabled | odGrayed;
         QRect field = ItemField(control_->ItemHeight());
         try {
-            QImage image = TWidgetBridge::PaintItem(*control_, currentIndex(), FromQRect(field),
-                                                    state, painter.device()->devicePixelRatio());
+            QImage image = control_->PaintItemAt(currentIndex(), FromQRect(field), state,
+                                                 painter.device()->devicePixelRatio());
             painter.drawImage(field.topLeft(), image);
         } catch (...) {
             HandleCurrentException();
@@ -272,6 +272,16 @@ protected:
     }
 
 private:
+    // The user's choice, once the text shows the chosen item.
+    void UserChoice() {
+        try {
+            control_->Click();
+            control_->Change();
+        } catch (...) {
+            HandleCurrentException();
+        }
+    }
+
     void ApplyOwnerDraw() {
         if (ownerDraw_ && itemDelegate() != ownerDelegate_)
             setItemDelegate(ownerDelegate_);
@@ -550,31 +560,31 @@ void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState) {
 QImage TCustomComboBox::PaintItem(int index, const TRect& rect, TOwnerDrawState state) {
     QWidget* w = Widget();
     const double ratio = w != nullptr ? w->devicePixelRatioF() : ScreenPixelRatio();
-    return TWidgetBridge::PaintItem(*this, index, rect, state, ratio);
+    return PaintItemAt(index, rect, state, ratio);
 }
 
-QImage TWidgetBridge::PaintItem(TCustomComboBox& combo, int index, const TRect& rect,
-                                TOwnerDrawState state, double ratio) {
-    const PaintColors colors(combo.SystemColorPalette());
+QImage TCustomComboBox::PaintItemAt(int index, const TRect& rect, TOwnerDrawState state,
+                                    double ratio) {
+    const PaintColors colors(SystemColorPalette());
     const QSize size(std::max(rect.Width(), 0), std::max(rect.Height(), 0));
     QImage image(DeviceSize(size, ratio), QImage::Format_RGB32);
     if (image.isNull()) return image;
     image.setDevicePixelRatio(ratio);
     // What the window system's erase leaves before an item is drawn.
-    image.fill(ToQColor(combo.Color()));
-    TCustomComboBox::ItemCanvas& canvas = *combo.canvas_;
+    image.fill(ToQColor(Color()));
+    ItemCanvas& canvas = *canvas_;
     TCanvas& c = canvas;
     canvas.Attach(image, rect);
     try {
-        c.SetFont(combo.Font());
+        c.SetFont(Font());
         c.Brush().SetStyle(bsSolid);
-        c.Brush().SetColor(combo.Color());
+        c.Brush().SetColor(Color());
         if ((state & odSelected) != 0) {
             c.Brush().SetColor(clHighlight);
             c.Font().SetColor(clHighlightText);
         }
         if (index >= 0)
-            combo.DrawItem(index, rect, state);
+            DrawItem(index, rect, state);
         else
             c.FillRect(rect);
         if ((state & odFocused) != 0) c.DrawFocusRect(rect);
@@ -607,15 +617,6 @@ void TCustomComboBox::Change() {
 
 void TCustomComboBox::DropDown() {
     OnDropDown(this);
-}
-
-void TWidgetBridge::UserChoice(TCustomComboBox& combo) {
-    try {
-        combo.Click();
-        combo.Change();
-    } catch (...) {
-        HandleCurrentException();
-    }
 }
 
 TPropInfo TCustomComboBox::PropDropDownCount() {

@@ -218,6 +218,10 @@ std::string TControl::AccessibleName() const {
     return DefaultAccessibleName();
 }
 
+std::string TControl::NameAsWords() const {
+    return ReadableName(Name());
+}
+
 void TControl::SetAccessibleName(const std::string& name) {
     if (name == accessibleName_) return;
     accessibleName_ = name;
@@ -429,6 +433,18 @@ void TGraphicControl::Loaded() {
     if (canvas_ && canvas_->TakeHeldBack()) Repaint();
 }
 
+void TGraphicControl::AnnounceAccessibleValue(std::string_view value) {
+    NotifyAccessibleValue(*this, value);
+}
+
+void TGraphicControl::AnnounceAccessibleValue() {
+    if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
+}
+
+bool TGraphicControl::AccessibleValueWanted() const {
+    return AccessibilityListening();
+}
+
 TPictureMark TGraphicControl::PictureMark() {
     return static_cast<TControlCanvas&>(Canvas()).Mark();
 }
@@ -479,6 +495,10 @@ QWidget* TWinControl::OwnWidget() const {
 
 QWidget* TWinControl::Widget() const {
     return state_->widget;
+}
+
+QImage& TWinControl::Surface() {
+    return TWidgetBridge::Surface(*this);
 }
 
 void TWinControl::SetWidget(QWidget* widget) {

@@ -31,7 +31,9 @@ namespace {
 // The form that last became the application's focused form.
 TForm* gActiveForm = nullptr;
 
-class FormWidget : public THostWidget {
+}  // namespace
+
+class TForm::FormWidget : public THostWidget {
 public:
     explicit FormWidget(TForm& form) : THostWidget(form), form_(&form) {}
     // The form is going away: events from here on are the widget's own.
@@ -39,7 +41,7 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate) Tell(&TWidgetBridge::Activated);
+        if (event->type() == QEvent::WindowActivate) Tell(&Activated);
         return THostWidget::event(event);
     }
     void closeEvent(QCloseEvent* event) override {
@@ -50,27 +52,27 @@ protected:
     void showEvent(QShowEvent* event) override {
         THostWidget::showEvent(event);
         if (event->spontaneous()) return;
-        Tell(&TWidgetBridge::Shown);
+        Tell(&Shown);
         // Nothing will activate the window: once it is shown, as a desktop would.
         if (CompositorIsSeatless())
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (isVisible()) Tell(&TWidgetBridge::Activated);
+                    if (isVisible()) Tell(&Activated);
                 },
                 Qt::QueuedConnection);
     }
     void hideEvent(QHideEvent* event) override {
         THostWidget::hideEvent(event);
-        if (!event->spontaneous()) Tell(&TWidgetBridge::Hidden);
+        if (!event->spontaneous()) Tell(&Hidden);
     }
     void moveEvent(QMoveEvent* event) override {
         THostWidget::moveEvent(event);
-        Tell(&TWidgetBridge::GeometryChanged);
+        Tell([](TForm& form) { form.FollowWindowGeometry(); });
     }
     void resizeEvent(QResizeEvent* event) override {
         THostWidget::resizeEvent(event);
-        Tell(&TWidgetBridge::GeometryChanged);
+        Tell([](TForm& form) { form.FollowWindowGeometry(); });
     }
 
 private:
@@ -84,8 +86,30 @@ private:
         }
     }
 
+    // The window became active, or was shown or hidden by the program.
+    static void Activated(TForm& form) {
+        form.FollowWindowGeometry();
+        if (form.Widget()->focusWidget() == nullptr) form.SelectFirst();
+        if (gActiveForm == &form) return;
+        gActiveForm = &form;
+        form.OnActivate(&form);
+    }
+    static void Shown(TForm& form) {
+        if (!form.Visible()) form.SetVisible(true);
+        if (!form.shown_) {
+            form.shown_ = true;
+            form.PlaceOnFirstShow();
+        }
+    }
+    static void Hidden(TForm& form) {
+        if (gActiveForm == &form) gActiveForm = nullptr;
+        if (form.Visible() && !form.IsDestroying()) form.SetVisible(false);
+    }
+
     TForm* form_;
 };
+
+namespace {
 
 // The windowed controls below `parent`, depth first, siblings by TabOrder.
 void CollectTabChain(const TWinControl& parent, std::vector<TWinControl*>& out) {
@@ -323,13 +347,13 @@ void TForm::VisibleChanged() {
     Widget()->setVisible(Visible());
     // Showing can move the client area under a frame that has only now
     // become known, without a move event.
-    TWidgetBridge::GeometryChanged(*this);
+    FollowWindowGeometry();
 }
 
 void TForm::PlaceOnFirstShow() {
     if (position_ != poScreenCenter) return;
     if (Widget() == nullptr) return;
-    TWidgetBridge::GeometryChanged(*this);  // the frame may be known only now
+    FollowWindowGeometry();  // the frame may be known only now
     QScreen* screen = Widget()->screen();
     if (screen == nullptr) return;
     if (std::optional<QPoint> at = CenteredPosition(screen->geometry(), Width(), Height()))
@@ -348,31 +372,10 @@ void TForm::SelectFirst() {
     }
 }
 
-void TWidgetBridge::Activated(TForm& form) {
-    GeometryChanged(form);
-    if (form.Widget()->focusWidget() == nullptr) form.SelectFirst();
-    if (gActiveForm == &form) return;
-    gActiveForm = &form;
-    form.OnActivate(&form);
-}
-
-void TWidgetBridge::Shown(TForm& form) {
-    if (!form.Visible()) form.SetVisible(true);
-    if (!form.shown_) {
-        form.shown_ = true;
-        form.PlaceOnFirstShow();
-    }
-}
-
-void TWidgetBridge::Hidden(TForm& form) {
-    if (gActiveForm == &form) gActiveForm = nullptr;
-    if (form.Visible() && !form.IsDestroying()) form.SetVisible(false);
-}
-
-void TWidgetBridge::GeometryChanged(TForm& form) {
-    if (form.applying_ || form.Widget() == nullptr) return;
-    QRect outer = form.Widget()->frameGeometry();
-    form.TControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
+void TForm::FollowWindowGeometry() {
+    if (applying_ || Widget() == nullptr) return;
+    QRect outer = Widget()->frameGeometry();
+    TControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
 }
 
 // --- TApplication ----------------------------------------------------------

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <velmo/layout.h>
+#include <velmo/sysutils.h>
 
 #include <QFile>
 #include <cctype>

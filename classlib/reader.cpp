@@ -3,7 +3,7 @@
 
 #include <velmo/colors.h>
 #include <velmo/controls.h>
-#include <velmo/layout.h>
+#include <velmo/reader.h>
 
 #include <algorithm>
 #include <charconv>

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The registry that a layout reader creates classes from.
 
-#include <velmo/buttons.h>
-#include <velmo/classes.h>
-#include <velmo/extctrls.h>
-#include <velmo/forms.h>
-#include <velmo/stdctrls.h>
+#include <velmo/registry.h>
 
 #include <map>
 #include <string>
+
+#include "layerclasses.h"
 
 namespace velmo {
 
@@ -23,11 +21,7 @@ ClassMap& Registry() {
     static bool filled = false;
     if (!filled) {
         filled = true;
-        for (const TClassInfo* info :
-             {&TForm::StaticClass(), &THostControl::StaticClass(), &TScrollBar::StaticClass(),
-              &TRadioButton::StaticClass(), &TGroupBox::StaticClass(), &TBevel::StaticClass(),
-              &TBitBtn::StaticClass()})
-            registry[info->Name()] = info;
+        for (const TClassInfo* info : LayerClasses()) registry[info->Name()] = info;
     }
     return registry;
 }

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "accessible.h"
 #include "widgetbridge.h"
 
 namespace velmo {
@@ -20,11 +19,13 @@ namespace {
 constexpr int kPositionMin = -32768;
 constexpr int kPositionMax = 32767;
 
-class ScrollBarWidget : public QScrollBar, public TControlWidget {
+}  // namespace
+
+class TScrollBar::ScrollBarWidget : public QScrollBar, public TControlWidget {
 public:
     explicit ScrollBarWidget(TScrollBar& control) : QScrollBar(Qt::Horizontal), control_(control) {
         connect(this, &QAbstractSlider::valueChanged, this, [this](int value) {
-            if (reportValues_) TWidgetBridge::ValueChanged(control_, value);
+            if (reportValues_) ValueChanged(value);
         });
     }
     // The control is going away: positions from here on are the widget's own.
@@ -71,11 +72,22 @@ protected:
     }
 
 private:
+    // The user moved the bar.
+    void ValueChanged(int value) {
+        if (control_.syncing_ || value == control_.position_) return;
+        control_.position_ = value;
+        try {
+            control_.Change();
+        } catch (...) {
+            HandleCurrentException();
+        }
+    }
+
     TScrollBar& control_;
     bool reportValues_ = true;
 };
 
-class RadioWidget : public QRadioButton, public TControlWidget {
+class TRadioButton::RadioWidget : public QRadioButton, public TControlWidget {
 public:
     explicit RadioWidget(TRadioButton& control) : control_(control) { setAutoExclusive(false); }
     TWinControl* ShownControl() const override { return &control_; }
@@ -88,16 +100,16 @@ protected:
     // The whole control is the button, not only its indicator and text.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     // Qt asks for the next state after a click or Space; the control decides.
-    void nextCheckState() override { TWidgetBridge::Clicked(control_); }
+    void nextCheckState() override { Clicked(control_); }
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
             case Qt::Key_Up:
             case Qt::Key_Left:
-                TWidgetBridge::Arrow(control_, -1);
+                Arrow(-1);
                 break;
             case Qt::Key_Down:
             case Qt::Key_Right:
-                TWidgetBridge::Arrow(control_, 1);
+                Arrow(1);
                 break;
             default:
                 QRadioButton::keyPressEvent(event);
@@ -107,8 +119,36 @@ protected:
     }
 
 private:
+    // A click or Space on `button`, or an arrow key that moved to it.
+    static void Clicked(TRadioButton& button) {
+        if (button.checked_) return;
+        button.SetChecked(true);
+        try {
+            button.Click();
+        } catch (...) {
+            HandleCurrentException();
+        }
+    }
+    // An arrow key: -1 the previous button of the group, +1 the next.
+    void Arrow(int step) {
+        std::vector<TRadioButton*> group = TRadioButton::Group(control_.Parent());
+        auto self = std::find(group.begin(), group.end(), &control_);
+        if (self == group.end()) return;
+        const int n = static_cast<int>(group.size());
+        int i = static_cast<int>(self - group.begin());
+        for (int k = 1; k < n; ++k) {
+            TRadioButton* next = group[static_cast<std::size_t>((i + step * k % n + n) % n)];
+            if (!next->CanFocus()) continue;
+            next->Widget()->setFocus(Qt::OtherFocusReason);
+            Clicked(*next);
+            return;
+        }
+    }
+
     TRadioButton& control_;
 };
+
+namespace {
 
 class GroupBoxWidget : public QGroupBox, public TGraphicHost {
 public:
@@ -242,22 +282,12 @@ void TScrollBar::SetLargeChange(int value) {
     Sync();
 }
 
-void TWidgetBridge::ValueChanged(TScrollBar& bar, int value) {
-    if (bar.syncing_ || value == bar.position_) return;
-    bar.position_ = value;
-    try {
-        bar.Change();
-    } catch (...) {
-        HandleCurrentException();
-    }
-}
-
 void TScrollBar::Change() {
     OnChange(this);
 }
 
 std::string TScrollBar::DefaultAccessibleName() const {
-    return ReadableName(Name());
+    return NameAsWords();
 }
 
 // --- TRadioButton ----------------------------------------------------------
@@ -368,31 +398,6 @@ void TRadioButton::SetParent(TWinControl* parent) {
 void TRadioButton::Loaded() {
     TWinControl::Loaded();
     UpdateGroupFocus(Parent());
-}
-
-void TWidgetBridge::Clicked(TRadioButton& button) {
-    if (button.checked_) return;
-    button.SetChecked(true);
-    try {
-        button.Click();
-    } catch (...) {
-        HandleCurrentException();
-    }
-}
-
-void TWidgetBridge::Arrow(TRadioButton& button, int step) {
-    std::vector<TRadioButton*> group = TRadioButton::Group(button.Parent());
-    auto self = std::find(group.begin(), group.end(), &button);
-    if (self == group.end()) return;
-    const int n = static_cast<int>(group.size());
-    int i = static_cast<int>(self - group.begin());
-    for (int k = 1; k < n; ++k) {
-        TRadioButton* next = group[static_cast<std::size_t>((i + step * k % n + n) % n)];
-        if (!next->CanFocus()) continue;
-        next->Widget()->setFocus(Qt::OtherFocusReason);
-        Clicked(*next);
-        return;
-    }
 }
 
 // --- TGroupBox -------------------------------------------------------------

@@ -3,7 +3,8 @@
 
 #include <velmo/colors.h>
 #include <velmo/controls.h>
-#include <velmo/layout.h>
+#include <velmo/reader.h>
+#include <velmo/writer.h>
 
 #include <charconv>
 #include <cmath>

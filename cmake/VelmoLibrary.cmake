@@ -21,7 +21,8 @@ endfunction()
 
 # velmo_library(<target> <output name> HEADERS <public header names> SOURCES <files>)
 # One library of the package: static or shared after BUILD_SHARED_LIBS, its
-# public headers under include/velmo, everything but the exported API hidden.
+# public headers under include/velmo, everything but the exported API hidden
+# (the VELMO_EXPORT marks, within what cmake/velmo-exports.map lets out).
 function(velmo_library target output)
   cmake_parse_arguments(ARG "" "" "HEADERS;SOURCES" ${ARGN})
   list(TRANSFORM ARG_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/velmo/)
@@ -36,6 +37,11 @@ function(velmo_library target output)
   target_compile_options(${target} PRIVATE ${VELMO_WARNING_FLAGS})
   if(VELMO_HAVE_RELR AND BUILD_SHARED_LIBS)
     target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
+  endif()
+  if(BUILD_SHARED_LIBS)
+    set(exports ${PROJECT_SOURCE_DIR}/cmake/velmo-exports.map)
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${exports}")
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS ${exports})
   endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${output}

@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "accessible.h"
-
 namespace velmo {
 
 namespace {
@@ -106,7 +104,7 @@ TColSel::TColSel(TComponent* owner)
 
 std::string TColSel::DefaultAccessibleName() const {
     if (!Hint().empty()) return Hint();
-    if (!Name().empty()) return ReadableName(Name());
+    if (!Name().empty()) return NameAsWords();
     return kUnnamedSelector;
 }
 

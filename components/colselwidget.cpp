@@ -33,7 +33,7 @@ int ItemHeightFor(const TFont& font) {
 }  // namespace
 
 // The widget's side: the host and the reporter.
-class ColSelWidget::Face final : public WidgetFace {
+class VELMO_FACE_LOCAL ColSelWidget::Face final : public WidgetFace {
 public:
     explicit Face(ColSelWidget& widget) : WidgetFace(widget, ColSelWidget::staticMetaObject) {}
 

@@ -7,7 +7,6 @@
 // written. The rules are the same for each face; a face says only what it
 // is (width, palette, direction, enabled) and hears of each paint.
 
-#include <velmo/export.h>
 #include <velmo/velmo.h>
 
 #include <QColor>
@@ -18,7 +17,7 @@
 
 namespace velmo {
 
-class VELMO_EXPORT PaletteReadout : public TVelmo {
+class PaletteReadout : public TVelmo {
 public:
     // A colour property that follows a palette role until it is written.
     struct PaletteColor {

@@ -8,7 +8,6 @@
 #include <optional>
 #include <utility>
 
-#include "accessible.h"
 #include "velmogeometry.h"
 
 namespace velmo {
@@ -304,7 +303,7 @@ void TVelmo::Paint() {
         // Nothing of it can be seen now (the form is being read, or is not on
         // the screen yet): the picture would be thrown away unseen.
         if (seen.Width() <= 0 || seen.Height() <= 0) {
-            if (AccessibilityListening()) NotifyAccessibleValue(*this, AccessibleValue());
+            AnnounceAccessibleValue();
             return;
         }
         const Scene scene = SceneOf(T);
@@ -327,7 +326,7 @@ void TVelmo::Paint() {
             text = PaintParts(screen, scene, seen, buffer);
         }
     }
-    NotifyAccessibleValue(*this, text);
+    AnnounceAccessibleValue(text);
 }
 
 TVelmo::Scene TVelmo::SceneOf(int T) const {
@@ -375,9 +374,8 @@ std::string_view TVelmo::PaintParts(TCanvas& c, const Scene& scene, const TRect&
         c.Brush().SetColor(scene.look.labBakG);
         c.FillRect(box);
         int tw = 0;
-        return AccessibilityListening() && !empty_
-                   ? BoxText(buffer, scene.look.decimalSeparator, tw)
-                   : std::string_view();
+        return AccessibleValueWanted() && !empty_ ? BoxText(buffer, scene.look.decimalSeparator, tw)
+                                                  : std::string_view();
     }
     // Only the value changed, and the picture holds the rest.
     if (alone && mark.picture != nullptr && kept_->mark == mark)

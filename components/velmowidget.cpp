@@ -15,7 +15,7 @@ using qtconvert::ToInteger;
 using qtconvert::ToQString;
 
 // The widget's side: the host, the reporter and the locale's separator.
-class VelmoWidget::Face final : public WidgetFace {
+class VELMO_FACE_LOCAL VelmoWidget::Face final : public WidgetFace {
 public:
     explicit Face(VelmoWidget& widget) : WidgetFace(widget, VelmoWidget::staticMetaObject, true) {}
 

@@ -8,9 +8,7 @@
 #include <QWidget>
 #include <string>
 
-#include "accessible.h"
 #include "qtconvert.h"
-#include "widgetbridge.h"
 
 namespace velmo {
 
@@ -22,29 +20,12 @@ bool Same(const TPropValue& a, const TPropValue& b) {
 
 }  // namespace
 
-namespace {
-
-// The host a widget shows itself, with a host's colour under what its
-// component leaves.
-class ShownHost : public TWinControl {
-public:
-    explicit ShownHost(QWidget& widget) : TWinControl(nullptr) {
-        InstallAccessibility();
-        TWidgetBridge::ShowIn(*this, widget);
-        SetColor(clBtnFace);
-        SetBounds(0, 0, widget.width(), widget.height());
-    }
-
-protected:
-    bool TakesFocusOnClick() const override { return false; }
-};
-
-}  // namespace
-
 WidgetFace::WidgetFace(QWidget& widget, const QMetaObject& meta, bool showsComponent)
-    : widget_(widget), meta_(meta), showsComponent_(showsComponent) {
+    : widget_(widget), meta_(meta) {
     if (showsComponent) {
-        host_ = std::make_unique<ShownHost>(widget);
+        auto shown = std::make_unique<TWidgetHost>(widget);
+        shown_ = shown.get();
+        host_ = std::move(shown);
         widget.setAttribute(Qt::WA_OpaquePaintEvent);
     } else {
         host_ = std::make_unique<THostControl>(nullptr, &widget);
@@ -58,6 +39,7 @@ WidgetFace::~WidgetFace() {
     // then, and the widget's events are its own.
     widget_.removeEventFilter(this);
     component_ = nullptr;
+    shown_ = nullptr;
     host_.reset();
 }
 
@@ -116,8 +98,8 @@ void WidgetFace::Report() {
 }
 
 void WidgetFace::Refit() {
-    if (showsComponent_)
-        host_->SetBounds(0, 0, widget_.width(), widget_.height());
+    if (shown_ != nullptr)
+        shown_->SetBounds(0, 0, widget_.width(), widget_.height());
     else if (QWidget* host = host_->Widget())
         host->setGeometry(widget_.rect());
     Fit();
@@ -125,14 +107,8 @@ void WidgetFace::Refit() {
 
 bool WidgetFace::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &widget_) return false;
-    if (showsComponent_ && host_) {
-        // The widget is the host's window.
-        if (event->type() == QEvent::Paint) {
-            TWidgetBridge::Paint(*host_, widget_, static_cast<QPaintEvent*>(event)->region(), true);
-            return true;
-        }
-        if (DispatchCommonEvent(*host_, *event)) return true;
-    }
+    // The widget is the host's window.
+    if (shown_ != nullptr && shown_->WidgetEvent(*event)) return true;
     switch (event->type()) {
         case QEvent::Resize:
             Refit();

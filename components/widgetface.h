@@ -8,6 +8,7 @@
 // its own paint; a windowed component's host has a widget of its own inside.
 
 #include <velmo/controls.h>
+#include <velmo/hostcontrol.h>
 
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -17,6 +18,14 @@
 #include <vector>
 
 class QWidget;
+
+// A widget's face is nested in an exported widget class, whose visibility
+// it would take; it is the library's own.
+#if defined(__GNUC__) || defined(__clang__)
+#define VELMO_FACE_LOCAL __attribute__((visibility("hidden")))
+#else
+#define VELMO_FACE_LOCAL
+#endif
 
 namespace velmo {
 
@@ -81,7 +90,7 @@ private:
     QWidget& widget_;
     const QMetaObject& meta_;
     std::unique_ptr<TWinControl> host_;
-    bool showsComponent_;
+    TWidgetHost* shown_ = nullptr;  // the host, where the widget shows it
     TControl* component_ = nullptr;
     std::vector<Entry> entries_;
     QSize hint_;

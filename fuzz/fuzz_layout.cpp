@@ -13,6 +13,7 @@
 #include <velmo/controls.h>
 #include <velmo/extctrls.h>
 #include <velmo/forms.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/layout.h>
 #include <velmo/register.h>
 #include <velmo/stdctrls.h>

@@ -11,7 +11,6 @@
 
 #include "palettereadout.h"
 #include "qtconvert.h"
-#include "widgetbridge.h"
 
 namespace velmo {
 
@@ -55,6 +54,7 @@ QPalette ItemPalette(const QQuickItem& item) {
 class ReadoutItem::Host : public TWinControl {
 public:
     Host() : TWinControl(nullptr) {}
+    using TWinControl::Surface;
 };
 
 // The readout on the host, under the widget's rules. Each accepted change
@@ -347,7 +347,7 @@ void ReadoutItem::UpdateImplicitSize() {
 
 QImage ReadoutItem::Picture() {
     // Draws what is waiting to be drawn (all of it, the first time).
-    return TWidgetBridge::Surface(*host_);
+    return host_->Surface();
 }
 
 void ReadoutItem::componentComplete() {

@@ -8,8 +8,9 @@
 #   error that names what is missing;
 # - the installed demo runs from the prefix with --screenshot (its run path
 #   finds the libraries), and the installed Designer plugin finds them too;
-# - the SONAME carries the minor version (0.x); LICENSE, the HTML reference
-#   and the Qt help file are installed;
+# - the SONAME carries the minor version (0.x), the libraries export what the
+#   installed headers declare (scripts/check_exports.py); LICENSE, the HTML
+#   reference and the Qt help file are installed;
 # - find_package takes the version requests and components it should, and
 #   refuses the others;
 # - the uninstall target leaves no file of the package behind.
@@ -67,6 +68,10 @@ for lib in classlib components; do
   objdump -p "$prefix/$libdir/libvelmo-$lib.so" | grep -q "SONAME *libvelmo-$lib\.so\.$soversion$" ||
     fail "libvelmo-$lib.so does not carry the SONAME libvelmo-$lib.so.$soversion"
 done
+# They export what the installed headers declare, and nothing of the private layer.
+python3 "$root/scripts/check_exports.py" "$prefix/include/velmo" \
+  "$prefix/$libdir/libvelmo-classlib.so" "$prefix/$libdir/libvelmo-components.so" >"$work/exports.log" 2>&1 ||
+  { cat "$work/exports.log" >&2; fail "the libraries' exported symbols are not what the headers declare"; }
 
 # The installed programs find the installed libraries by themselves.
 shot="$work/demo.png"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <velmo/colsel.h>
 #include <velmo/extctrls.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/stdctrls.h>
 #include <velmo/velmo.h>
 

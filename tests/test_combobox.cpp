@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <velmo/combobox.h>
 #include <velmo/controls.h>
+#include <velmo/hostcontrol.h>
 
 #include <QAbstractItemView>
 #include <QApplication>

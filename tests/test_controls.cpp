@@ -8,6 +8,7 @@
 #include <velmo/colsel.h>
 #include <velmo/extctrls.h>
 #include <velmo/forms.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/layout.h>
 #include <velmo/stdctrls.h>
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <velmo/extctrls.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/layout.h>
 
 #include <memory>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <velmo/buttons.h>
 #include <velmo/forms.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/layout.h>
 #include <velmo/stdctrls.h>
 

@@ -164,4 +164,46 @@ TEST_F(LocaleTest, AnUnknownOrBrokenLocaleFallsBackToThePointQuietly) {
     }
 }
 
+TEST(Texts, MessagesFillPlaceholdersInOrder) {
+    EXPECT_EQ(velmo::FormatMessage("Cannot assign a %s to a %s", {"nil", "TVelmo"}),
+              "Cannot assign a nil to a TVelmo");
+    EXPECT_EQ(velmo::FormatMessage("%s and %s", {"one"}), "one and %s");
+}
+
+TEST(Texts, CutsCountCodePoints) {
+    EXPECT_EQ(velmo::Utf8Left("\u00DC\u00C4\u00A7", 2), "\u00DC\u00C4");
+    EXPECT_EQ(velmo::Utf8Left("abc", 5), "abc");
+    EXPECT_EQ(velmo::Utf8Length("\u00DC\u00C4x"), 3u);
+}
+
+// A byte that is not part of a whole, well-formed UTF-8 character counts as
+// a character of its own, so that no text escapes a cut.
+TEST(Texts, BytesOutsideWholeCharactersCountOneEach) {
+    const std::string stray(200, '\x80');
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t length;
+        std::size_t cut;  // characters kept
+        std::string kept;
+    } rows[] = {
+        {"stray continuation bytes", stray, 200, 50, std::string(50, '\x80')},
+        {"lead byte without its continuation", "\xC3gh", 3, 2, "\xC3g"},
+        {"three-byte character cut short", "\xE2\x82Z\u20AC", 4, 3, "\xE2\x82Z"},
+        {"whole characters after a stray byte", "a\x80\u00DC\U0001F600", 4, 3, "a\x80\u00DC"},
+        {"overlong form", "\xC0\x80x", 3, 2, "\xC0\x80"},
+        {"encoded surrogate", "\xED\xA0\x80", 3, 1, "\xED"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 4, 2, "\xF4\x90"},
+        {"lone lead bytes", "\xFF\xFE", 2, 1, "\xFF"},
+        {"four-byte character", "\U0001F600\U0010FFFF", 2, 1, "\U0001F600"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(velmo::Utf8Length(r.text), r.length);
+        EXPECT_EQ(velmo::Utf8Left(r.text, r.cut), r.kept);
+        EXPECT_EQ(velmo::Utf8Left(r.text, r.length), r.text);
+    }
+    EXPECT_EQ(velmo::Utf8Left(std::string(1 << 20, '\x80'), 50).size(), 50u);
+}
+
 }  // namespace

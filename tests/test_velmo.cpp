@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/layout.h>
 #include <velmo/velmo.h>
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <velmo/export.h>
-
 // Accessibility of controls without a window. A graphic control has no
 // QObject, so Qt cannot find it; the class layer gives each one an interface
 // of its own below the widget it is drawn in, and gives every widget that
@@ -27,24 +25,24 @@ class TGraphicControl;
 
 // Puts the class layer's interfaces ahead of Qt's own. Needs the
 // QApplication; TWinControl::SetWidget calls it, so nobody else has to.
-VELMO_EXPORT void InstallAccessibility();
+void InstallAccessibility();
 
 // True while assistive technology listens: Qt's platform reports it, or the
 // program announced it with QAccessible::setActive(true). Costs a flag test.
-VELMO_EXPORT bool AccessibilityListening();
+bool AccessibilityListening();
 
 // Tells listening assistive technology that `control` now shows `value` (its
 // AccessibleValue, as the paint that calls this has just drawn it): one
 // text-changed event when it differs from the value last announced (or met)
 // through its interface, else nothing. Meant to be called once at the end of
 // a paint.
-VELMO_EXPORT void NotifyAccessibleValue(TGraphicControl& control, std::string_view value);
+void NotifyAccessibleValue(TGraphicControl& control, std::string_view value);
 
 // Drops the control's interface, if it has one.
-VELMO_EXPORT void ReleaseAccessibleInterface(TGraphicControl& control);
+void ReleaseAccessibleInterface(TGraphicControl& control);
 
 // An identifier as words: "ColSel1" gives "Col Sel 1", "RBFixP" "RB Fix P",
 // "left_space" "left space".
-VELMO_EXPORT std::string ReadableName(std::string_view identifier);
+std::string ReadableName(std::string_view identifier);
 
 }  // namespace velmo

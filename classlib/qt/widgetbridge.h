@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <velmo/export.h>
-
-// The class layer's side of its Qt widgets: the widgets that show controls,
-// the dispatch of their events into the controls, and the surfaces that
-// windowed controls and their graphic children are drawn in. Only the
-// libraries and their tests see this; the public headers name no widget.
+// The class layer's side of its Qt widgets, what all windowed controls
+// share: the widget that hosts graphic controls, the dispatch of the common
+// events into the controls, and the surfaces that windowed controls and
+// their graphic children are drawn in. Only the libraries and their tests
+// see this; the public headers name no widget.
 
 #include <QColor>
 #include <QFont>
@@ -23,20 +22,14 @@ class QPainter;
 
 namespace velmo {
 
-class TBitBtn;
-class TCustomComboBox;
-class TForm;
 class TGraphicControl;
-class TRadioButton;
-class TScrollBar;
 class TWinControl;
 struct TRect;
-using TOwnerDrawState = std::uint8_t;  // as combobox.h declares it
 
 // A number no picture serial has had before: a picture that takes the place
 // of another (a new surface, a new window at the old one's address) is
 // never taken for it.
-VELMO_EXPORT std::uint64_t NewPictureSerial();
+std::uint64_t NewPictureSerial();
 
 // What a windowed control keeps of its widget: the widget, the surface and
 // what of it is to be redrawn.
@@ -77,7 +70,7 @@ QRect AreaOf(const TRect& r);
 
 // A widget that shows its control's graphic children; to assistive
 // technology they are its children.
-class VELMO_EXPORT TGraphicHost {
+class TGraphicHost {
 public:
     virtual TWinControl& HostControl() const = 0;
 
@@ -87,7 +80,7 @@ protected:
 
 // A widget that shows one windowed control, for the control's role, name and
 // label to assistive technology.
-class VELMO_EXPORT TControlWidget {
+class TControlWidget {
 public:
     // Null once the control has let go of the widget.
     virtual TWinControl* ShownControl() const = 0;
@@ -97,7 +90,7 @@ protected:
 };
 
 // A plain QWidget that hosts graphic controls: its client area is its surface.
-class VELMO_EXPORT THostWidget : public QWidget, public TGraphicHost {
+class THostWidget : public QWidget, public TGraphicHost {
 public:
     THostWidget(TWinControl& control, QWidget* parent = nullptr);
     TWinControl& Control() const { return control_; }
@@ -114,7 +107,7 @@ private:
 
 // Forwards the events every windowed control handles the same way (focus,
 // mouse for graphic children) from a QWidget subclass to its control.
-VELMO_EXPORT bool DispatchCommonEvent(TWinControl& control, QEvent& event);
+bool DispatchCommonEvent(TWinControl& control, QEvent& event);
 
 // Where a windowed control's client area is drawn now: `held` (client
 // coordinates) lies on `image` at `origin`. No image: nothing shows.
@@ -129,10 +122,12 @@ struct TDrawingPlace {
     QPainter* painter = nullptr;
 };
 
-// What the widgets call in their controls, and what the class layer does
-// with a windowed control's surface. The controls befriend it; nothing here
-// is for programs that use the class layer.
-class VELMO_EXPORT TWidgetBridge {
+// What every windowed control's widget calls in its control (paint, mouse,
+// focus, size), and what the class layer does with a windowed control's
+// surface. A control's own entry points (a click, a value, a choice) live
+// with its widget class, beside the control. TWinControl befriends the
+// bridge; nothing here is for programs that use the class layer.
+class TWidgetBridge {
 public:
     TWidgetBridge() = delete;
 
@@ -193,25 +188,6 @@ public:
     static bool Mouse(TWinControl& control, QEvent& event);
     static void Resized(TWinControl& control);
     static void Focus(TWinControl& control, bool in);
-
-    // The user moved the scroll bar.
-    static void ValueChanged(TScrollBar& bar, int value);
-    // A click or Space on a radio button, and an arrow key (-1 or +1).
-    static void Clicked(TRadioButton& button);
-    static void Arrow(TRadioButton& button, int step);
-    static void Clicked(TBitBtn& button);
-    // The user's choice in a combo box, once the text shows the chosen item.
-    static void UserChoice(TCustomComboBox& combo);
-    // PaintItem for a device of `ratio` device pixels per logical pixel.
-    static QImage PaintItem(TCustomComboBox& combo, int index, const TRect& rect,
-                            TOwnerDrawState state, double ratio);
-
-    // A form's window became active, was shown or hidden by the program, or
-    // moved or resized.
-    static void Activated(TForm& form);
-    static void Shown(TForm& form);
-    static void Hidden(TForm& form);
-    static void GeometryChanged(TForm& form);
 
 private:
     // Makes the surface when there is none or its area or ratio changed; the

@@ -6,7 +6,7 @@
 //   velmo-embed --screenshot FILE  saves the window as a PNG image and quits
 
 #include <velmo/colsel.h>
-#include <velmo/controls.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/velmo.h>
 
 #include <QApplication>

@@ -111,6 +111,8 @@ class VELMO_EXPORT TSystemColorScope {
 public:
     /// `palette` must outlive the scope.
     explicit TSystemColorScope(const QPalette& palette);
+    /// A temporary palette would be gone before the scope.
+    explicit TSystemColorScope(QPalette&&) = delete;
     /// The palette of the scope around this one holds again.
     ~TSystemColorScope();
     TSystemColorScope(const TSystemColorScope&) = delete;

@@ -7,6 +7,7 @@
 /// ColSelWidget: the colour selector as a Qt widget.
 
 #include <velmo/colsel.h>
+#include <velmo/hostcontrol.h>
 
 #include <QColor>
 #include <QWidget>

@@ -153,10 +153,11 @@ protected:
 
 private:
     friend class TComboBoxStrings;
-    friend class TWidgetBridge;
     class ComboWidget;
     class ItemCanvas;
     class ItemDelegate;
+    // PaintItem for a device of `ratio` device pixels per logical pixel.
+    QImage PaintItemAt(int index, const TRect& rect, TOwnerDrawState state, double ratio);
     bool OwnerDraw() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
     // Null once the widget is gone.
     ComboWidget* Combo() const;

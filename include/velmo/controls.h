@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -234,6 +236,9 @@ protected:
     void ParentShowHintChanged();
     /// The name when code set none (default empty: a widget keeps Qt's own).
     virtual std::string DefaultAccessibleName() const { return {}; }
+    /// Name as words, "ColSel1" as "Col Sel 1", for a DefaultAccessibleName
+    /// that has nothing better.
+    std::string NameAsWords() const;
     /// Name, Hint, the accessible name or the label's name changed.
     virtual void AccessibleNameChanged() {}
     /// The name this control is known by may have changed, for instance with
@@ -358,6 +363,17 @@ protected:
     bool InParentRedraw() const;
     /// Draws the control once if it tried to draw while it was read.
     void Loaded() override;
+    /// Tells listening assistive technology that the control now shows
+    /// `value` (its AccessibleValue, as the paint that calls this has just
+    /// drawn it): one text-changed event when it differs from the value last
+    /// announced or met, else nothing. Meant for the end of a paint.
+    void AnnounceAccessibleValue(std::string_view value);
+    /// As AnnounceAccessibleValue(AccessibleValue()), asking AccessibleValue
+    /// only while assistive technology listens.
+    void AnnounceAccessibleValue();
+    /// Whether assistive technology listens, so that a paint need not make
+    /// the text it would announce while nobody hears it.
+    bool AccessibleValueWanted() const;
 
 private:
     std::unique_ptr<TControlCanvas> canvas_;
@@ -462,6 +478,11 @@ protected:
     virtual void ApplyFont();
     /// A child control came, went, moved, resized, appeared or disappeared.
     virtual void ControlsChanged() {}
+    /// The picture the control and its graphic children are drawn in, with
+    /// everything waiting to be drawn drawn now; made whole the first time.
+    /// For a control without a widget it is the only place they show. In
+    /// logical pixels, at the widget's (else the screen's) pixel ratio.
+    QImage& Surface();
 
 private:
     friend class TControl;
@@ -496,37 +517,4 @@ enum TAlignment : std::uint8_t {
 };
 /// The identifiers of TAlignment, by ordinal.
 extern VELMO_EXPORT const std::vector<std::string_view> kAlignmentNames;
-}  // namespace velmo
-
-namespace velmo {
-
-/// A windowed parent for components inside any Qt program: a plain widget
-/// whose surface hosts graphic controls and whose children are windowed
-/// controls. Place it in an existing window by giving it a Qt parent or by
-/// adding Widget() to a QLayout.
-///
-/// In a layout the widget asks for the room of its visible controls (their
-/// bottom-right corner as size hint), and the host's bounds follow the
-/// geometry the layout gives it while it is shown.
-///
-/// The host is owned as any component is, by its owner or else by the code
-/// that created it; the Qt parent owns only the widget. Either may go first:
-/// once the widget is gone, the host and its controls live on without windows.
-class VELMO_EXPORT THostControl : public TWinControl {
-    VELMO_DECLARE_CLASS()
-public:
-    /// A host owned by `owner` (null: by the caller) with a widget under
-    /// `qtParent` (shown at once when it is given), 200 x 100, Color clBtnFace.
-    explicit THostControl(TComponent* owner, QWidget* qtParent = nullptr);
-    /// Deletes the widget unless Qt already has, the controls placed on it
-    /// and the components it owns.
-    ~THostControl() override;
-
-protected:
-    /// Asks the layout holding the widget to size it again.
-    void ControlsChanged() override;
-    /// False: a click leaves the focus where it is.
-    bool TakesFocusOnClick() const override { return false; }
-};
-
 }  // namespace velmo

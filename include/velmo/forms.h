@@ -139,11 +139,13 @@ protected:
     bool TakesFocusOnClick() const override { return false; }
 
 private:
-    friend class TWidgetBridge;
+    class FormWidget;
     void ApplyClientSize(int width, int height);
     void ApplyWindowFlags();
     void PlaceOnFirstShow();
     void SelectFirst();
+    // The window moved or was resized: its frame becomes the bounds.
+    void FollowWindowGeometry();
 
     TFormBorderStyle borderStyle_ = bsSizeable;
     TPosition position_ = poDesigned;

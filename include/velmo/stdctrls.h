@@ -73,7 +73,7 @@ protected:
     std::string DefaultAccessibleName() const override;
 
 private:
-    friend class TWidgetBridge;
+    class ScrollBarWidget;
     void Sync();
 
     TScrollBarKind kind_ = sbHorizontal;
@@ -131,7 +131,7 @@ public:
     static std::vector<TRadioButton*> Group(const TWinControl* parent);
 
 private:
-    friend class TWidgetBridge;
+    class RadioWidget;
     void SetCheckedState(bool value);
     static void UpdateGroupFocus(const TWinControl* parent);
 

@@ -6,6 +6,7 @@
 /// \file
 /// VelmoWidget: the numeric readout as a Qt widget.
 
+#include <velmo/hostcontrol.h>
 #include <velmo/velmo.h>
 
 #include <QColor>

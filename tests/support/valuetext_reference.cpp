@@ -148,12 +148,7 @@ const Expansion& CachedExpansion(double v) {
     return last;
 }
 
-// |v| = 0.digits x 10^point; digits empty for zero.
-struct DecimalForm {
-    bool negative = false;
-    std::string digits;
-    int point = 0;
-};
+using DecimalForm = RoundedDecimal;
 
 // The decimal form for a significant-digit limit p and a decimal limit d.
 DecimalForm MakeDecimalForm(double v, int p, int d) {
@@ -273,6 +268,10 @@ bool OutsideInt32(double v) {
 }
 
 }  // namespace
+
+RoundedDecimal ReferenceDecimal(double v, int p, int d) {
+    return MakeDecimalForm(v, p, d);
+}
 
 ExactDecimal ExactDecimalOf(double v) {
     return CachedExpansion(v).exact;

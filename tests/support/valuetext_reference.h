@@ -20,6 +20,16 @@ struct ExactDecimal {
 };
 ExactDecimal ExactDecimalOf(double v);
 
+// |v| = 0.digits x 10^point as the value text rounds it: half away from zero,
+// from the first 18 correctly rounded digits, to at most p significant digits
+// and d decimals. No trailing zeros; digits empty for zero.
+struct RoundedDecimal {
+    bool negative = false;
+    std::string digits;
+    int point = 0;
+};
+RoundedDecimal ReferenceDecimal(double v, int p, int d);
+
 // The text of `value` in `type` with `precision` (0 to 15), the decimal
 // separator given explicitly.
 std::string ReferenceValueText(double value, velmo::TDisplay type, int precision,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <velmo/controls.h>
+#include <velmo/hostcontrol.h>
 #include <velmo/velmo.h>
 
 #include <string>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <velmo/graphics.h>
+#include <velmo/canvas.h>
+#include <velmo/colors.h>
+#include <velmo/fonts.h>
+#include <velmo/hostcontrol.h>
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -539,88 +542,6 @@ TEST(PixelRatio, APictureKeepsItsLogicalPixelsThroughARatioChangeAndAFile) {
     EXPECT_EQ(read.Image().size(), QSize(3, 2));
     EXPECT_EQ(read.PixelRatio(), 1.0);
     EXPECT_EQ(PictureOf(read, 3, 2), expected);
-}
-
-TEST(Colors, NamesAndSystemColours) {
-    cltest::FixedSystemColors colors;
-    EXPECT_EQ(ColorToString(clBlack), "clBlack");
-    EXPECT_EQ(ColorToString(clBtnFace), "clBtnFace");
-    EXPECT_EQ(ColorToString(0x00123456), "$00123456");
-    EXPECT_EQ(StringToColor("clbtnface"), clBtnFace);
-    EXPECT_EQ(StringToColor("$00FF0000"), clBlue);
-    EXPECT_EQ(StringToColor("-16"), clBtnFace);
-    EXPECT_EQ(StringToColor("clNothing"), std::nullopt);
-    // Numbers as the layout reader takes them for any 32-bit property.
-    EXPECT_EQ(StringToColor("$FFFFFFFF"), -1);
-    EXPECT_EQ(StringToColor("4294967295"), std::nullopt);
-    EXPECT_EQ(StringToColor("$100000000"), std::nullopt);
-    EXPECT_EQ(ColorNames.size(), 37u);
-    EXPECT_EQ(ColorNames[16].value, clScrollBar);
-    EXPECT_EQ(ColorNames[36].name, std::string("clBtnHighlight"));
-    EXPECT_EQ(ColorToRGB(clRed), clRed);
-    EXPECT_EQ(ColorToRGB(clBtnFace), 0x00C0C0C0);
-    EXPECT_EQ(ColorToRGB(INT32_MIN), clBlack);  // a layout may store $80000000
-    EXPECT_EQ(ColorToRGB(clBtnShadow), cltest::kSystemColors[16]);
-    EXPECT_EQ(ColorToRGB(-22), clBlack);  // no such system colour
-}
-
-TEST(Colors, DefaultSourceFollowsTheApplicationPalette) {
-    QPalette saved = QGuiApplication::palette();
-    QPalette p = saved;
-    p.setColor(QPalette::Active, QPalette::Button, QColor(1, 2, 3));
-    QGuiApplication::setPalette(p);
-    EXPECT_EQ(ColorToRGB(clBtnFace), 0x00030201);
-    QGuiApplication::setPalette(saved);
-}
-
-TEST(Fonts, HeightIsCharacterOrCellHeight) {
-    TFont f;
-    f.SetName("Arial");
-    f.SetHeight(-13);
-    EXPECT_EQ(f.Handle().pixelSize(), 13);
-    EXPECT_EQ(f.Handle().family(), "Liberation Sans");
-    // A positive height is the whole cell.
-    f.SetHeight(15);
-    EXPECT_LE(QFontMetrics(f.Handle()).height(), 15);
-    EXPECT_EQ(f.Handle().pixelSize(), 13);
-    f.SetName("System");
-    EXPECT_EQ(f.Handle().family(), "DejaVu Sans");
-}
-
-TEST(Fonts, HeightIsLimitedToItsSixteenBitsWhenSet) {
-    TFont f;
-    for (auto [given, kept] : {std::pair{100000, 32767}, {-100000, -32768}, {-32768, -32768}}) {
-        f.SetHeight(given);
-        EXPECT_EQ(f.Height(), kept) << given;
-    }
-}
-
-TEST(Fonts, FontsOfOneFaceStayIndependent) {
-    TFont a, b;
-    for (TFont* f : {&a, &b}) {
-        f->SetName("Arial");
-        f->SetHeight(-13);
-    }
-    ASSERT_EQ(a.Handle(), b.Handle());
-    b.SetHeight(-20);
-    b.SetStyle(StyleBit(fsItalic));
-    EXPECT_EQ(a.Handle().pixelSize(), 13);
-    EXPECT_FALSE(a.Handle().italic());
-    EXPECT_EQ(b.Handle().pixelSize(), 20);
-    EXPECT_TRUE(b.Handle().italic());
-
-    // Many other faces later, the early ones are still what they were.
-    TFont c;
-    for (int h = 1; h <= 200; ++h) {
-        c.SetHeight(-h);
-        ASSERT_EQ(c.Handle().pixelSize(), h);
-    }
-    TFont again;
-    again.SetName("Arial");
-    again.SetHeight(-13);
-    EXPECT_EQ(again.Handle().pixelSize(), 13);
-    EXPECT_EQ(again.Handle().family(), "Liberation Sans");
-    EXPECT_EQ(a.Handle().pixelSize(), 13);
 }
 
 }  // namespace
