@@ -3,7 +3,6 @@
 
 #include <QEvent>
 #include <QGenericArgument>
-#include <QPaintEvent>
 #include <QPalette>
 #include <QWidget>
 #include <string>
