@@ -141,22 +141,38 @@ TCanvas::TCanvas() = default;
 TCanvas::~TCanvas() = default;
 
 QPainter& TCanvas::Begin() {
-    if (!painter_) {
+    if (!open_) {
         // Counted once the device is there: Acquire may raise.
         target_ = Acquire();
-        painter_ = std::make_unique<QPainter>();
+        open_ = true;
         touched_ = QRect();
         painterClip_ = target_.clip.translated(target_.origin);
         QImage* image = target_.image;
-        if (image != nullptr && !image->isNull() && painter_->begin(image)) {
-            painter_->setRenderHint(QPainter::Antialiasing, false);
-            painter_->translate(target_.origin);
-            if (painterClip_ != QRect(QPoint(0, 0), LogicalSize(*image)))
-                painter_->setClipRect(target_.clip);
+        if (target_.painter != nullptr && target_.painter->isActive()) {
+            // The device's own painter, in the canvas's place and clip.
+            active_ = target_.painter;
+            active_->save();
+            active_->translate(target_.origin - target_.painterAt);
+            active_->setClipRect(target_.clip, Qt::IntersectClip);
+        } else if (image == nullptr || image->isNull()) {
+            // Nothing to draw on: a painter that never opens.
+            static QPainter idle;
+            active_ = &idle;
+        } else {
+            // The painter object stays for the next paint: making one costs
+            // as much as opening it.
+            if (!painter_) painter_ = std::make_unique<QPainter>();
+            active_ = painter_.get();
+            if (painter_->begin(image)) {
+                painter_->setRenderHint(QPainter::Antialiasing, false);
+                painter_->translate(target_.origin);
+                if (painterClip_ != QRect(QPoint(0, 0), LogicalSize(*image)))
+                    painter_->setClipRect(target_.clip);
+            }
         }
     }
     ++depth_;
-    return *painter_;
+    return *active_;
 }
 
 void TCanvas::End() {
@@ -164,22 +180,26 @@ void TCanvas::End() {
 }
 
 void TCanvas::Release() {
-    if (depth_ > 0 || !painter_) return;
-    const bool drew = painter_->isActive();
+    if (depth_ > 0 || !open_) return;
+    const bool drew = active_->isActive();
     const bool later = target_.later;
-    if (drew) painter_->end();
-    painter_.reset();
+    if (active_ == target_.painter)
+        active_->restore();
+    else if (drew)
+        active_->end();
+    open_ = false;
+    active_ = nullptr;
     target_ = Target();
     if (drew || later) Flushed(touched_);
 }
 
 void TCanvas::Touch(const QRect& area) {
-    if (painter_ && (painter_->isActive() || target_.later))
+    if (open_ && (active_->isActive() || target_.later))
         touched_ |= area.translated(target_.origin) & painterClip_;
 }
 
 void TCanvas::TouchAll() {
-    if (painter_ && (painter_->isActive() || target_.later)) touched_ = painterClip_;
+    if (open_ && (active_->isActive() || target_.later)) touched_ = painterClip_;
 }
 
 TCanvas::Batch::Batch(TCanvas& canvas) : canvas_(canvas) {
@@ -321,13 +341,13 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 int TCanvas::TextWidth(std::string_view text) {
-    if (!painter_) Acquire();  // measuring needs a device, as drawing does
+    if (!open_) Acquire();  // measuring needs a device, as drawing does
     TextCache& cache = TextCache::Instance();
     return cache.Width(cache.Find(font_.Handle(), text), Metrics());
 }
 
 int TCanvas::TextHeight(std::string_view) {
-    if (!painter_) Acquire();
+    if (!open_) Acquire();
     return CellHeight();
 }
 
@@ -354,10 +374,17 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     if (q.width() <= 0 || q.height() <= 0) return;
     TextCache& cache = TextCache::Instance();
     TextCache::Entry& shaped = cache.Find(font_.Handle(), text);
+    const QPoint baseline(x, y + CellAscent());
+    // Glyphs known to lie inside `q` need no cutting.
+    if (cache.InkWithin(shaped, baseline, q)) {
+        p->setPen(ToQColor(font_.Color()));
+        cache.Draw(*p, baseline, shaped);
+        return;
+    }
     p->save();
     p->setClipRect(q, Qt::IntersectClip);
     p->setPen(ToQColor(font_.Color()));
-    cache.Draw(*p, QPoint(x, y + CellAscent()), shaped);
+    cache.Draw(*p, baseline, shaped);
     p->restore();
 }
 
@@ -379,7 +406,7 @@ void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
 
 TRect TCanvas::ClipRect() {
     QRect clip;
-    if (painter_ && depth_ > 0) {
+    if (open_ && depth_ > 0) {
         clip = target_.clip;  // of the group under way
     } else {
         Release();
@@ -402,7 +429,7 @@ TColor TCanvas::Pixel(int x, int y) {
 }
 
 double TCanvas::PixelRatio() {
-    const Target t = painter_ ? target_ : Acquire();
+    const Target t = open_ ? target_ : Acquire();
     return t.image != nullptr ? t.image->devicePixelRatio() : 1.0;
 }
 

@@ -345,10 +345,13 @@ TCanvas::Target TControlCanvas::Acquire() {
     // Nothing of it shows: an empty clip at an origin that nothing overflows.
     if (open.isEmpty() || x0 >= x1 || y0 >= y1) return Target{place.image, QPoint(0, 0), QRect()};
     const QPoint origin(ClampToInt(left + place.origin.x()), ClampToInt(top + place.origin.y()));
-    return Target{place.image, origin,
+    return Target{place.image,
+                  origin,
                   QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                         static_cast<int>(y1 - y0)),
-                  place.later};
+                  place.later,
+                  place.painter,
+                  place.origin};
 }
 
 void TControlCanvas::Flushed(const QRect& imageArea) {
@@ -444,6 +447,10 @@ bool TGraphicControl::AccessibleValueWanted() const {
 
 TPictureMark TGraphicControl::PictureMark() {
     return static_cast<TControlCanvas&>(Canvas()).Mark();
+}
+
+bool TGraphicControl::InParentRedraw() const {
+    return canvas_ && canvas_->area_.has_value();
 }
 
 void TGraphicControl::Repaint() {

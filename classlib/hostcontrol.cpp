@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <velmo/hostcontrol.h>
 
+#include <QPaintEvent>
 #include <QWidget>
 
+#include "accessible.h"
 #include "widgetbridge.h"
 
 namespace velmo {
@@ -80,6 +82,31 @@ THostControl::~THostControl() {
 
 void THostControl::ControlsChanged() {
     if (QWidget* w = Widget()) w->updateGeometry();
+}
+
+TWidgetHost::TWidgetHost(QWidget& widget, TComponent* owner) : TWinControl(owner) {
+    InstallAccessibility();
+    TWidgetBridge::ShowIn(*this, widget);
+    SetColor(clBtnFace);
+    SetBounds(0, 0, widget.width(), widget.height());
+}
+
+TWidgetHost::~TWidgetHost() = default;
+
+bool TWidgetHost::WidgetEvent(QEvent& event) {
+    QWidget* widget = Widget();
+    if (widget == nullptr) return false;
+    switch (event.type()) {
+        case QEvent::Paint:
+            TWidgetBridge::Paint(*this, *widget, static_cast<QPaintEvent&>(event).region(), true);
+            return true;
+        case QEvent::Resize:
+            SetBounds(0, 0, widget->width(), widget->height());
+            TWidgetBridge::Resized(*this);
+            return false;
+        default:
+            return DispatchCommonEvent(*this, event);
+    }
 }
 
 }  // namespace velmo

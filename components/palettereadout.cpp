@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "qtconvert.h"
+#include "velmogeometry.h"
 
 namespace velmo {
 
@@ -15,10 +16,10 @@ using qtconvert::ToQString;
 namespace {
 
 // Where TVelmo::Paint puts things, as far as the faces' sizes need them.
-constexpr int kBoxFrame = 3;     // columns the box's frame adds to LabelWidth
-constexpr int kCaptionGap = 7;   // between the caption and the box
-constexpr int kUnitGap = 6;      // between the frame and the unit text
-constexpr int kValueMargin = 6;  // box room a value leaves free, else the indicator shows
+constexpr int kBoxFrame = VelmoGeometry::kFrameColumns;
+constexpr int kCaptionGap = VelmoGeometry::kCaptionGap;
+constexpr int kUnitGap = VelmoGeometry::kUnitGap;
+constexpr int kValueMargin = VelmoGeometry::kValueMargin;
 // After the unit text, so that it does not touch the face's edge.
 constexpr int kUnitMargin = 4;
 // The box a new readout has: what the face asks for while its box follows the width.
@@ -60,16 +61,41 @@ void PaletteReadout::Place() {
 void PaletteReadout::Paint() {
     if (holding_) return;
     NoteWrites();
+    bool fitted = false;
     {
         Flag holding(holding_);
-        FitRoom();
+        fitted = FitRoom();
     }
     {
         const QPalette palette = FacePalette();
+        painting_ = &palette;
         const TSystemColorScope scope(palette);
         TVelmo::Paint();
+        painting_ = nullptr;
     }
-    Painted();
+    // A new value, say, paints twice on a face that draws in its own paint:
+    // the face hears of it once.
+    if (fitted || !InParentRedraw() || !Reported()) {
+        NoteReported();
+        Painted();
+    }
+}
+
+bool PaletteReadout::Reported() const {
+    const TFont& f = Font();
+    return heard_.height == f.Height() && heard_.style == f.Style() && heard_.face == f.Name() &&
+           heard_.parentFont == ParentFont() && heard_.showHint == ShowHint() &&
+           heard_.parentShowHint == ParentShowHint();
+}
+
+void PaletteReadout::NoteReported() {
+    const TFont& f = Font();
+    heard_.face = f.Name();
+    heard_.height = f.Height();
+    heard_.style = f.Style();
+    heard_.parentFont = ParentFont();
+    heard_.showHint = ShowHint();
+    heard_.parentShowHint = ParentShowHint();
 }
 
 void PaletteReadout::Fit() {
@@ -79,6 +105,7 @@ void PaletteReadout::Fit() {
         changed = FitRoom();
     }
     if (changed) Paint();
+    NoteReported();
     Painted();
 }
 
@@ -134,10 +161,9 @@ const PaletteReadout::Extents& PaletteReadout::Measured() const {
         measuredCaption_ = LeftText();
         measuredUnit_ = RightText();
         measuredIndicator_ = OverflowIndicator();
-        TBitmap bitmap;
-        TCanvas& c = bitmap.Canvas();
-        c.SetFont(Font());
-        auto width = [&c](const std::string& text) { return text.empty() ? 0 : c.TextWidth(text); };
+        auto width = [this](const std::string& text) {
+            return text.empty() ? 0 : TextWidthIn(Font(), text);
+        };
         extents_ = {width(LeftText()),
                     width(RightText()),
                     width(OverflowIndicator()),
@@ -191,7 +217,7 @@ TVelmoLook PaletteReadout::Look() const {
     TVelmoLook look = TVelmo::Look();
     look.decimalSeparator = separator;
     look.rightToLeft = FaceRightToLeft();
-    const QPalette palette = FacePalette();
+    const QPalette palette = painting_ != nullptr ? *painting_ : FacePalette();
     const bool enabled = FaceEnabled();
     for (const PaletteColor* c : colors)
         if (c->follows) look.*c->drawn = FromQColor(palette.color(c->role));

@@ -127,8 +127,23 @@ private:
     // way (through the component, by Assign): it no longer follows.
     void NoteWrites();
 
+    // Whether the face has heard of everything that may have changed: a
+    // paint of the parent's changes no property, unless it fits the room
+    // or finds a new font or a property changed that does not paint.
+    bool Reported() const;
+    void NoteReported();
+
     TWinControl* host_;
     bool holding_ = false;  // properties being fitted or stored: one paint afterwards
+    // While a paint draws: the face's palette, taken once for it.
+    mutable const QPalette* painting_ = nullptr;
+    // What the face last heard of, of the properties that change without a paint.
+    struct Heard {
+        std::string face;
+        int height = 0;
+        TFontStyles style = 0;
+        bool parentFont = false, showHint = false, parentShowHint = false;
+    } heard_;
     mutable bool measured_ = false;
     mutable TFont measuredFont_;
     mutable std::string measuredCaption_, measuredUnit_, measuredIndicator_;

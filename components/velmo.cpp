@@ -285,13 +285,18 @@ void TVelmo::Paint() {
 
     TCanvas& screen = Canvas();
     screen.SetFont(Font());
-    const int T = screen.TextHeight(kHeightSample);
-    SetHeight(VelmoGeometry::Height(T));
 
     std::string_view text;  // what the box shows, also what assistive technology hears
     TValueTextBuffer buffer;
     {
-        TCanvas::Batch batch(screen);
+        std::optional<TCanvas::Batch> batch(std::in_place, screen);
+        const int T = screen.TextHeight(kHeightSample);
+        if (Height() != VelmoGeometry::Height(T)) {
+            // Where the label can be seen changes with its height.
+            batch.reset();
+            SetHeight(VelmoGeometry::Height(T));
+            batch.emplace(screen);
+        }
         // The picture holds only what can be seen of the control, which may be
         // far smaller than a control of any width and font.
         const TRect seen = screen.ClipRect();

@@ -17,7 +17,7 @@ using qtconvert::ToQString;
 // The widget's side: the host, the reporter and the locale's separator.
 class VELMO_FACE_LOCAL VelmoWidget::Face final : public WidgetFace {
 public:
-    explicit Face(VelmoWidget& widget) : WidgetFace(widget, VelmoWidget::staticMetaObject) {}
+    explicit Face(VelmoWidget& widget) : WidgetFace(widget, VelmoWidget::staticMetaObject, true) {}
 
     // The readout's width is the widget's, also while no resize event came
     // (a hidden widget gets its resize events when shown).
@@ -189,8 +189,10 @@ bool VelmoWidget::parentShowHint() const {
 // from its paint, and the report here finds nothing more.
 
 void VelmoWidget::setValue(double value) {
+    const double before = readout_->Value();
     readout_->SetValue(value);
-    face_->Report();
+    // A new value has been reported from its paint.
+    if (!(readout_->Value() < before || readout_->Value() > before)) face_->Report();
 }
 
 void VelmoWidget::setLeftText(const QString& text) {

@@ -19,8 +19,16 @@ bool Same(const TPropValue& a, const TPropValue& b) {
 
 }  // namespace
 
-WidgetFace::WidgetFace(QWidget& widget, const QMetaObject& meta)
-    : widget_(widget), meta_(meta), host_(std::make_unique<THostControl>(nullptr, &widget)) {
+WidgetFace::WidgetFace(QWidget& widget, const QMetaObject& meta, bool showsComponent)
+    : widget_(widget), meta_(meta) {
+    if (showsComponent) {
+        auto shown = std::make_unique<TWidgetHost>(widget);
+        shown_ = shown.get();
+        host_ = std::move(shown);
+        widget.setAttribute(Qt::WA_OpaquePaintEvent);
+    } else {
+        host_ = std::make_unique<THostControl>(nullptr, &widget);
+    }
     qtconvert::TakeQtFont(host_->Font(), widget.font());
     widget.installEventFilter(this);
 }
@@ -30,6 +38,7 @@ WidgetFace::~WidgetFace() {
     // then, and the widget's events are its own.
     widget_.removeEventFilter(this);
     component_ = nullptr;
+    shown_ = nullptr;
     host_.reset();
 }
 
@@ -88,12 +97,17 @@ void WidgetFace::Report() {
 }
 
 void WidgetFace::Refit() {
-    if (QWidget* host = host_->Widget()) host->setGeometry(widget_.rect());
+    if (shown_ != nullptr)
+        shown_->SetBounds(0, 0, widget_.width(), widget_.height());
+    else if (QWidget* host = host_->Widget())
+        host->setGeometry(widget_.rect());
     Fit();
 }
 
 bool WidgetFace::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &widget_) return false;
+    // The widget is the host's window.
+    if (shown_ != nullptr && shown_->WidgetEvent(*event)) return true;
     switch (event->type()) {
         case QEvent::Resize:
             Refit();

@@ -4,6 +4,8 @@
 // What the Qt widgets over the components share: the host their component
 // is drawn on, kept at the widget's size, font and enabled state, and one
 // reporter that signals each Qt property whose component property changed.
+// The host of a graphic component is the widget itself, which shows it in
+// its own paint; a windowed component's host has a widget of its own inside.
 
 #include <velmo/controls.h>
 #include <velmo/hostcontrol.h>
@@ -31,14 +33,17 @@ class WidgetFace : public QObject {
 public:
     // A host filling `widget`. The properties reported are the ones the
     // class `meta` declares itself, each matched to the component property
-    // of the same name (upper camel case), unless the widget's own.
-    WidgetFace(QWidget& widget, const QMetaObject& meta);
+    // of the same name (upper camel case), unless the widget's own. With
+    // `showsComponent` the widget itself shows the host and its graphic
+    // component, in its own paint and without a surface; otherwise the
+    // host is a widget of its own inside it.
+    WidgetFace(QWidget& widget, const QMetaObject& meta, bool showsComponent = false);
     ~WidgetFace() override;
     WidgetFace(const WidgetFace&) = delete;
     WidgetFace& operator=(const WidgetFace&) = delete;
 
     QWidget& Widget() const { return widget_; }
-    THostControl& Host() const { return *host_; }
+    TWinControl& Host() const { return *host_; }
 
     // Once the component stands on the host: reports compare with what it
     // holds now. `renamed` pairs a Qt property with the component property
@@ -84,7 +89,8 @@ private:
 
     QWidget& widget_;
     const QMetaObject& meta_;
-    std::unique_ptr<THostControl> host_;
+    std::unique_ptr<TWinControl> host_;
+    TWidgetHost* shown_ = nullptr;  // the host, where the widget shows it
     TControl* component_ = nullptr;
     std::vector<Entry> entries_;
     QSize hint_;

@@ -361,7 +361,7 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dash
           cpus("widget", "hand", 400))
       row("TVelmos on a host vs hand-written, N = 400", cpu("host", "hand", 400), 1.3,
           cpus("host", "hand", 400))
-      info("QLCDNumber and labels vs VelmoWidget, N = 400", cpu("lcd", "widget", 400),
+      info("QLCDNumber between labels vs VelmoWidget, N = 400", cpu("lcd", "widget", 400),
            cpus("lcd", "widget", 400))
       split("16 100 1000", others, " ")
       for (k = 1; k <= 3; ++k) {
@@ -375,14 +375,14 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dash
       fps = ""
       for (k = 1; k <= 5; ++k) fps = fps sprintf("%s %.1f ", kinds[k], v["dashboard/fps/" kinds[k] "/400"])
       printf "  %-44s %s\n", "frames per second at N = 400", fps
-      row("update latency, 90th percentile, vs labels", v["dashboard/latency_p90_us/widget"] /
-          v["dashboard/latency_p90_us/labels"], 1.0,
-          sprintf("%.0f us / %.0f us", v["dashboard/latency_p90_us/widget"],
-                  v["dashboard/latency_p90_us/labels"]))
+      late = v["dashboard/latency_p90_us/widget"]
+      early = v["dashboard/latency_p90_us/labels"]
+      row("update latency, 90th percentile, vs labels", late / early, 1.0,
+          sprintf("%.0f us / %.0f us", late, early))
       mem = ""
       for (k = 1; k <= 5; ++k) mem = mem sprintf("%s %.1f ", kinds[k], v["dashboard/mem_kib/" kinds[k]])
-      row("KiB per VelmoWidget (N = 1000 less N = 0) / 12", v["dashboard/mem_kib/widget"] / 12, 1.0,
-          mem "KiB")
+      kib = v["dashboard/mem_kib/widget"]
+      row("memory per VelmoWidget vs 12 KiB (N = 1000 less 0)", kib / 12, 1.0, mem "KiB")
     } else {
       print "8 widget dashboards: not measured, bench_dashboard is not built (no xcb)"
     }

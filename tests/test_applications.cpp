@@ -71,17 +71,13 @@ Pictures DrawWidgets() {
     EXPECT_TRUE(Shows(out.selector, Qt::red)) << "colour bar";
 
     // The readout, a control without a window of its own, is reached
-    // through its host's interface.
-    QWidget* host = readout.findChild<QWidget*>();
-    EXPECT_NE(host, nullptr);
-    if (host != nullptr) {
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(host);
-        EXPECT_NE(iface, nullptr);
-        if (iface != nullptr) {
-            EXPECT_EQ(iface->childCount(), 1);
-            if (iface->childCount() == 1) {
-                EXPECT_EQ(iface->child(0)->role(), QAccessible::StaticText);
-            }
+    // through the interface of the widget that shows it.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&readout);
+    EXPECT_NE(iface, nullptr);
+    if (iface != nullptr) {
+        EXPECT_EQ(iface->childCount(), 1);
+        if (iface->childCount() == 1) {
+            EXPECT_EQ(iface->child(0)->role(), QAccessible::StaticText);
         }
     }
     return out;

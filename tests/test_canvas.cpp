@@ -325,6 +325,58 @@ TEST(CanvasText, NumbersMeasureAndLookAsQPainterDrawsThem) {
     }
 }
 
+// A number's glyphs drawn without cutting must lie inside the rectangle; one
+// that reaches beyond it on any side is cut there, as any text is.
+TEST(CanvasText, NumbersAreCutWhereTheyReachBeyondTheirRectangle) {
+    TFont font;
+    font.SetName("Arial");
+    font.SetHeight(-21);
+    font.SetStyle(StyleBit(fsItalic));
+    font.SetColor(kInk);
+    const QFontMetrics metrics(font.Handle());
+    // Shaped once, the longer text teaches the cache its glyphs: the shorter
+    // one, of the same neighbours, is then set from them.
+    {
+        TBitmap learn;
+        learn.SetSize(130, 30);
+        learn.Canvas().SetFont(font);
+        learn.Canvas().TextRect(Rect(0, 0, 130, 30), 10, 4, "-123.45");
+    }
+    const std::string text = "-123.4";
+    const int width = metrics.horizontalAdvance(QString::fromStdString(text));
+    const int cell = metrics.height();
+    // The text's cell stands at (10, 4); each rectangle cuts it on one side.
+    const TRect cuts[] = {Rect(14, 0, 120, 30), Rect(0, 0, 10 + width - 4, 30), Rect(0, 8, 120, 30),
+                          Rect(0, 0, 120, 4 + cell - 6), Rect(0, 0, 120, 30)};
+    for (const TRect& r : cuts) {
+        SCOPED_TRACE(testing::Message()
+                     << r.Left << "," << r.Top << " " << r.Right << "," << r.Bottom);
+        QImage expected(DeviceSize(QSize(130, 30), ScreenPixelRatio()), QImage::Format_RGB32);
+        expected.setDevicePixelRatio(ScreenPixelRatio());
+        expected.fill(ToQColor(kPaper));
+        {
+            QPainter p(&expected);
+            p.fillRect(QRectF(r.ToQRect()), ToQColor(kFill));
+            p.setClipRect(r.ToQRect());
+            p.setFont(font.Handle());
+            p.setPen(ToQColor(kInk));
+            p.drawText(QPoint(10, 4 + metrics.ascent()), QString::fromStdString(text));
+        }
+        for (int draw = 0; draw < 2; ++draw) {
+            TBitmap b;
+            b.SetSize(130, 30);
+            TCanvas& c = b.Canvas();
+            c.Brush().SetColor(kPaper);
+            c.FillRect(Rect(0, 0, 130, 30));
+            c.SetFont(font);
+            c.Brush().SetColor(kFill);
+            c.TextWidth(text);  // measured first, as a label measures it
+            c.TextRect(r, 10, 4, text);
+            EXPECT_TRUE(b.Image() == expected) << "draw " << draw;
+        }
+    }
+}
+
 TEST(CanvasText, WidthFollowsTheFont) {
     TBitmap b;
     b.SetSize(10, 10);

@@ -287,13 +287,11 @@ TEST_F(HostTest, AWindowThatPaintsOnlyInItsPaintShowsEachChangeAtItsNextPaint) {
     }
 }
 
-// A widget of the program's own that shows a windowed control and its
-// readout, as a widget class built around a component does.
+// A widget of the program's own that shows a host and its readout, as a
+// widget class built around a component does.
 class FaceWidget : public QWidget {
 public:
-    FaceWidget() : host(std::make_unique<velmo::TWinControl>(nullptr)) {
-        velmo::InstallAccessibility();
-        velmo::TWidgetBridge::ShowIn(*host, *this);
+    FaceWidget() : host(std::make_unique<velmo::TWidgetHost>(*this)) {
         readout = new velmo::TVelmo(host.get());
         readout->SetParent(host.get());
         readout->SetBounds(0, 0, 180, 28);
@@ -307,19 +305,12 @@ public:
         return screen()->grabWindow(winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    std::unique_ptr<velmo::TWinControl> host;
+    std::unique_ptr<velmo::TWidgetHost> host;
     velmo::TVelmo* readout = nullptr;  // owned by the host
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        if (host) velmo::TWidgetBridge::Paint(*host, *this, event->region(), true);
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (host) host->SetBounds(0, 0, width(), height());
-    }
     bool event(QEvent* event) override {
-        if (host && velmo::DispatchCommonEvent(*host, *event)) return true;
+        if (host && host->WidgetEvent(*event)) return true;
         return QWidget::event(event);
     }
 };
@@ -370,7 +361,8 @@ TEST_F(HostTest, AWidgetOfTheProgramsOwnStaysAsTheProgramMadeIt) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QRect placed = face->geometry();
-    velmo::TWinControl& host = *face->host;
+    velmo::TWidgetHost& host = *face->host;
+    EXPECT_EQ(host.BoundsRect(), velmo::Rect(0, 0, 180, face->height()));
     host.SetBounds(5, 5, 50, 50);
     host.Font().SetHeight(-9);
     host.SetEnabled(false);

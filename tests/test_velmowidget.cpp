@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
@@ -19,6 +20,7 @@
 
 #include "fixtures.h"
 #include "propertyspies.h"
+#include "widgetbridge.h"
 
 namespace {
 
@@ -631,23 +633,46 @@ TEST_F(VelmoWidgetTest, AssistiveTechnologyHearsTheNamesGivenToTheWidget) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        // The readout, a static text below the widget's host.
-        QAccessibleInterface* host =
-            QAccessible::queryAccessibleInterface(row.w->findChild<QWidget*>());
-        ASSERT_NE(host, nullptr);
-        ASSERT_EQ(host->childCount(), 1);
-        QAccessibleInterface* readout = host->child(0);
+        // The readout, a static text below the widget.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row.w);
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->childCount(), 1);
+        QAccessibleInterface* readout = face->child(0);
         EXPECT_EQ(readout->role(), QAccessible::StaticText);
         EXPECT_EQ(readout->text(QAccessible::Name).toStdString(), row.name);
         EXPECT_EQ(readout->text(QAccessible::Description).toStdString(), row.description);
         EXPECT_EQ(readout->text(QAccessible::Value).toStdString(), "230.50");
     }
     bool labelled = false;
-    QAccessibleInterface* readout =
-        QAccessible::queryAccessibleInterface(buddied->findChild<QWidget*>())->child(0);
+    QAccessibleInterface* readout = QAccessible::queryAccessibleInterface(buddied)->child(0);
     for (const auto& [other, relation] : readout->relations(QAccessible::Label))
         labelled |= other->object() == label;
     EXPECT_TRUE(labelled);
+}
+
+// The widget is its readout's window: it paints the readout in its own
+// paint, into Qt's picture of the window, with no widget and no picture of
+// its own; each new value shows at the next paint.
+TEST_F(VelmoWidgetTest, TheWidgetPaintsItsReadoutItselfWithoutAPictureOfItsOwn) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* w = new VelmoWidget;
+    w->setLeftText("U:");
+    w->setRightText("V");
+    layout->addWidget(w);
+    Show(window);
+    EXPECT_TRUE(w->findChildren<QWidget*>().isEmpty());
+    for (double value : {230.5, -1.25, 7.0}) {
+        SCOPED_TRACE(value);
+        w->setValue(value);
+        QCoreApplication::processEvents();
+        QPaintDevice* device = window.backingStore()->paintDevice();
+        ASSERT_EQ(device->devType(), QInternal::Image);
+        const QImage shown = cltest::DeviceCopy(
+            static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32), w->geometry());
+        EXPECT_TRUE(shown == w->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_TRUE(velmo::TWidgetBridge::SurfaceRect(*w->Component().Parent()).isEmpty());
 }
 
 TEST_F(VelmoWidgetPaletteTest, ColoursFollowThePaletteFromWhereverItComes) {

@@ -107,6 +107,13 @@ void TextCache::Draw(QPainter& p, const QPoint& baseline, Entry& e) {
     p.drawText(baseline, QString::fromUtf8(e.text.data(), qsizetype(e.text.size())));
 }
 
+bool TextCache::InkWithin(Entry& e, const QPoint& baseline, const QRect& area) {
+    if (e.numeral && e.width < 0) Numeral(e);
+    if (!e.composed) return false;
+    const QRect ink = e.ink.translated(baseline).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return area.contains(ink);
+}
+
 std::uint64_t TextCache::Hash(std::string_view text) {
     std::uint64_t h = 14695981039346656037ull;
     for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -179,13 +186,21 @@ void TextCache::Numeral(Entry& e) {
     if (free) {
         QList<quint32> glyphs(static_cast<qsizetype>(n));
         QList<QPointF> positions(static_cast<qsizetype>(n));
+        QRectF ink;
         std::int64_t x = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const auto k = static_cast<std::size_t>(sign[i]);
             glyphs[static_cast<qsizetype>(i)] = face.glyph[k];
-            positions[static_cast<qsizetype>(i)] = QPointF(static_cast<qreal>(x) / kUnit, 0);
+            const QPointF at(static_cast<qreal>(x) / kUnit, 0);
+            positions[static_cast<qsizetype>(i)] = at;
+            if (!face.inkKnown[k]) {
+                face.ink[k] = face.raw.boundingRect(face.glyph[k]);
+                face.inkKnown[k] = true;
+            }
+            ink |= face.ink[k].translated(at);
             x += face.advance[k];
         }
+        e.ink = ink;
         e.run.setRawFont(face.raw);
         e.run.setGlyphIndexes(glyphs);
         e.run.setPositions(positions);

@@ -15,6 +15,8 @@
 #include <QGlyphRun>
 #include <QPoint>
 #include <QRawFont>
+#include <QRect>
+#include <QRectF>
 #include <QTextLayout>
 #include <array>
 #include <bitset>
@@ -42,6 +44,7 @@ public:
         qreal ascent = 0;                     // of the layout's line
         bool numeral = false;                 // of digits and number signs only
         bool composed = false;                // run holds the glyphs, set side by side
+        QRectF ink;                           // of a composed run, from its baseline
         QGlyphRun run;
     };
 
@@ -71,6 +74,10 @@ public:
     // Draws the entry's text with its baseline starting at `baseline`, in the
     // painter's pen; the painter's font is set only when drawText needs it.
     void Draw(QPainter& p, const QPoint& baseline, Entry& e);
+    // True when every pixel the entry's text draws from `baseline` lies in
+    // `area`, as far as is known: a composed number's glyphs, by a pixel of
+    // antialiasing.
+    bool InkWithin(Entry& e, const QPoint& baseline, const QRect& area);
 
 private:
     static constexpr std::size_t kCapacity = 64;
@@ -99,6 +106,8 @@ private:
         QRawFont raw;
         std::array<quint32, kSigns> glyph{};
         std::array<std::int64_t, kSigns> advance{};  // in 1/64 pixels, as Qt places glyphs
+        std::array<QRectF, kSigns> ink{};            // of each glyph, once asked for
+        std::bitset<kSigns> inkKnown;
         std::bitset<kSigns> known;
         std::bitset<kSigns * kSigns> pairs;             // seen free
         std::bitset<kSigns * kSigns * kSigns> triples;  // seen free

@@ -138,7 +138,8 @@ QImage& TWidgetBridge::Surface(TWinControl& control) {
 
 TDrawingPlace TWidgetBridge::DrawingPlace(TWinControl& control) {
     TWidgetState& s = *control.state_;
-    if (s.paintImage != nullptr) return {s.paintImage, s.paintOrigin, s.widget->rect()};
+    if (s.paintImage != nullptr)
+        return {s.paintImage, s.paintOrigin, s.widget->rect(), false, s.paintPainter};
     // Nothing drawn on a window off the screen would be seen: its first
     // paint draws it all.
     if (s.surface.isNull() && (s.widget == nullptr || !s.widget->isVisible())) return {};
@@ -253,40 +254,40 @@ bool TWidgetBridge::PaintStraight(TWinControl& control, QWidget& widget, const Q
     if (!surfaceIsBackground) todo &= GraphicChildrenArea(control);
     // The image Qt paints the widget in (the window's backing store, or a
     // grab's), and the widget's place on it.
-    QImage* image = nullptr;
-    QPoint origin;
-    {
-        QPainter probe(&widget);
-        QPaintEngine* engine = probe.paintEngine();
-        QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
-        if (device == nullptr || device->devType() != QInternal::Image) return false;
-        image = static_cast<QImage*>(device);
-        const QTransform t = probe.deviceTransform();
-        const double ratio = image->devicePixelRatio();
-        if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return false;
-        const QPointF at(t.dx() / ratio, t.dy() / ratio);
-        origin = at.toPoint();
-        // The canvases draw at whole logical pixels.
-        if (std::abs(at.x() - origin.x()) > 1e-6 || std::abs(at.y() - origin.y()) > 1e-6)
-            return false;
-        // The background with the same painter: where a painter of the
-        // caller's holds the image, what is drawn instead goes over it.
-        for (const QRect& r : todo) PaintBackground(control, probe, r);
-    }
-    // A painter of the caller's holds it (QWidget::render into a painter).
-    if (image->paintingActive()) return false;
+    QPainter painter(&widget);
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) return false;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform t = painter.deviceTransform();
+    const double ratio = image->devicePixelRatio();
+    if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return false;
+    const QPointF at(t.dx() / ratio, t.dy() / ratio);
+    const QPoint origin = at.toPoint();
+    // The canvases draw at whole logical pixels.
+    if (std::abs(at.x() - origin.x()) > 1e-6 || std::abs(at.y() - origin.y()) > 1e-6) return false;
+    // A painter of the caller's holds it (QWidget::render into a painter):
+    // the widget's painter is that one.
+    if (painter.paintEngine()->painter() != &painter) return false;
     if (todo.isEmpty()) return true;
     TWidgetState& s = *control.state_;
     s.pictureSerial = NewPictureSerial();
+    for (const QRect& r : todo) PaintBackground(control, painter, r);
+    // The controls draw with the same painter.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     s.paintImage = image;
     s.paintOrigin = origin;
+    s.paintPainter = &painter;
     // What was invalid is Qt's to repaint now; a surface made later starts
     // all invalid.
     s.invalid = QRegion();
     s.allInvalid = false;
     struct Done {
         TWidgetState& s;
-        ~Done() { s.paintImage = nullptr; }
+        ~Done() {
+            s.paintImage = nullptr;
+            s.paintPainter = nullptr;
+        }
     } done{s};
     PaintGraphicChildren(control, todo);
     return true;

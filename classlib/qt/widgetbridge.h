@@ -18,6 +18,7 @@
 #include <optional>
 
 class QEvent;
+class QPainter;
 
 namespace velmo {
 
@@ -40,6 +41,9 @@ struct TWidgetState {
     // and where the client area's (0, 0) lies on it.
     QImage* paintImage = nullptr;
     QPoint paintOrigin;
+    // The painter Qt's picture is painted with meanwhile, the widget's (0, 0)
+    // at paintOrigin.
+    QPainter* paintPainter = nullptr;
     QRegion invalid;
     bool allInvalid = false;  // the whole client area, whatever `invalid` holds
     // Drawn only in the widget's paint, without a surface: drawing outside
@@ -113,6 +117,9 @@ struct TDrawingPlace {
     QRect held;
     // No image: what is drawn on `held` is drawn at the widget's next paint.
     bool later = false;
+    // An open painter on the image, its (0, 0) at `origin`: drawn with in
+    // place of one of the canvas's own.
+    QPainter* painter = nullptr;
 };
 
 // What every windowed control's widget calls in its control (paint, mouse,

@@ -252,6 +252,10 @@ protected:
         /// Nothing is drawn now: the device draws what the operations would
         /// touch at its next paint (Flushed hears of it, without an image).
         bool later = false;
+        /// An open painter on the image to draw with, in place of one of the
+        /// canvas's own; its (0, 0) lies at `painterAt` on the image.
+        QPainter* painter = nullptr;
+        QPoint painterAt = QPoint();  ///< see `painter`
     };
     /// The device to draw on. Raises when there is none.
     virtual Target Acquire() = 0;
@@ -262,7 +266,7 @@ protected:
     /// operations could have touched.
     virtual void Flushed(const QRect& /*imageArea*/) {}
     /// The place the open painter draws on; null while none is open.
-    const Target* OpenTarget() const { return painter_ ? &target_ : nullptr; }
+    const Target* OpenTarget() const { return open_ ? &target_ : nullptr; }
     /// Called before an operation paints all of `area` (canvas coordinates)
     /// in opaque colours, whatever was there before; the base does nothing.
     virtual void Covering(const QRect& /*area*/) {}
@@ -284,10 +288,12 @@ private:
     TPen pen_;
     TBrush brush_;
     TPoint penPos_;
-    std::unique_ptr<QPainter> painter_;
-    Target target_;      // of the open painter
-    QRect painterClip_;  // image coordinates
-    QRect touched_;      // image coordinates, by the open painter
+    std::unique_ptr<QPainter> painter_;  // kept from its first use
+    QPainter* active_ = nullptr;         // the one in use: painter_, or the target's
+    bool open_ = false;                  // a painter session is under way
+    Target target_;                      // of the open painter
+    QRect painterClip_;                  // image coordinates
+    QRect touched_;                      // image coordinates, by the open painter
     int depth_ = 0;
     std::optional<QFontMetrics> metrics_;
     QFont metricsFont_;

@@ -358,6 +358,9 @@ protected:
     /// new surface, no overlapping sibling). Outside a Batch, or with
     /// nothing to draw on, the mark has no picture.
     TPictureMark PictureMark();
+    /// True while the parent redraws the control (Paint called for an
+    /// exposed or invalidated area), not for a change of the control's own.
+    bool InParentRedraw() const;
     /// Draws the control once if it tried to draw while it was read.
     void Loaded() override;
     /// Tells listening assistive technology that the control now shows

@@ -22,9 +22,11 @@ namespace velmo {
 #pragma clang diagnostic ignored "-Wshadow"
 #endif
 /// The numeric readout as a Qt widget: put it in any layout, connect its
-/// signals, set it in Qt Designer. It owns one TVelmo (Component()), drawn on
-/// a host of its own that fills the widget, and behaves as QLabel and
-/// QLCDNumber do beside it:
+/// signals, set it in Qt Designer. It owns one TVelmo (Component()), which
+/// the widget paints in its own paint event, straight into the window's
+/// picture (no child widget, no picture of its own: a new value is drawn
+/// at the widget's next paint, as QLabel draws a new text, and only its
+/// value box), and behaves as QLabel and QLCDNumber do beside it:
 ///
 /// - **Colours** follow the widget's palette until they are written: caption
 ///   and unit in WindowText on Window, the value in Text on Base, the frame
@@ -348,7 +350,7 @@ private:
     class Face;
     class Readout;
 
-    std::unique_ptr<Face> face_;  // the host and what the widget reported
+    std::unique_ptr<Face> face_;  // the readout's host and what the widget reported
     Readout* readout_ = nullptr;  // owned by the host
 };
 #if defined(__clang__)
