@@ -351,7 +351,8 @@ void ReadoutItem::ApplyPalette() {
     palette_.setCurrentColorGroup(isEnabled() ? QPalette::Active : QPalette::Disabled);
     readout_->TakePalette();
     // The frame and the colours of a disabled item change without a property.
-    readout_->Invalidate();
+    // A host without a window draws nothing marked invalid: paint now.
+    readout_->Paint();
     Report(true);
 }
 
@@ -379,9 +380,8 @@ void ReadoutItem::setFont(const QFont& font) {
 void ReadoutItem::setMirrored(bool on) {
     if (on == mirrored_) return;
     mirrored_ = on;
-    // The caption room takes the ink of the caption's other side.
-    readout_->Fit();
-    readout_->Invalidate();
+    // The paint fits the caption room, which takes the ink of the caption's other side.
+    readout_->Paint();
     Report(true);
 }
 
@@ -400,7 +400,7 @@ void ReadoutItem::TakeLocale(const QLocale& locale) {
     locale_ = locale;
     readout_->separator = locale_.decimalPoint().toStdString();
     // The separator changes without a property.
-    readout_->Invalidate();
+    readout_->Paint();
     Report(true);
 }
 

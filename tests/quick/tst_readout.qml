@@ -25,6 +25,16 @@ Item {
         id: fresh
         Readout { width: 265 }
     }
+    // Mirrored by a parent's LayoutMirroring that its children inherit.
+    Component {
+        id: inheriting
+        Item {
+            property alias readout: inner
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+            Item { Readout { id: inner; width: 265 } }
+        }
+    }
     SignalSpy {
         id: valueSpy
         target: bound
@@ -100,6 +110,36 @@ Item {
             const plain = readout.implicitWidth
             readout.rightText = "mV"
             verify(readout.implicitWidth > plain + 6)
+        }
+
+        function test_mirrored_as_qt_quick_items_are() {
+            const readout = createTemporaryObject(fresh, root)
+            verify(!readout.mirrored)
+            readout.leftText = "Voltage:"
+            const room = readout.leftSpace
+            readout.LayoutMirroring.enabled = true
+            verify(readout.mirrored)
+            // The caption's room is measured on its other side, the box stands as before.
+            verify(Math.abs(readout.leftSpace - room) <= 2)
+            readout.LayoutMirroring.enabled = false
+            verify(!readout.mirrored)
+            compare(readout.leftSpace, room)
+
+            const parent = createTemporaryObject(inheriting, root)
+            verify(parent.readout.mirrored)
+            parent.LayoutMirroring.childrenInherit = false
+            verify(!parent.readout.mirrored)
+        }
+
+        function test_locale_gives_the_separator() {
+            const readout = createTemporaryObject(fresh, root)
+            readout.value = 1234.5
+            readout.locale = Qt.locale("de_DE")
+            compare(readout.shownText, "1234,50")
+            readout.locale = Qt.locale("C")
+            compare(readout.shownText, "1234.50")
+            readout.locale = undefined
+            compare(readout.locale.name, Qt.locale().name)
         }
 
         function test_colours_follow_the_palette_until_written() {
