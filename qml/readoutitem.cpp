@@ -52,9 +52,9 @@ QPalette ItemPalette(const QQuickItem& item) {
 
 // The notify signals take no arguments.
 void Notify(QObject* object, const QMetaProperty& property) {
-    QMetaObject::activate(object, property.enclosingMetaObject(),
-                          property.notifySignalIndex() - property.enclosingMetaObject()->methodOffset(),
-                          nullptr);
+    QMetaObject::activate(
+        object, property.enclosingMetaObject(),
+        property.notifySignalIndex() - property.enclosingMetaObject()->methodOffset(), nullptr);
 }
 
 // A texture node that deletes the texture it is given when it gets another.
@@ -62,13 +62,15 @@ class TextureNode : public QSGSimpleTextureNode {
 public:
     TextureNode() { setFiltering(QSGTexture::Nearest); }
     void Show(QQuickWindow& window, const QImage& image, const QRectF& rect) {
+        // The old one's room in the atlas first, so that the new one of the
+        // same size takes it again: the atlas does not fill up with holes.
+        texture_.reset();
         // Opaque, and small enough to share the atlas with the others: one
         // upload and one draw for many readouts.
-        std::unique_ptr<QSGTexture> texture(window.createTextureFromImage(
+        texture_.reset(window.createTextureFromImage(
             image, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureCanUseAtlas |
                                                       QQuickWindow::TextureIsOpaque)));
-        setTexture(texture.get());
-        texture_ = std::move(texture);
+        setTexture(texture_.get());
         setRect(rect);
         setSourceRect(QRectF(QPointF(0, 0), image.size()));
     }
@@ -445,7 +447,8 @@ bool ReadoutItem::ReportValue() {
     for (const int i : {valueIndex, shownIndex}) {
         const QMetaProperty property = staticMetaObject.property(i);
         QVariant now = property.read(this);
-        QVariant& shown = reported_[static_cast<std::size_t>(i - staticMetaObject.propertyOffset())];
+        QVariant& shown =
+            reported_[static_cast<std::size_t>(i - staticMetaObject.propertyOffset())];
         if (now == shown) continue;
         shown = std::move(now);
         Notify(this, property);

@@ -253,14 +253,14 @@ private:
     // The item shows the whole picture in one texture, made again when
     // anything but the value changed, and over it the value area in a small
     // one of its own, made again for each new value.
-    bool pictureChanged_ = true;  // the whole picture, at the next polish
-    bool valueAreaChanged_ = false;   // the value area alone
-    bool valueOnly_ = false;      // setValue is painting
+    bool pictureChanged_ = true;     // the whole picture, at the next polish
+    bool valueAreaChanged_ = false;  // the value area alone
+    bool valueOnly_ = false;         // setValue is painting
     // Handed to the render thread in updatePolish, dropped once uploaded so
     // that the next paint does not copy the surface.
     QImage picture_;
     QImage valueArea_;
-    QRectF valueRect_;  // where the value area stands, in the item
+    QRectF valueRect_;      // where the value area stands, in the item
     bool painted_ = false;  // since the last report
 };
 
