@@ -441,17 +441,20 @@ bool ReadoutItem::ReportValue() {
     valueAreaChanged_ = true;
     polish();
     update();
-    // Read and compared as the full report does, without reading the rest.
-    static const int valueIndex = staticMetaObject.indexOfProperty("value");
-    static const int shownIndex = staticMetaObject.indexOfProperty("shownText");
-    for (const int i : {valueIndex, shownIndex}) {
-        const QMetaProperty property = staticMetaObject.property(i);
-        QVariant now = property.read(this);
-        QVariant& shown =
-            reported_[static_cast<std::size_t>(i - staticMetaObject.propertyOffset())];
-        if (now == shown) continue;
-        shown = std::move(now);
-        Notify(this, property);
+    // As the full report compares them, read straight from the readout.
+    static const std::size_t valueSlot =
+        std::size_t(staticMetaObject.indexOfProperty("value") - staticMetaObject.propertyOffset());
+    static const std::size_t shownSlot = std::size_t(staticMetaObject.indexOfProperty("shownText") -
+                                                     staticMetaObject.propertyOffset());
+    const double now = value();
+    if (reported_[valueSlot].toDouble() != now) {
+        reported_[valueSlot] = now;
+        Q_EMIT valueChanged();
+    }
+    QString shown = shownText();
+    if (reported_[shownSlot].toString() != shown) {
+        reported_[shownSlot] = std::move(shown);
+        Q_EMIT shownTextChanged();
     }
     return true;
 }
