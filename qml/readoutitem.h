@@ -4,7 +4,8 @@
 // ReadoutItem: a TVelmo readout as a Qt Quick item, the base of the QML type
 // Readout. The readout paints on a host control without a window, into the
 // host's surface, exactly as it paints on a window; the item shows that
-// picture as a texture, one device pixel for each.
+// picture as a texture, one device pixel for each, and a new value's box
+// over it as a small texture of its own.
 //
 // Every property of VelmoWidget is a property here with the same name and
 // limits (a write goes to the readout's own setter), and each notify signal
