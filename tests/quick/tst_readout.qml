@@ -129,6 +129,12 @@ Item {
             verify(parent.readout.mirrored)
             parent.LayoutMirroring.childrenInherit = false
             verify(!parent.readout.mirrored)
+
+            // A program laid out right to left, as a widget follows it.
+            testSupport.setLayoutDirection(Qt.RightToLeft)
+            verify(readout.mirrored)
+            testSupport.setLayoutDirection(Qt.LeftToRight)
+            verify(!readout.mirrored)
         }
 
         function test_locale_gives_the_separator() {
