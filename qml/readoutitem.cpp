@@ -502,13 +502,17 @@ void ReadoutItem::updatePolish() {
     // composes all of it anew.
     const QRect area = readout_->ValueArea();
     const QRect device(area.topLeft() * ratio, area.size() * ratio);
-    if (!pictureChanged_ && picture_.isNull() && ratio == std::floor(ratio) &&
+    // A surface made anew (another ratio) is shown whole.
+    const bool sameSurface = surface.size() == shownSize_ && ratio == shownRatio_;
+    if (!pictureChanged_ && picture_.isNull() && sameSurface && ratio == std::floor(ratio) &&
         surface.rect().contains(device) && !device.isEmpty()) {
         valueArea_ = surface.copy(device);
         valueRect_ = QRectF(area);
     } else {
         picture_ = surface;  // shared until the render thread has made its texture
         valueArea_ = QImage();
+        shownSize_ = surface.size();
+        shownRatio_ = ratio;
     }
     pictureChanged_ = valueAreaChanged_ = false;
 }

@@ -261,7 +261,9 @@ private:
     // that the next paint does not copy the surface.
     QImage picture_;
     QImage valueArea_;
-    QRectF valueRect_;      // where the value area stands, in the item
+    QRectF valueRect_;  // where the value area stands, in the item
+    QSize shownSize_;   // of the surface last shown whole, in device pixels
+    double shownRatio_ = 0;
     bool painted_ = false;  // since the last report
 };
 
