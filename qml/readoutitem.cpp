@@ -99,7 +99,7 @@ protected:
             for (ReadoutItem* item : items)
                 if (std::find(items_.begin(), items_.end(), item) != items_.end() &&
                     !item->localeWritten_)
-                    item->TakeLocale(QLocale());
+                    item->followInheritedLocale();
         }
         return false;
     }
@@ -394,7 +394,33 @@ void ReadoutItem::setLocale(const QLocale& locale) {
 
 void ReadoutItem::resetLocale() {
     localeWritten_ = false;
-    TakeLocale(QLocale());
+    followInheritedLocale();
+}
+
+void ReadoutItem::followInheritedLocale() {
+    if (localeWritten_) return;
+    // The nearest parent item with a locale of its own (a Qt Quick Controls
+    // control, another readout), else the window's (ApplicationWindow).
+    QObject* source = nullptr;
+    for (QQuickItem* p = parentItem(); p != nullptr && source == nullptr; p = p->parentItem())
+        if (p->metaObject()->indexOfProperty("locale") >= 0) source = p;
+    if (source == nullptr && window() != nullptr &&
+        window()->metaObject()->indexOfProperty("locale") >= 0)
+        source = window();
+    if (source != localeSource_) {
+        QObject::disconnect(localeFollow_);
+        localeSource_ = source;
+        if (source != nullptr) {
+            const QMetaProperty property =
+                source->metaObject()->property(source->metaObject()->indexOfProperty("locale"));
+            const int slot = staticMetaObject.indexOfSlot("followInheritedLocale()");
+            if (property.hasNotifySignal())
+                localeFollow_ =
+                    connect(source, property.notifySignal(), this, staticMetaObject.method(slot));
+        }
+    }
+    const QVariant inherited = source != nullptr ? source->property("locale") : QVariant();
+    TakeLocale(inherited.canConvert<QLocale>() ? inherited.value<QLocale>() : QLocale());
 }
 
 void ReadoutItem::TakeLocale(const QLocale& locale) {
@@ -476,6 +502,7 @@ QImage ReadoutItem::Picture() {
 void ReadoutItem::componentComplete() {
     QQuickItem::componentComplete();
     ApplyPalette();
+    followInheritedLocale();
 }
 
 void ReadoutItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
@@ -492,6 +519,7 @@ void ReadoutItem::itemChange(ItemChange change, const ItemChangeData& data) {
         ApplyPalette();
     }
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) Report(true);
+    if (change == ItemParentHasChanged || change == ItemSceneChange) followInheritedLocale();
 }
 
 void ReadoutItem::updatePolish() {

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPalette>
+#include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QVariant>
@@ -70,9 +71,11 @@ class ReadoutItem : public QQuickItem {
     // Right to left: mirrored as VelmoWidget is for Qt::RightToLeft. The QML
     // type binds it to LayoutMirroring and the application's direction.
     Q_PROPERTY(bool mirrored READ isMirrored WRITE setMirrored NOTIFY mirroredChanged)
-    // Whose decimal separator the value is written with: QLocale() when the
-    // item was made, again at each LocaleChange of the application, until
-    // written; resetting it (`locale = undefined`) follows QLocale() again.
+    // Whose decimal separator the value is written with. Until written, that
+    // of the nearest parent item with a locale (a Qt Quick Controls control)
+    // or of the window (ApplicationWindow), else QLocale(), taken again at
+    // each LocaleChange of the application; resetting it
+    // (`locale = undefined`) follows them again.
     Q_PROPERTY(QLocale locale READ locale WRITE setLocale RESET resetLocale NOTIFY localeChanged)
     // What a screen reader hears: caption and unit, as "Voltage (mV)", and
     // the text the box shows.
@@ -209,6 +212,10 @@ Q_SIGNALS:
     void accessibleCaptionChanged();
     void shownTextChanged();
 
+private Q_SLOTS:
+    // Takes the locale the item inherits, unless one was written.
+    void followInheritedLocale();
+
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -242,6 +249,8 @@ private:
     bool mirrored_ = false;
     QLocale locale_;
     bool localeWritten_ = false;
+    QPointer<QObject> localeSource_;  // whose locale an unwritten one follows
+    QMetaObject::Connection localeFollow_;
     std::vector<QVariant> reported_;
     // The room as the last full report found it: a paint of a new value
     // alone leaves it.

@@ -41,6 +41,16 @@ Item {
         signalName: "valueChanged"
     }
 
+    // A readout in a Qt Quick Controls control with a locale of its own.
+    Component {
+        id: inControl
+        Control {
+            property alias readout: inner
+            locale: Qt.locale("de_DE")
+            contentItem: Readout { id: inner; width: 265; value: 1234.5 }
+        }
+    }
+
     TestCase {
         name: "Readout"
         when: windowShown
@@ -146,6 +156,17 @@ Item {
             compare(readout.shownText, "1234.50")
             readout.locale = undefined
             compare(readout.locale.name, Qt.locale().name)
+
+            // Until written, the locale of a control it stands in.
+            const control = createTemporaryObject(inControl, root)
+            compare(control.readout.shownText, "1234,50")
+            control.locale = Qt.locale("C")
+            compare(control.readout.shownText, "1234.50")
+            control.readout.locale = Qt.locale("de_DE")
+            control.locale = Qt.locale("en_US")
+            compare(control.readout.shownText, "1234,50")
+            control.readout.locale = undefined
+            compare(control.readout.shownText, "1234.50")
         }
 
         function test_colours_follow_the_palette_until_written() {
