@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -68,9 +69,21 @@ std::unique_ptr<velmo::TComponent> Read(const std::string& text) {
     return std::unique_ptr<velmo::TComponent>(velmo::ReadComponent(text, nullptr));
 }
 
+// glibc keeps small freed blocks apart until an allocation of 1 KiB or more
+// needs the room, and merges them then. Freeing ~2 MB or more in a row it
+// merges them itself, within the destroy; after a smaller form the merging
+// would fall to the next form's build. Done at the end of every destroy,
+// each pays for its own blocks, whatever N is, and for none of the build's.
+void MergeFreedBlocks() {
+    void* block = std::malloc(4096);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 // What the event loop would have delivered by the time a form is closed.
 void Settle() {
     QCoreApplication::sendPostedEvents();
+    MergeFreedBlocks();
 }
 
 // The form read from the text has every control, the last one last in tab
@@ -128,6 +141,7 @@ void DestroyForm(benchmark::State& state, const Kind& kind) {
         Settle();
         state.ResumeTiming();
         form.reset();
+        MergeFreedBlocks();
     }
 }
 
@@ -200,6 +214,7 @@ void DestroyPlainTree(benchmark::State& state) {
         Settle();
         state.ResumeTiming();
         host.reset();
+        MergeFreedBlocks();
     }
 }
 
