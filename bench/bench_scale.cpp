@@ -146,20 +146,19 @@ void DestroyForm(benchmark::State& state, const Kind& kind) {
 }
 
 // The peer: a widget with the same scroll bars as the form's, at the same
-// places, chained in the same tab order, with the same font and the same
-// names for assistive technology (Qt makes each named widget its
-// accessible interface at once).
+// places, chained in the same tab order, with the same font (the host's,
+// which the bars show by inheritance) and the same names for assistive
+// technology (Qt makes each named widget its accessible interface at once).
 std::unique_ptr<QWidget> PlainTree(int count) {
     auto host = std::make_unique<QWidget>();
     host->setGeometry(0, 0, 800, 600);
-    const QFont font = velmo::TFont().Handle();
+    host->setFont(velmo::TFont().Handle());
     QWidget* previous = nullptr;
     for (int i = 0; i < count; ++i) {
         auto* bar = new QScrollBar(Qt::Horizontal, host.get());
         bar->setGeometry((i % kColumns) * kCellWidth, (i / kColumns) * kCellHeight, kCellWidth,
                          kCellHeight);
         bar->setFocusPolicy(Qt::StrongFocus);
-        bar->setFont(font);
         bar->setAccessibleName(QStringLiteral("Scroll Bar %1").arg(i));
         if (previous != nullptr) QWidget::setTabOrder(previous, bar);
         previous = bar;
@@ -180,6 +179,7 @@ bool SameChildren() {
         const QWidget* mine = control->Widget();
         const auto* peer = static_cast<const QWidget*>(bars[i]);
         same = mine->accessibleName() == peer->accessibleName() && mine->font() == peer->font() &&
+               mine->testAttribute(Qt::WA_SetFont) == peer->testAttribute(Qt::WA_SetFont) &&
                mine->geometry() == peer->geometry() && mine->focusPolicy() == peer->focusPolicy();
     }
     Settle();

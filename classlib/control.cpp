@@ -402,6 +402,8 @@ void TWinControl::RemoveControl(TControl* control) {
         if (w->Widget() != nullptr) {
             w->Widget()->hide();
             w->Widget()->setParent(nullptr);
+            // It may have shown this one's font; alone it needs its own.
+            if (!w->IsDestroying()) w->ApplyFont();
         }
     } else if (control->Visible() && !IsDestroying()) {
         TWidgetBridge::InvalidateRect(*this, ClampedBounds(*control));
@@ -542,8 +544,7 @@ void TWinControl::ApplyFont() {
     // in a parent's widget that shows the same font, it takes it back and
     // shows the parent's, as any Qt child does, without a font of its own.
     const QWidget* parent = Parent() != nullptr ? Parent()->OwnWidget() : nullptr;
-    if (s.font && parent != nullptr && parent == w->parentWidget() && *s.font == font &&
-        parent->font() == font) {
+    if (s.font && parent != nullptr && parent == w->parentWidget() && parent->font() == font) {
         w->setFont(QFont());
         s.font.reset();
         if (w->font() != font) {

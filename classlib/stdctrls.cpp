@@ -23,8 +23,7 @@ constexpr int kPositionMax = 32767;
 
 class TScrollBar::ScrollBarWidget : public QScrollBar, public TControlWidget {
 public:
-    explicit ScrollBarWidget(TScrollBar& control)
-        : QScrollBar(Qt::Horizontal), control_(control) {}
+    explicit ScrollBarWidget(TScrollBar& control) : QScrollBar(Qt::Horizontal), control_(control) {}
     // The control is going away: positions from here on are the widget's own.
     void StopReporting() { reportValues_ = false; }
     TWinControl* ShownControl() const override { return reportValues_ ? &control_ : nullptr; }
