@@ -70,20 +70,25 @@ quiet() {
   }
 }
 
+# Waits up to 5 s for a server just started to put down PATH (test -FLAG
+# PATH); otherwise shows its LOG and fails:  started FLAG PATH NAME LOG
+started() {
+  local i
+  for ((i = 0; i < 100; ++i)); do
+    test "$1" "$2" && return 0
+    sleep 0.05
+  done
+  echo "bench: $3 did not start:" >&2
+  cat "$4" >&2
+  return 1
+}
+
 # The start-up figure runs in a real X server of its own, without a window
 # manager, so that a window is mapped and painted as on a desktop.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
-  for ((i = 0; i < 100; ++i)); do
-    [[ -s "$tmp/display" ]] && break
-    sleep 0.05
-  done
-  [[ -s "$tmp/display" ]] || {
-    echo "bench: Xvfb did not start:" >&2
-    cat "$tmp/xvfb.log" >&2
-    return 1
-  }
+  started -s "$tmp/display" Xvfb "$tmp/xvfb.log" || return 1
   x_display=":$(head -n 1 "$tmp/display")"
 }
 
@@ -97,15 +102,7 @@ start_weston() {
   XDG_RUNTIME_DIR=$wayland_runtime weston --backend=headless-backend.so --use-pixman \
     --socket=velmo-bench --no-config --idle-time=0 --log="$tmp/weston.log" &
   weston_pid=$!
-  for ((i = 0; i < 100; ++i)); do
-    [[ -S "$wayland_runtime/velmo-bench" ]] && break
-    sleep 0.05
-  done
-  [[ -S "$wayland_runtime/velmo-bench" ]] || {
-    echo "bench: weston did not start:" >&2
-    cat "$tmp/weston.log" >&2
-    return 1
-  }
+  started -S "$wayland_runtime/velmo-bench" weston "$tmp/weston.log" || return 1
   wayland=yes
 }
 
