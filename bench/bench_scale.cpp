@@ -70,10 +70,10 @@ std::unique_ptr<velmo::TComponent> Read(const std::string& text) {
 }
 
 // glibc keeps small freed blocks apart until an allocation of 1 KiB or more
-// needs the room, and merges them then. Freeing ~2 MB or more in a row it
-// merges them itself, within the destroy; after a smaller form the merging
-// would fall to the next form's build. Done at the end of every destroy,
-// each pays for its own blocks, whatever N is, and for none of the build's.
+// needs the room, or a freed area grows past 64 KiB, and merges them then:
+// within the destroy of a large form, after a small one in the next build.
+// Done at the end of every destroy, each pays for its own blocks, whatever
+// N is, and for none of the build's.
 void MergeFreedBlocks() {
     void* block = std::malloc(4096);
     benchmark::DoNotOptimize(block);
