@@ -274,6 +274,14 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dash
   # another, at N readouts: the same as per second while both keep 60 frames
   # a second, and fair to one that cannot.
   function cpu(a, b, n) { return v["dashboard/frame_us/" a "/" n] / v["dashboard/frame_us/" b "/" n] }
+  # One start-up against another (demo, plain, bare, demo_wl, plain_wl): wall
+  # time and peak resident memory.
+  function wall_ms(a, b) { return sprintf("%.1f ms / %.1f ms", v[a "/wall"] / 1e6, v[b "/wall"] / 1e6) }
+  function rss_mb(a, b) { return sprintf("%.1f MB / %.1f MB", v[a "/rss"] / 1024, v[b "/rss"] / 1024) }
+  function startup(a, b) {
+    row("wall time", v[a "/wall"] / v[b "/wall"], 1.0, wall_ms(a, b))
+    row("peak resident memory", v[a "/rss"] / v[b "/rss"], 1.0, rss_mb(a, b))
+  }
   function cpus(a, b, n) {
     return sprintf("%.0f / %.0f us per frame, %.3f / %.3f CPU-s/s", v["dashboard/frame_us/" a "/" n],
                    v["dashboard/frame_us/" b "/" n], v["dashboard/total/" a "/" n],
@@ -293,22 +301,14 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dash
       row("99th percentile step", v["drag/p99_ratio"], 1.0,
           sprintf("%.0f us / %.0f us", v["drag/step_p99_us"], v["drag/plain_p99_us"]))
       print "3 start-up to the first frame in Xvfb, vs the plain Qt form (same 39 controls)"
-      row("wall time", v["demo/wall"] / v["plain/wall"], 1.0,
-          sprintf("%.1f ms / %.1f ms", v["demo/wall"] / 1e6, v["plain/wall"] / 1e6))
-      row("peak resident memory", v["demo/rss"] / v["plain/rss"], 1.0,
-          sprintf("%.1f MB / %.1f MB", v["demo/rss"] / 1024, v["plain/rss"] / 1024))
-      info("demo vs bare dialog, wall", v["demo/wall"] / v["bare/wall"],
-           sprintf("%.1f ms / %.1f ms", v["demo/wall"] / 1e6, v["bare/wall"] / 1e6))
-      info("demo vs bare dialog, memory", v["demo/rss"] / v["bare/rss"],
-           sprintf("%.1f MB / %.1f MB", v["demo/rss"] / 1024, v["bare/rss"] / 1024))
+      startup("demo", "plain")
+      info("demo vs bare dialog, wall", v["demo/wall"] / v["bare/wall"], wall_ms("demo", "bare"))
+      info("demo vs bare dialog, memory", v["demo/rss"] / v["bare/rss"], rss_mb("demo", "bare"))
       if (wayland == "yes") {
         print "3w the same on a headless Wayland compositor (weston), vs the plain Qt form there"
-        row("wall time", v["demo_wl/wall"] / v["plain_wl/wall"], 1.0,
-            sprintf("%.1f ms / %.1f ms", v["demo_wl/wall"] / 1e6, v["plain_wl/wall"] / 1e6))
-        row("peak resident memory", v["demo_wl/rss"] / v["plain_wl/rss"], 1.0,
-            sprintf("%.1f MB / %.1f MB", v["demo_wl/rss"] / 1024, v["plain_wl/rss"] / 1024))
+        startup("demo_wl", "plain_wl")
         info("demo on Wayland vs on X, wall", v["demo_wl/wall"] / v["demo/wall"],
-             sprintf("%.1f ms / %.1f ms", v["demo_wl/wall"] / 1e6, v["demo/wall"] / 1e6))
+             wall_ms("demo_wl", "demo"))
       } else {
         print "3w start-up on Wayland: not measured, weston is not installed"
       }
