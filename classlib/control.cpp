@@ -402,6 +402,8 @@ void TWinControl::RemoveControl(TControl* control) {
         if (w->Widget() != nullptr) {
             w->Widget()->hide();
             w->Widget()->setParent(nullptr);
+            // It may have shown this one's font; alone it needs its own.
+            if (!w->IsDestroying()) w->ApplyFont();
         }
     } else if (control->Visible() && !IsDestroying()) {
         TWidgetBridge::InvalidateRect(*this, ClampedBounds(*control));
@@ -538,6 +540,18 @@ void TWinControl::ApplyFont() {
     TWidgetState& s = *state_;
     bool given = false;
     const QFont& font = Font().Handle();
+    // A widget is made before it is placed, and given the font then. Placed
+    // in a parent's widget that shows the same font, it takes it back and
+    // shows the parent's, as any Qt child does, without a font of its own.
+    const QWidget* parent = Parent() != nullptr ? Parent()->OwnWidget() : nullptr;
+    if (s.font && parent != nullptr && parent == w->parentWidget() && parent->font() == font) {
+        w->setFont(QFont());
+        s.font.reset();
+        if (w->font() != font) {
+            w->setFont(font);
+            s.font = font;
+        }
+    }
     if (s.font ? !font.isCopyOf(*s.font) && font != *s.font : w->font() != font) {
         w->setFont(font);
         s.font = font;
