@@ -152,7 +152,7 @@ TComponent::TComponent(TComponent* owner) {
 TComponent::~TComponent() {
     state_ |= csDestroying;
     // Newest first, as each destructor removes itself from this list.
-    while (!components_.empty()) {
+    while (ComponentCount() > 0) {
         TComponent* c = components_.back();
         delete c;
     }
@@ -175,13 +175,30 @@ void TComponent::InsertComponent(TComponent* component) {
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-    // From the back: an owner destroys the newest first.
-    auto it = std::find(components_.rbegin(), components_.rend(), component);
-    if (it == components_.rend()) return;
+    // The oldest is looked at first, and then from the back: a parent
+    // destroys its children oldest first, an owner its components newest first.
+    std::size_t at = gone_;
+    if (at == components_.size() || components_[at] != component) {
+        auto it = std::find(components_.rbegin(), components_.rend() - gone_, component);
+        if (it == components_.rend() - gone_) return;
+        at = static_cast<std::size_t>(components_.rend() - it) - 1;
+    }
     Notification(component, opRemove);
     // An owner on its way out searches its list instead: the index is not kept up.
     if (!IsDestroying()) UnindexName(component);
-    components_.erase(std::next(it).base());
+    if (at == gone_) {
+        components_[gone_++] = nullptr;
+        if (gone_ == components_.size()) {
+            components_.clear();
+            gone_ = 0;
+        } else if (!IsDestroying() && gone_ * 2 >= components_.size()) {
+            components_.erase(components_.begin(),
+                              components_.begin() + static_cast<std::ptrdiff_t>(gone_));
+            gone_ = 0;
+        }
+    } else {
+        components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
     component->owner_ = nullptr;
 }
 
@@ -207,8 +224,8 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
         if (!several) return found;
     }
     // Components moved here from another owner may share a name: the first in order wins.
-    for (TComponent* c : components_)
-        if (SameText(c->name_, name)) return c;
+    for (std::size_t i = gone_; i < components_.size(); ++i)
+        if (SameText(components_[i]->name_, name)) return components_[i];
     return nullptr;
 }
 

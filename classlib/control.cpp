@@ -331,17 +331,23 @@ TWinControl::TWinControl(TComponent* owner)
 
 TWinControl::~TWinControl() {
     SetState(csDestroying);
-    // The widget goes first, and Qt deletes the children's widgets with it,
-    // oldest first, each at once. Deleted newest first, one by one, each
-    // would have Qt search its parent's whole list of children for it. A
-    // placed widget is hidden first, so the focus moves on from it as when
-    // a control is taken off its parent.
-    if (QWidget* w = OwnWidget()) {
-        if (Parent() != nullptr) w->hide();
-        delete w;
+    QWidget* own = OwnWidget();
+    if (own != nullptr) {
+        // A placed widget is hidden first, so the focus moves on from it as
+        // when a control is taken off its parent; a window on the screen
+        // would mark each child's area to be redrawn as the child goes.
+        if (Parent() != nullptr && !Parent()->IsDestroying())
+            own->hide();
+        else if (own->isVisible() && own->updatesEnabled())
+            own->setUpdatesEnabled(false);
     }
-    // Child controls go with their parent, newest first.
-    while (!controls_.empty()) delete controls_.back();
+    // The children go oldest first, each with its widget, while what they
+    // and their widgets hold is still in the caches: each leaves the front
+    // of its parent's lists, its widget the front of Qt's list of children,
+    // and nothing moves up. Their widgets are not hidden, so that the focus
+    // does not move on to the siblings about to go.
+    while (ControlCount() > 0) delete controls_[controlsGone_];
+    delete own;
     if (Parent() != nullptr) SetParent(nullptr);
     if (state_->foreign) TWidgetBridge::LetGo(*this);
 }
@@ -389,15 +395,40 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::RemoveControl(TControl* control) {
     if (state_->mouseCapture == control) state_->mouseCapture = nullptr;
-    // From the back: a parent destroys its newest child first.
-    auto it = std::find(controls_.rbegin(), controls_.rend(), control);
-    if (it == controls_.rend()) return;
-    controls_.erase(std::next(it).base());
+    // The oldest is looked at first, as a parent destroys its children, and
+    // then from the back.
+    std::size_t at = controlsGone_;
+    if (at == controls_.size() || controls_[at] != control) {
+        auto it = std::find(controls_.rbegin(), controls_.rend() - controlsGone_, control);
+        if (it == controls_.rend() - controlsGone_) return;
+        at = static_cast<std::size_t>(controls_.rend() - it) - 1;
+    }
+    if (at == controlsGone_) {
+        controls_[controlsGone_++] = nullptr;
+        if (controlsGone_ == controls_.size() ||
+            (!IsDestroying() && controlsGone_ * 2 >= controls_.size())) {
+            controls_.erase(controls_.begin(),
+                            controls_.begin() + static_cast<std::ptrdiff_t>(controlsGone_));
+            controlsGone_ = 0;
+        }
+    } else {
+        controls_.erase(controls_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
     ++state_->layoutSerial;
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
-        tabList_.erase(tabList_.begin() + w->tabIndex_);
-        NumberTabList(w->tabIndex_, static_cast<int>(tabList_.size()));
+        const int end = static_cast<int>(tabList_.size());
+        if (w->tabIndex_ == tabGone_) {
+            tabList_[static_cast<std::size_t>(tabGone_++)] = nullptr;
+            if (tabGone_ == end || (!IsDestroying() && tabGone_ * 2 >= end)) {
+                tabList_.erase(tabList_.begin(), tabList_.begin() + tabGone_);
+                tabGone_ = 0;
+                NumberTabList(0, static_cast<int>(tabList_.size()));
+            }
+        } else {
+            tabList_.erase(tabList_.begin() + w->tabIndex_);
+            NumberTabList(w->tabIndex_, end - 1);
+        }
         w->tabIndex_ = -1;
         if (w->Widget() != nullptr) {
             w->Widget()->hide();
@@ -427,7 +458,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 }
 
 int TWinControl::TabOrder() const {
-    return Parent() == nullptr ? -1 : tabIndex_;
+    return Parent() == nullptr || tabIndex_ < 0 ? -1 : tabIndex_ - Parent()->tabGone_;
 }
 
 void TWinControl::SetTabOrder(int order) {
@@ -435,8 +466,9 @@ void TWinControl::SetTabOrder(int order) {
     if (Parent() == nullptr || tabIndex_ < 0) return;
     auto& list = Parent()->tabList_;
     const int from = tabIndex_;
+    const int first = Parent()->tabGone_;
     const int last = static_cast<int>(list.size()) - 1;
-    if (order < 0 || order > last) order = last;
+    order = order < 0 || order > last - first ? last : first + order;
     // Only the controls between the old place and the new one move.
     auto at = [&list](int i) { return list.begin() + i; };
     if (order < from)
@@ -480,7 +512,8 @@ TWinControl* TWinControl::TopLevel() {
 }
 
 void TWinControl::CollectTabOrder(std::vector<TWinControl*>& out) const {
-    for (TWinControl* c : tabList_) {
+    for (std::size_t i = static_cast<std::size_t>(tabGone_); i < tabList_.size(); ++i) {
+        TWinControl* c = tabList_[i];
         if (c->Widget() != nullptr) out.push_back(c);
         c->CollectTabOrder(out);
     }
@@ -568,19 +601,19 @@ void TWinControl::ApplyFont() {
     }
     // What this widget shows now, its children show where they have nothing of their own.
     if (!given && s.font && s.textColor) return;
-    for (TControl* c : controls_)
+    for (TControl* c : LiveControls())
         if (c->Is<TWinControl>()) static_cast<TWinControl*>(c)->ApplyFont();
 }
 
 void TWinControl::FontChanged() {
     TControl::FontChanged();
     ApplyFont();
-    for (TControl* c : controls_) c->ParentFontChanged();
+    for (TControl* c : LiveControls()) c->ParentFontChanged();
 }
 
 void TWinControl::ColorChanged() {
     Invalidate();
-    for (TControl* c : controls_) c->ParentColorChanged();
+    for (TControl* c : LiveControls()) c->ParentColorChanged();
 }
 
 void TWinControl::VisibleChanged() {
@@ -605,7 +638,7 @@ void TWinControl::AccessibleNameChanged() {
 void TWinControl::ShowHintChanged() {
     if (QWidget* w = OwnWidget())
         w->setToolTip(ShowHint() ? QString::fromStdString(Hint()) : QString());
-    for (TControl* c : controls_) c->ParentShowHintChanged();
+    for (TControl* c : LiveControls()) c->ParentShowHintChanged();
 }
 
 TPropInfo TWinControl::PropTabOrder() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,61 @@ TEST_F(StdCtrlsTest, AParentGoingAwayMovesTheFocusOutOnceAndItsControlsHearNothi
     // So too when the window itself goes.
     host_.reset();
     EXPECT_EQ(heard, std::vector<std::string>{"Outside enter TScrollBar"});
+}
+
+// Controls taken away oldest first, with others placed meanwhile: the rest
+// keep their order in the parent, the owner and the tab order, and an index
+// outside them is refused.
+TEST_F(StdCtrlsTest, ControlsLeavingOldestFirstLeaveTheRestInOrder) {
+    auto* box = Make<velmo::TGroupBox>(host_.get(), 10, 60, 200, 120);
+    const int before = host_->ComponentCount();
+    std::vector<velmo::TScrollBar*> bars;
+    for (int i = 0; i < 6; ++i) bars.push_back(Make<velmo::TScrollBar>(box, 0, 0, 40, 14));
+    for (int step = 0; !bars.empty(); ++step) {
+        SCOPED_TRACE(step);
+        delete bars.front();
+        bars.erase(bars.begin());
+        if (step % 3 == 0) bars.push_back(Make<velmo::TScrollBar>(box, 0, 0, 40, 14));
+        ASSERT_EQ(box->ControlCount(), static_cast<int>(bars.size()));
+        ASSERT_EQ(host_->ComponentCount(), before + static_cast<int>(bars.size()));
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            const int at = static_cast<int>(i);
+            EXPECT_EQ(box->Controls(at), bars[i]);
+            EXPECT_EQ(host_->Components(before + at), bars[i]);
+            EXPECT_EQ(bars[i]->TabOrder(), at);
+        }
+        EXPECT_THROW(box->Controls(-1), std::out_of_range);
+        EXPECT_THROW(box->Controls(box->ControlCount()), std::out_of_range);
+        EXPECT_THROW(host_->Components(-1), std::out_of_range);
+        EXPECT_THROW(host_->Components(host_->ComponentCount()), std::out_of_range);
+    }
+    auto* last = Make<velmo::TScrollBar>(box, 0, 0, 40, 14);
+    last->SetTabOrder(0);
+    EXPECT_EQ(box->Controls(0), last);
+    EXPECT_EQ(last->TabOrder(), 0);
+}
+
+// A parent that goes with children owned elsewhere: by an older sibling,
+// which takes them along out of turn, and by a component outside, whose
+// list they leave.
+TEST_F(StdCtrlsTest, AParentGoingAwayTakesChildrenOwnedElsewhereOnce) {
+    velmo::TComponent outside(nullptr);
+    auto* box = Make<velmo::TGroupBox>(host_.get(), 10, 60, 200, 120);
+    auto* first = Make<velmo::TScrollBar>(box, 0, 0, 40, 14);
+    auto place = [box](velmo::TComponent* owner) {
+        auto* bar = new velmo::TScrollBar(owner);
+        bar->SetParent(box);
+        return bar;
+    };
+    place(first);
+    place(&outside);
+    place(first);
+    place(&outside);
+    ASSERT_EQ(box->ControlCount(), 5);
+    const int before = host_->ComponentCount();
+    delete box;
+    EXPECT_EQ(outside.ComponentCount(), 0);
+    EXPECT_EQ(host_->ComponentCount(), before - 2);
 }
 
 // --- radio buttons -----------------------------------------------------------

@@ -207,12 +207,11 @@ void TWidgetBridge::InvalidateRect(TWinControl& control, const QRect& area) {
 }
 
 void TWidgetBridge::PaintGraphicChildren(TWinControl& control, const QRegion& area) {
-    std::vector<TControl*> snapshot = control.controls_;
+    const auto live = control.LiveControls();
+    std::vector<TControl*> snapshot(live.begin(), live.end());
     for (TControl* c : snapshot) {
         if (c->Is<TWinControl>() || !c->Visible()) continue;
-        if (std::find(control.controls_.begin(), control.controls_.end(), c) ==
-            control.controls_.end())
-            continue;
+        if (std::ranges::find(control.LiveControls(), c) == control.LiveControls().end()) continue;
         auto* g = static_cast<TGraphicControl*>(c);
         QRect bounds = ClampedBounds(*g);
         for (const QRect& r : area) {

@@ -91,11 +91,14 @@ public:
     /// The owner; null when the creating code owns the component.
     TComponent* Owner() const { return owner_; }
     /// How many components this one owns.
-    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    int ComponentCount() const { return static_cast<int>(components_.size() - gone_); }
     /// The owned component at `index` in order of insertion; raises
     /// std::out_of_range outside 0 .. ComponentCount() - 1.
     TComponent* Components(int index) const {
-        return components_.at(static_cast<std::size_t>(index));
+        // A negative index lands just past the end, where at() raises.
+        const std::size_t i =
+            index < 0 ? components_.size() : gone_ + static_cast<std::size_t>(index);
+        return components_.at(i);
     }
     /// The owned component named `name` (ignoring ASCII case); null for an empty
     /// name or when there is none.
@@ -149,6 +152,9 @@ private:
 
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    // components_[0, gone_) have left: the oldest leaves without the rest
+    // moving up, as when a parent destroys its children oldest first.
+    std::size_t gone_ = 0;
     // Made for the first named component owned: most components own none.
     std::unique_ptr<TNameIndex> names_;
     std::string name_;

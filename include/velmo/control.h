@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -294,10 +295,14 @@ public:
     bool HandleAllocated() const { return Widget() != nullptr; }
 
     /// How many controls are placed on it.
-    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    int ControlCount() const { return static_cast<int>(controls_.size() - controlsGone_); }
     /// The placed control at `index`, in order of placing; raises std::out_of_range
     /// outside 0 .. ControlCount() - 1.
-    TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
+    TControl* Controls(int index) const {
+        // A negative index lands just past the end, where at() raises.
+        return controls_.at(index < 0 ? controls_.size()
+                                      : controlsGone_ + static_cast<std::size_t>(index));
+    }
 
     /// As TControl::SetParent; the widget moves into the parent's widget, or
     /// leaves it (hidden) for a null parent.
@@ -394,8 +399,17 @@ private:
     QWidget* OwnWidget() const;
 
     std::unique_ptr<TWidgetState> state_;  // the widget, the surface and what is to be redrawn
+    // The children, oldest first, and those that take the focus in tab
+    // order; the first controlsGone_ and tabGone_ entries have left, so that
+    // the oldest leaves without the rest moving up, as when a parent
+    // destroys its children.
+    std::span<TControl* const> LiveControls() const {
+        return std::span<TControl* const>(controls_).subspan(controlsGone_);
+    }
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
+    std::size_t controlsGone_ = 0;
+    int tabGone_ = 0;
     int tabIndex_ = -1;  // the place in the parent's tabList_, while it has a parent
     bool tabStop_ = false;
     int helpContext_ = 0;
