@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <cstdio>
-#include <cstring>
 
 #include "first_frame.h"
 
@@ -21,19 +19,10 @@ constexpr int kTimeoutMs = 5000;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2 || std::strcmp(argv[1], "--first-frame") != 0) {
-        std::fprintf(stderr, "usage: bare_dialog --first-frame\n");
-        return 2;
-    }
+    if (!velmo::FirstFrameAsked(argc, argv, "bare_dialog")) return 2;
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Bare Dialog"));
     dialog.setFixedSize(kWidth, kHeight);
     dialog.show();
-    const long long at = velmo::WaitForFirstFrame(dialog, kTimeoutMs);
-    if (at < 0) {
-        std::fprintf(stderr, "bare_dialog: the window did not paint\n");
-        return 1;
-    }
-    std::printf("first_frame_ns %lld\n", at);
-    return 0;
+    return velmo::PrintFirstFrame(dialog, "bare_dialog", kTimeoutMs);
 }

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -68,9 +69,21 @@ std::unique_ptr<velmo::TComponent> Read(const std::string& text) {
     return std::unique_ptr<velmo::TComponent>(velmo::ReadComponent(text, nullptr));
 }
 
+// glibc keeps small freed blocks apart until an allocation of 1 KiB or more
+// needs the room, or a freed area grows past 64 KiB, and merges them then:
+// within the destroy of a large form, after a small one in the next build.
+// Done at the end of every destroy, each pays for its own blocks, whatever
+// N is, and for none of the build's.
+void MergeFreedBlocks() {
+    void* block = std::malloc(4096);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 // What the event loop would have delivered by the time a form is closed.
 void Settle() {
     QCoreApplication::sendPostedEvents();
+    MergeFreedBlocks();
 }
 
 // The form read from the text has every control, the last one last in tab
@@ -128,24 +141,24 @@ void DestroyForm(benchmark::State& state, const Kind& kind) {
         Settle();
         state.ResumeTiming();
         form.reset();
+        MergeFreedBlocks();
     }
 }
 
 // The peer: a widget with the same scroll bars as the form's, at the same
-// places, chained in the same tab order, with the same font and the same
-// names for assistive technology (Qt makes each named widget its
-// accessible interface at once).
+// places, chained in the same tab order, with the same font (the host's,
+// which the bars show by inheritance) and the same names for assistive
+// technology (Qt makes each named widget its accessible interface at once).
 std::unique_ptr<QWidget> PlainTree(int count) {
     auto host = std::make_unique<QWidget>();
     host->setGeometry(0, 0, 800, 600);
-    const QFont font = velmo::TFont().Handle();
+    host->setFont(velmo::TFont().Handle());
     QWidget* previous = nullptr;
     for (int i = 0; i < count; ++i) {
         auto* bar = new QScrollBar(Qt::Horizontal, host.get());
         bar->setGeometry((i % kColumns) * kCellWidth, (i / kColumns) * kCellHeight, kCellWidth,
                          kCellHeight);
         bar->setFocusPolicy(Qt::StrongFocus);
-        bar->setFont(font);
         bar->setAccessibleName(QStringLiteral("Scroll Bar %1").arg(i));
         if (previous != nullptr) QWidget::setTabOrder(previous, bar);
         previous = bar;
@@ -166,6 +179,7 @@ bool SameChildren() {
         const QWidget* mine = control->Widget();
         const auto* peer = static_cast<const QWidget*>(bars[i]);
         same = mine->accessibleName() == peer->accessibleName() && mine->font() == peer->font() &&
+               mine->testAttribute(Qt::WA_SetFont) == peer->testAttribute(Qt::WA_SetFont) &&
                mine->geometry() == peer->geometry() && mine->focusPolicy() == peer->focusPolicy();
     }
     Settle();
@@ -200,6 +214,7 @@ void DestroyPlainTree(benchmark::State& state) {
         Settle();
         state.ResumeTiming();
         host.reset();
+        MergeFreedBlocks();
     }
 }
 

@@ -7,8 +7,6 @@
 #include "plain_form.h"
 
 #include <QApplication>
-#include <cstdio>
-#include <cstring>
 
 #include "first_frame.h"
 
@@ -20,17 +18,8 @@ constexpr int kTimeoutMs = 5000;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2 || std::strcmp(argv[1], "--first-frame") != 0) {
-        std::fprintf(stderr, "usage: plain_form --first-frame\n");
-        return 2;
-    }
+    if (!velmo::FirstFrameAsked(argc, argv, "plain_form")) return 2;
     plain::Form form;
     form.Dialog().show();
-    const long long at = velmo::WaitForFirstFrame(form.Dialog(), kTimeoutMs);
-    if (at < 0) {
-        std::fprintf(stderr, "plain_form: the window did not paint\n");
-        return 1;
-    }
-    std::printf("first_frame_ns %lld\n", at);
-    return 0;
+    return velmo::PrintFirstFrame(form.Dialog(), "plain_form", kTimeoutMs);
 }

@@ -40,25 +40,31 @@ std::vector<const TPropInfo*> TClassInfo::Properties() const {
     return out;
 }
 
-const TPropInfo* TClassInfo::FindProperty(std::string_view name) const {
-    for (const TClassInfo* c = this; c != nullptr; c = c->parent_)
-        for (const TPropInfo& p : c->props_)
-            if (SameText(p.name, name)) return &p;
+namespace {
+
+// The entry named `name` (ASCII case ignored) in one of a class's lists,
+// looked for in the class first and then in each base in turn.
+template <class Info>
+const Info* FindNamed(const TClassInfo* c, const std::vector<Info> TClassInfo::*list,
+                      std::string_view name) {
+    for (; c != nullptr; c = c->Parent())
+        for (const Info& entry : c->*list)
+            if (SameText(entry.name, name)) return &entry;
     return nullptr;
+}
+
+}  // namespace
+
+const TPropInfo* TClassInfo::FindProperty(std::string_view name) const {
+    return FindNamed(this, &TClassInfo::props_, name);
 }
 
 const TMethodInfo* TClassInfo::FindMethod(std::string_view name) const {
-    for (const TClassInfo* c = this; c != nullptr; c = c->parent_)
-        for (const TMethodInfo& m : c->methods_)
-            if (SameText(m.name, name)) return &m;
-    return nullptr;
+    return FindNamed(this, &TClassInfo::methods_, name);
 }
 
 const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
-    for (const TClassInfo* c = this; c != nullptr; c = c->parent_)
-        for (const TFieldInfo& f : c->fields_)
-            if (SameText(f.name, name)) return &f;
-    return nullptr;
+    return FindNamed(this, &TClassInfo::fields_, name);
 }
 
 }  // namespace velmo

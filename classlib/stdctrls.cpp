@@ -23,11 +23,7 @@ constexpr int kPositionMax = 32767;
 
 class TScrollBar::ScrollBarWidget : public QScrollBar, public TControlWidget {
 public:
-    explicit ScrollBarWidget(TScrollBar& control) : QScrollBar(Qt::Horizontal), control_(control) {
-        connect(this, &QAbstractSlider::valueChanged, this, [this](int value) {
-            if (reportValues_) ValueChanged(value);
-        });
-    }
+    explicit ScrollBarWidget(TScrollBar& control) : QScrollBar(Qt::Horizontal), control_(control) {}
     // The control is going away: positions from here on are the widget's own.
     void StopReporting() { reportValues_ = false; }
     TWinControl* ShownControl() const override { return reportValues_ ? &control_ : nullptr; }
@@ -36,6 +32,13 @@ protected:
     bool event(QEvent* event) override {
         if (DispatchCommonEvent(control_, *event)) return true;
         return QScrollBar::event(event);
+    }
+
+    // Every new value passes here just before valueChanged is emitted: no
+    // connection of its own for each of a form's thousands of bars to carry.
+    void sliderChange(SliderChange change) override {
+        QScrollBar::sliderChange(change);
+        if (change == SliderValueChange && reportValues_) ValueChanged(value());
     }
 
     // Qt's own mapping moves a horizontal bar right on Left; the keys here

@@ -202,6 +202,13 @@ int PaletteReadout::FontHeight() const {
     return Measured().height;
 }
 
+QRect PaletteReadout::ValueArea() const {
+    const Integer L = VelmoGeometry::BoxLeft(FaceRightToLeft(), Width(), LeftSpace(), LabelWidth());
+    return VelmoGeometry{L, LabelWidth(), Height() - VelmoGeometry::kExtraHeight}
+        .ValueArea()
+        .ToQRect();
+}
+
 QSize PaletteReadout::SizeHint() const {
     const int box = boxFollowsWidth ? std::max(kDefaultLabelWidth, MinimumBox())
                                     : std::max(int(LabelWidth()), 0);

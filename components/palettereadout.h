@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QRect>
 #include <QSize>
 #include <array>
 #include <string>
@@ -69,6 +70,9 @@ public:
     // The height the readout paints in its font (TVelmo::PaintedHeight),
     // measured once for each font.
     int FontHeight() const;
+    // Where a new value is drawn, all that a paint of a new value alone
+    // changes: in the readout's coordinates, mirrored right to left.
+    QRect ValueArea() const;
     // The face's size hints: caption room, box and unit room, the height.
     QSize SizeHint() const;
     QSize MinimumSizeHint() const;

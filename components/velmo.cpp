@@ -334,10 +334,8 @@ TVelmo::Scene TVelmo::SceneOf(int T) const {
     scene.look = Look();
     const TVelmoLook& look = scene.look;
     const Integer W = labelWidth_;
-    // Mirrored, the box stands as far from the right edge as it stands from
-    // the left one otherwise; its frame keeps its light from the top left.
-    const Integer L =
-        look.rightToLeft ? VelmoGeometry::I16(Width() - leftSpace_ - W - 2) : leftSpace_;
+    // Mirrored, the frame keeps its light from the top left.
+    const Integer L = VelmoGeometry::BoxLeft(look.rightToLeft, Width(), leftSpace_, W);
     scene.g = VelmoGeometry{L, W, T};
     switch (frameStyle_) {
         case fsNone:

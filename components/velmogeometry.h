@@ -33,6 +33,11 @@ struct VelmoGeometry {
 
     static Integer I16(int v) { return static_cast<Integer>(v); }
     static int Height(int textHeight) { return textHeight + kExtraHeight; }
+    // L of a control `width` wide: mirrored, the box stands as far from the
+    // right edge as it stands from the left one otherwise.
+    static Integer BoxLeft(bool rightToLeft, int width, Integer leftSpace, Integer W) {
+        return rightToLeft ? I16(width - leftSpace - W - 2) : leftSpace;
+    }
 
     // The box's outline, as Rectangle takes it.
     TRect Outline() const { return Rect(L, 0, I16(L + W + 2), I16(T + 5)); }

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace velmo {
@@ -58,6 +60,27 @@ inline long long WaitForFirstFrame(QWidget& window, int timeoutMs) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Waits for the first frame of `window`, shown already, and prints the line
+// the benchmark reads, "first_frame_ns N"; returns 0, or 1 after saying on
+// standard error that the window did not paint.
+inline int PrintFirstFrame(QWidget& window, const char* program, int timeoutMs) {
+    const long long at = WaitForFirstFrame(window, timeoutMs);
+    if (at < 0) {
+        std::fprintf(stderr, "%s: the window did not paint\n", program);
+        return 1;
+    }
+    std::printf("first_frame_ns %lld\n", at);
+    return 0;
+}
+
+// Whether the command line is `program --first-frame`, the one use of the
+// benchmark's peers; says how to call it when not.
+inline bool FirstFrameAsked(int argc, char** argv, const char* program) {
+    if (argc == 2 && std::strcmp(argv[1], "--first-frame") == 0) return true;
+    std::fprintf(stderr, "usage: %s --first-frame\n", program);
+    return false;
 }
 
 }  // namespace velmo

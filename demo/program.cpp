@@ -64,13 +64,7 @@ bool ScreenUsable() {
 // For the start-up benchmark: the wall clock when the first frame is on the screen.
 int ReportFirstFrame(TForm& form) {
     form.Show();
-    const long long at = WaitForFirstFrame(*form.Widget(), kActivationTimeoutMs);
-    if (at < 0) {
-        Fail("the window did not paint");
-        return 1;
-    }
-    std::printf("first_frame_ns %lld\n", at);
-    return 0;
+    return PrintFirstFrame(*form.Widget(), kProgram, kActivationTimeoutMs);
 }
 
 int WriteScreenshot(TForm& form, const std::string& file) {

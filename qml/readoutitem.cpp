@@ -6,7 +6,10 @@
 #include <QMetaEnum>
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <memory>
 #include <utility>
 
 #include "palettereadout.h"
@@ -47,7 +50,66 @@ QPalette ItemPalette(const QQuickItem& item) {
     return palette;
 }
 
+// The notify signals take no arguments.
+void Notify(QObject* object, const QMetaProperty& property) {
+    QMetaObject::activate(
+        object, property.enclosingMetaObject(),
+        property.notifySignalIndex() - property.enclosingMetaObject()->methodOffset(), nullptr);
+}
+
+// A texture node that deletes the texture it is given when it gets another.
+class TextureNode : public QSGSimpleTextureNode {
+public:
+    TextureNode() { setFiltering(QSGTexture::Nearest); }
+    void Show(QQuickWindow& window, const QImage& image, const QRectF& rect) {
+        // The old one's room in the atlas first, so that the new one of the
+        // same size takes it again: the atlas does not fill up with holes.
+        texture_.reset();
+        // Opaque, and small enough to share the atlas with the others: one
+        // upload and one draw for many readouts.
+        texture_.reset(window.createTextureFromImage(
+            image, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureCanUseAtlas |
+                                                      QQuickWindow::TextureIsOpaque)));
+        setTexture(texture_.get());
+        setRect(rect);
+        setSourceRect(QRectF(QPointF(0, 0), image.size()));
+    }
+
+private:
+    std::unique_ptr<QSGTexture> texture_;
+};
+
 }  // namespace
+
+// Tells the items whose locale was not written of the application's
+// LocaleChange, through one filter for all of them.
+class ReadoutItem::LocaleWatch : public QObject {
+public:
+    static LocaleWatch& Instance() {
+        static auto* watch = new LocaleWatch;  // lives as long as the program
+        return *watch;
+    }
+    void Add(ReadoutItem* item) { items_.push_back(item); }
+    void Remove(ReadoutItem* item) { std::erase(items_, item); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LocaleChange && watched == QCoreApplication::instance()) {
+            const std::vector<ReadoutItem*> items = items_;  // a handler may make or end some
+            for (ReadoutItem* item : items)
+                if (std::find(items_.begin(), items_.end(), item) != items_.end() &&
+                    !item->localeWritten_)
+                    item->followInheritedLocale();
+        }
+        return false;
+    }
+
+private:
+    LocaleWatch() {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+    std::vector<ReadoutItem*> items_;
+};
 
 // A windowed control without a window: what it and its readout draw goes to
 // its surface, which the item shows.
@@ -62,15 +124,14 @@ public:
 class ReadoutItem::Readout : public PaletteReadout {
 public:
     Readout(ReadoutItem& item, Host& host) : PaletteReadout(&host), item_(item) {
-        separator = QLocale().decimalPoint().toStdString();
+        separator = item.locale_.decimalPoint().toStdString();
         Place();
     }
 
 protected:
     int FaceWidth() const override { return static_cast<int>(item_.width()); }
     QPalette FacePalette() const override { return item_.palette_; }
-    // Qt Quick mirrors through LayoutMirroring, which a drawn picture does not take.
-    bool FaceRightToLeft() const override { return false; }
+    bool FaceRightToLeft() const override { return item_.mirrored_; }
     bool FaceEnabled() const override { return item_.isEnabled(); }
     void Painted() override {
         item_.painted_ = true;
@@ -86,6 +147,7 @@ ReadoutItem::ReadoutItem(QQuickItem* parent)
       host_(std::make_unique<Host>()),
       font_(QGuiApplication::font()),
       palette_(ItemPalette(*this)) {
+    LocaleWatch::Instance().Add(this);
     setFlag(ItemHasContents);
     qtconvert::TakeQtFont(host_->Font(), font_);
     readout_ = new Readout(*this, *host_);
@@ -98,10 +160,13 @@ ReadoutItem::ReadoutItem(QQuickItem* parent)
     const QMetaObject& meta = staticMetaObject;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         reported_.push_back(meta.property(i).read(this));
+    room_ = RoomNow();
     UpdateImplicitSize();
 }
 
-ReadoutItem::~ReadoutItem() = default;
+ReadoutItem::~ReadoutItem() {
+    LocaleWatch::Instance().Remove(this);
+}
 
 TVelmo& ReadoutItem::Component() {
     return *readout_;
@@ -182,7 +247,9 @@ QString ReadoutItem::shownText() const {
 // nothing more.
 
 void ReadoutItem::setValue(double value) {
+    valueOnly_ = true;
     readout_->SetValue(value);
+    valueOnly_ = false;
     Report();
 }
 void ReadoutItem::setLeftText(const QString& text) {
@@ -286,7 +353,8 @@ void ReadoutItem::ApplyPalette() {
     palette_.setCurrentColorGroup(isEnabled() ? QPalette::Active : QPalette::Disabled);
     readout_->TakePalette();
     // The frame and the colours of a disabled item change without a property.
-    readout_->Invalidate();
+    // A host without a window draws nothing marked invalid: paint now.
+    readout_->Paint();
     Report(true);
 }
 
@@ -311,6 +379,59 @@ void ReadoutItem::setFont(const QFont& font) {
     readout_->Fit();
 }
 
+void ReadoutItem::setMirrored(bool on) {
+    if (on == mirrored_) return;
+    mirrored_ = on;
+    // The paint fits the caption room, which takes the ink of the caption's other side.
+    readout_->Paint();
+    Report(true);
+}
+
+void ReadoutItem::setLocale(const QLocale& locale) {
+    localeWritten_ = true;
+    TakeLocale(locale);
+}
+
+void ReadoutItem::resetLocale() {
+    localeWritten_ = false;
+    followInheritedLocale();
+}
+
+void ReadoutItem::followInheritedLocale() {
+    if (localeWritten_) return;
+    // The nearest parent item with a locale of its own (a Qt Quick Controls
+    // control, another readout), else the window's (ApplicationWindow).
+    QObject* source = nullptr;
+    for (QQuickItem* p = parentItem(); p != nullptr && source == nullptr; p = p->parentItem())
+        if (p->metaObject()->indexOfProperty("locale") >= 0) source = p;
+    if (source == nullptr && window() != nullptr &&
+        window()->metaObject()->indexOfProperty("locale") >= 0)
+        source = window();
+    if (source != localeSource_) {
+        QObject::disconnect(localeFollow_);
+        localeSource_ = source;
+        if (source != nullptr) {
+            const QMetaProperty property =
+                source->metaObject()->property(source->metaObject()->indexOfProperty("locale"));
+            const int slot = staticMetaObject.indexOfSlot("followInheritedLocale()");
+            if (property.hasNotifySignal())
+                localeFollow_ =
+                    connect(source, property.notifySignal(), this, staticMetaObject.method(slot));
+        }
+    }
+    const QVariant inherited = source != nullptr ? source->property("locale") : QVariant();
+    TakeLocale(inherited.canConvert<QLocale>() ? inherited.value<QLocale>() : QLocale());
+}
+
+void ReadoutItem::TakeLocale(const QLocale& locale) {
+    if (locale == locale_) return;
+    locale_ = locale;
+    readout_->separator = locale_.decimalPoint().toStdString();
+    // The separator changes without a property.
+    readout_->Paint();
+    Report(true);
+}
+
 void ReadoutItem::FollowWidth() {
     const int width = static_cast<int>(this->width());
     if (readout_->Width() != width) readout_->SetBounds(0, 0, width, readout_->Height());
@@ -320,8 +441,11 @@ void ReadoutItem::Report(bool always) {
     // Every change of a readout property paints; one report per paint.
     if (readout_ == nullptr || reported_.empty() || (!painted_ && !always)) return;
     painted_ = false;
+    // A handler of the signals may change anything: its own report is a full one.
+    if (std::exchange(valueOnly_, false) && !always && ReportValue()) return;
     if (host_->Width() != readout_->Width() || host_->Height() != readout_->Height())
         host_->SetBounds(0, 0, readout_->Width(), readout_->Height());
+    room_ = RoomNow();
     pictureChanged_ = true;
     polish();
     update();
@@ -333,11 +457,36 @@ void ReadoutItem::Report(bool always) {
         QVariant& shown = reported_[static_cast<std::size_t>(i - meta.propertyOffset())];
         if (now == shown) continue;
         shown = std::move(now);
-        // The notify signals take no arguments.
-        QMetaObject::activate(this, &meta,
-                              meta.property(i).notifySignalIndex() - meta.methodOffset(), nullptr);
+        Notify(this, meta.property(i));
     }
     UpdateImplicitSize();
+}
+
+bool ReadoutItem::ReportValue() {
+    if (RoomNow() != room_) return false;
+    valueAreaChanged_ = true;
+    polish();
+    update();
+    // As the full report compares them, read straight from the readout.
+    static const std::size_t valueSlot =
+        std::size_t(staticMetaObject.indexOfProperty("value") - staticMetaObject.propertyOffset());
+    static const std::size_t shownSlot = std::size_t(staticMetaObject.indexOfProperty("shownText") -
+                                                     staticMetaObject.propertyOffset());
+    const double now = value();
+    if (reported_[valueSlot].toDouble() != now) {
+        reported_[valueSlot] = now;
+        Q_EMIT valueChanged();
+    }
+    QString shown = shownText();
+    if (reported_[shownSlot].toString() != shown) {
+        reported_[shownSlot] = std::move(shown);
+        Q_EMIT shownTextChanged();
+    }
+    return true;
+}
+
+ReadoutItem::Room ReadoutItem::RoomNow() const {
+    return {readout_->LeftSpace(), readout_->LabelWidth(), readout_->Width(), readout_->Height()};
 }
 
 void ReadoutItem::UpdateImplicitSize() {
@@ -353,6 +502,7 @@ QImage ReadoutItem::Picture() {
 void ReadoutItem::componentComplete() {
     QQuickItem::componentComplete();
     ApplyPalette();
+    followInheritedLocale();
 }
 
 void ReadoutItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
@@ -369,35 +519,58 @@ void ReadoutItem::itemChange(ItemChange change, const ItemChangeData& data) {
         ApplyPalette();
     }
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) Report(true);
+    if (change == ItemParentHasChanged || change == ItemSceneChange) followInheritedLocale();
 }
 
 void ReadoutItem::updatePolish() {
-    if (pictureChanged_) picture_ = Picture();
+    if (!pictureChanged_ && !valueAreaChanged_) return;
+    QImage& surface = host_->Surface();
+    const double ratio = surface.devicePixelRatio();
+    // Where logical pixels do not fall on whole device pixels, the readout
+    // composes all of it anew.
+    const QRect area = readout_->ValueArea();
+    const QRect device(area.topLeft() * ratio, area.size() * ratio);
+    // A surface made anew (another ratio) is shown whole.
+    const bool sameSurface = surface.size() == shownSize_ && ratio == shownRatio_;
+    if (!pictureChanged_ && picture_.isNull() && sameSurface && ratio == std::floor(ratio) &&
+        surface.rect().contains(device) && !device.isEmpty()) {
+        valueArea_ = surface.copy(device);
+        valueRect_ = QRectF(area);
+    } else {
+        picture_ = surface;  // shared until the render thread has made its texture
+        valueArea_ = QImage();
+        shownSize_ = surface.size();
+        shownRatio_ = ratio;
+    }
+    pictureChanged_ = valueAreaChanged_ = false;
 }
 
 QSGNode* ReadoutItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGSimpleTextureNode*>(old);
-    if (picture_.isNull() || width() <= 0) {
+    auto* node = static_cast<TextureNode*>(old);
+    if (width() <= 0) {
         delete node;
         return nullptr;
     }
-    if (node == nullptr) {
-        node = new QSGSimpleTextureNode;
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Nearest);
-        pictureChanged_ = true;
+    // A new scene graph: the picture once more. The gui thread waits, and the
+    // surface holds everything drawn.
+    if (node == nullptr && picture_.isNull()) picture_ = host_->Surface();
+    if (picture_.isNull()) {
+        if (valueArea_.isNull() || node == nullptr) return node;
+        auto* value = static_cast<TextureNode*>(node->firstChild());
+        // Into the tree with its texture: a renderer takes a new node as it is.
+        const bool fresh = value == nullptr;
+        if (fresh) value = new TextureNode;
+        value->Show(*window(), valueArea_, valueRect_);
+        if (fresh) node->appendChildNode(value);
+        valueArea_ = QImage();
+        return node;
     }
-    if (pictureChanged_ || node->texture() == nullptr) {
-        // Opaque, and small enough to share the atlas with the others: one
-        // upload and one draw for many readouts.
-        node->setTexture(window()->createTextureFromImage(
-            picture_, QQuickWindow::CreateTextureOptions(QQuickWindow::TextureCanUseAtlas |
-                                                         QQuickWindow::TextureIsOpaque)));
-        pictureChanged_ = false;
-    }
-    const QSizeF logical = picture_.deviceIndependentSize();
-    node->setRect(QRectF(QPointF(0, 0), logical));
-    node->setSourceRect(QRectF(QPointF(0, 0), picture_.size()));
+    if (node == nullptr) node = new TextureNode;
+    // The picture holds the value too.
+    delete node->firstChild();
+    node->Show(*window(), picture_, QRectF(QPointF(0, 0), picture_.deviceIndependentSize()));
+    picture_ = QImage();
+    valueArea_ = QImage();
     return node;
 }
 

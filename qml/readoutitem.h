@@ -4,7 +4,8 @@
 // ReadoutItem: a TVelmo readout as a Qt Quick item, the base of the QML type
 // Readout. The readout paints on a host control without a window, into the
 // host's surface, exactly as it paints on a window; the item shows that
-// picture as a texture, one device pixel for each.
+// picture as a texture, one device pixel for each, and a new value's box
+// over it as a small texture of its own.
 //
 // Every property of VelmoWidget is a property here with the same name and
 // limits (a write goes to the readout's own setter), and each notify signal
@@ -21,7 +22,9 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QPalette>
+#include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QVariant>
@@ -65,6 +68,15 @@ class ReadoutItem : public QQuickItem {
     Q_PROPERTY(bool parentShowHint READ parentShowHint WRITE setParentShowHint NOTIFY
                    parentShowHintChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
+    // Right to left: mirrored as VelmoWidget is for Qt::RightToLeft. The QML
+    // type binds it to LayoutMirroring and the application's direction.
+    Q_PROPERTY(bool mirrored READ isMirrored WRITE setMirrored NOTIFY mirroredChanged)
+    // Whose decimal separator the value is written with. Until written, that
+    // of the nearest parent item with a locale (a Qt Quick Controls control)
+    // or of the window (ApplicationWindow), else QLocale(), taken again at
+    // each LocaleChange of the application; resetting it
+    // (`locale = undefined`) follows them again.
+    Q_PROPERTY(QLocale locale READ locale WRITE setLocale RESET resetLocale NOTIFY localeChanged)
     // What a screen reader hears: caption and unit, as "Voltage (mV)", and
     // the text the box shows.
     Q_PROPERTY(QString accessibleCaption READ accessibleCaption NOTIFY accessibleCaptionChanged)
@@ -132,6 +144,8 @@ public:
     bool showHint() const;
     bool parentShowHint() const;
     QFont font() const { return font_; }
+    bool isMirrored() const { return mirrored_; }
+    QLocale locale() const { return locale_; }
     QString accessibleCaption() const;
     QString shownText() const;
 
@@ -162,6 +176,9 @@ public:
     void setShowHint(bool value);
     void setParentShowHint(bool value);
     void setFont(const QFont& font);
+    void setMirrored(bool on);
+    void setLocale(const QLocale& locale);
+    void resetLocale();
 
     // The picture the item shows now, at the item's size, as the readout
     // painted it (device pixels at the screen's ratio).
@@ -190,8 +207,14 @@ Q_SIGNALS:
     void showHintChanged();
     void parentShowHintChanged();
     void fontChanged();
+    void mirroredChanged();
+    void localeChanged();
     void accessibleCaptionChanged();
     void shownTextChanged();
+
+private Q_SLOTS:
+    // Takes the locale the item inherits, unless one was written.
+    void followInheritedLocale();
 
 protected:
     void componentComplete() override;
@@ -203,7 +226,9 @@ protected:
 private:
     class Host;
     class Readout;
+    class LocaleWatch;
     friend class Readout;
+    friend class LocaleWatch;
 
     // Takes the item's palette, in the group its enabled state shows.
     void ApplyPalette();
@@ -211,15 +236,43 @@ private:
     // After a paint (or `always`): emits the notify signal of every property
     // whose value differs from the one last reported, and asks for a frame.
     void Report(bool always = false);
+    // The report of a paint of a new value alone: value and shown text; false
+    // when the paint fitted the room anew, which the full report takes.
+    bool ReportValue();
     void UpdateImplicitSize();
+    void TakeLocale(const QLocale& locale);
 
     std::unique_ptr<Host> host_;
     Readout* readout_ = nullptr;  // owned by host_
     QFont font_;
     QPalette palette_;  // the item's, as a QPalette
+    bool mirrored_ = false;
+    QLocale locale_;
+    bool localeWritten_ = false;
+    QPointer<QObject> localeSource_;  // whose locale an unwritten one follows
+    QMetaObject::Connection localeFollow_;
     std::vector<QVariant> reported_;
-    QImage picture_;  // handed to the render thread in updatePolish
-    bool pictureChanged_ = true;
+    // The room as the last full report found it: a paint of a new value
+    // alone leaves it.
+    struct Room {
+        int left = 0, box = 0, width = 0, height = 0;
+        bool operator==(const Room&) const = default;
+    };
+    Room room_;
+    Room RoomNow() const;
+    // The item shows the whole picture in one texture, made again when
+    // anything but the value changed, and over it the value area in a small
+    // one of its own, made again for each new value.
+    bool pictureChanged_ = true;     // the whole picture, at the next polish
+    bool valueAreaChanged_ = false;  // the value area alone
+    bool valueOnly_ = false;         // setValue is painting
+    // Handed to the render thread in updatePolish, dropped once uploaded so
+    // that the next paint does not copy the surface.
+    QImage picture_;
+    QImage valueArea_;
+    QRectF valueRect_;  // where the value area stands, in the item
+    QSize shownSize_;   // of the surface last shown whole, in device pixels
+    double shownRatio_ = 0;
     bool painted_ = false;  // since the last report
 };
 

@@ -70,20 +70,25 @@ quiet() {
   }
 }
 
+# Waits up to 5 s for a server just started to put down PATH (test -FLAG
+# PATH); otherwise shows its LOG and fails:  started FLAG PATH NAME LOG
+started() {
+  local i
+  for ((i = 0; i < 100; ++i)); do
+    test "$1" "$2" && return 0
+    sleep 0.05
+  done
+  echo "bench: $3 did not start:" >&2
+  cat "$4" >&2
+  return 1
+}
+
 # The start-up figure runs in a real X server of its own, without a window
 # manager, so that a window is mapped and painted as on a desktop.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
-  for ((i = 0; i < 100; ++i)); do
-    [[ -s "$tmp/display" ]] && break
-    sleep 0.05
-  done
-  [[ -s "$tmp/display" ]] || {
-    echo "bench: Xvfb did not start:" >&2
-    cat "$tmp/xvfb.log" >&2
-    return 1
-  }
+  started -s "$tmp/display" Xvfb "$tmp/xvfb.log" || return 1
   x_display=":$(head -n 1 "$tmp/display")"
 }
 
@@ -97,15 +102,7 @@ start_weston() {
   XDG_RUNTIME_DIR=$wayland_runtime weston --backend=headless-backend.so --use-pixman \
     --socket=velmo-bench --no-config --idle-time=0 --log="$tmp/weston.log" &
   weston_pid=$!
-  for ((i = 0; i < 100; ++i)); do
-    [[ -S "$wayland_runtime/velmo-bench" ]] && break
-    sleep 0.05
-  done
-  [[ -S "$wayland_runtime/velmo-bench" ]] || {
-    echo "bench: weston did not start:" >&2
-    cat "$tmp/weston.log" >&2
-    return 1
-  }
+  started -S "$wayland_runtime/velmo-bench" weston "$tmp/weston.log" || return 1
   wayland=yes
 }
 
@@ -277,6 +274,14 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dash
   # another, at N readouts: the same as per second while both keep 60 frames
   # a second, and fair to one that cannot.
   function cpu(a, b, n) { return v["dashboard/frame_us/" a "/" n] / v["dashboard/frame_us/" b "/" n] }
+  # One start-up against another (demo, plain, bare, demo_wl, plain_wl): wall
+  # time and peak resident memory.
+  function wall_ms(a, b) { return sprintf("%.1f ms / %.1f ms", v[a "/wall"] / 1e6, v[b "/wall"] / 1e6) }
+  function rss_mb(a, b) { return sprintf("%.1f MB / %.1f MB", v[a "/rss"] / 1024, v[b "/rss"] / 1024) }
+  function startup(a, b) {
+    row("wall time", v[a "/wall"] / v[b "/wall"], 1.0, wall_ms(a, b))
+    row("peak resident memory", v[a "/rss"] / v[b "/rss"], 1.0, rss_mb(a, b))
+  }
   function cpus(a, b, n) {
     return sprintf("%.0f / %.0f us per frame, %.3f / %.3f CPU-s/s", v["dashboard/frame_us/" a "/" n],
                    v["dashboard/frame_us/" b "/" n], v["dashboard/total/" a "/" n],
@@ -296,22 +301,14 @@ awk -v demo="$demo" -v wayland="$wayland" -v quick="$quick" -v dashboards="$dash
       row("99th percentile step", v["drag/p99_ratio"], 1.0,
           sprintf("%.0f us / %.0f us", v["drag/step_p99_us"], v["drag/plain_p99_us"]))
       print "3 start-up to the first frame in Xvfb, vs the plain Qt form (same 39 controls)"
-      row("wall time", v["demo/wall"] / v["plain/wall"], 1.0,
-          sprintf("%.1f ms / %.1f ms", v["demo/wall"] / 1e6, v["plain/wall"] / 1e6))
-      row("peak resident memory", v["demo/rss"] / v["plain/rss"], 1.0,
-          sprintf("%.1f MB / %.1f MB", v["demo/rss"] / 1024, v["plain/rss"] / 1024))
-      info("demo vs bare dialog, wall", v["demo/wall"] / v["bare/wall"],
-           sprintf("%.1f ms / %.1f ms", v["demo/wall"] / 1e6, v["bare/wall"] / 1e6))
-      info("demo vs bare dialog, memory", v["demo/rss"] / v["bare/rss"],
-           sprintf("%.1f MB / %.1f MB", v["demo/rss"] / 1024, v["bare/rss"] / 1024))
+      startup("demo", "plain")
+      info("demo vs bare dialog, wall", v["demo/wall"] / v["bare/wall"], wall_ms("demo", "bare"))
+      info("demo vs bare dialog, memory", v["demo/rss"] / v["bare/rss"], rss_mb("demo", "bare"))
       if (wayland == "yes") {
         print "3w the same on a headless Wayland compositor (weston), vs the plain Qt form there"
-        row("wall time", v["demo_wl/wall"] / v["plain_wl/wall"], 1.0,
-            sprintf("%.1f ms / %.1f ms", v["demo_wl/wall"] / 1e6, v["plain_wl/wall"] / 1e6))
-        row("peak resident memory", v["demo_wl/rss"] / v["plain_wl/rss"], 1.0,
-            sprintf("%.1f MB / %.1f MB", v["demo_wl/rss"] / 1024, v["plain_wl/rss"] / 1024))
+        startup("demo_wl", "plain_wl")
         info("demo on Wayland vs on X, wall", v["demo_wl/wall"] / v["demo/wall"],
-             sprintf("%.1f ms / %.1f ms", v["demo_wl/wall"] / 1e6, v["demo/wall"] / 1e6))
+             wall_ms("demo_wl", "demo"))
       } else {
         print "3w start-up on Wayland: not measured, weston is not installed"
       }

@@ -13,15 +13,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake=${CMAKE:-cmake}
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmo-consumers.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "check_consumers: $*" >&2; exit 1; }
-quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "failed: $*"; }; }
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+source "$root/scripts/lib/scratch.sh" consumers
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 jobs=$(nproc)
 
 for kind in static shared; do

@@ -19,14 +19,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake=${CMAKE:-cmake}
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmo-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "check_install: $*" >&2; exit 1; }
-quiet() { "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "failed: $*"; }; }
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+source "$root/scripts/lib/scratch.sh" install
 # A Python that does not exist stands for one without SIP and PyQt6.
 hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
       -DVELMO_PYTHON="$work/no-python")

@@ -10,21 +10,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake=${CMAKE:-cmake}
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmo-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$root/scripts/lib/scratch.sh" package
 prefix="$work/prefix"
-fail() { echo "check_package: $*" >&2; exit 1; }
-# Runs a command quietly; shows its output when it fails.
-quiet() {
-  "$@" >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "failed: $*"; }
-}
-
-# Qt wants a private runtime directory; give it one instead of a warning.
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 
 if [[ $# -ge 1 ]]; then
   build=$(cd "$1" && pwd)

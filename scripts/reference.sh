@@ -6,9 +6,4 @@
 # A Release build in build-release/; VELMO_BUILD_DIR=DIR builds elsewhere.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
-build="${VELMO_BUILD_DIR:-$root/build-release}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target test_valuetext_reference -j"$(nproc)"
-export QT_QPA_PLATFORM=offscreen VELMO_REFERENCE_FULL=1
-time "$build/tests/test_valuetext_reference"
+source "$root/scripts/lib/full_test.sh" test_valuetext_reference VELMO_REFERENCE_FULL

@@ -6,9 +6,4 @@
 # build-release/; VELMO_BUILD_DIR=DIR builds elsewhere.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
-build="${VELMO_BUILD_DIR:-$root/build-release}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target test_soak -j"$(nproc)"
-export QT_QPA_PLATFORM=offscreen VELMO_SOAK_FULL=1
-time "$build/tests/test_soak"
+source "$root/scripts/lib/full_test.sh" test_soak VELMO_SOAK_FULL

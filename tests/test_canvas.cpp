@@ -35,6 +35,17 @@ std::vector<std::string> PictureOf(TBitmap& b, int w, int h) {
     return rows;
 }
 
+// Paper all over, the canvas set to write in `font` on cells of fill.
+TCanvas& TextOnPaper(TBitmap& b, int w, int h, const TFont& font) {
+    b.SetSize(w, h);
+    TCanvas& c = b.Canvas();
+    c.Brush().SetColor(kPaper);
+    c.FillRect(Rect(0, 0, w, h));
+    c.SetFont(font);
+    c.Brush().SetColor(kFill);
+    return c;
+}
+
 class CanvasTest : public ::testing::Test {
 protected:
     CanvasTest() {
@@ -256,12 +267,7 @@ TEST(CanvasText, TextsMeasureAndLookAsQPainterDrawsThem) {
         for (int draw = 0; draw < 3; ++draw) {
             SCOPED_TRACE(draw);
             TBitmap b;
-            b.SetSize(160, 24);
-            TCanvas& c = b.Canvas();
-            c.Brush().SetColor(kPaper);
-            c.FillRect(Rect(0, 0, 160, 24));
-            c.SetFont(font);
-            c.Brush().SetColor(kFill);
+            TCanvas& c = TextOnPaper(b, 160, 24, font);
             if (draw == 0) {
                 EXPECT_EQ(c.TextWidth(t.text), metrics.horizontalAdvance(text));
             }
@@ -364,12 +370,7 @@ TEST(CanvasText, NumbersAreCutWhereTheyReachBeyondTheirRectangle) {
         }
         for (int draw = 0; draw < 2; ++draw) {
             TBitmap b;
-            b.SetSize(130, 30);
-            TCanvas& c = b.Canvas();
-            c.Brush().SetColor(kPaper);
-            c.FillRect(Rect(0, 0, 130, 30));
-            c.SetFont(font);
-            c.Brush().SetColor(kFill);
+            TCanvas& c = TextOnPaper(b, 130, 30, font);
             c.TextWidth(text);  // measured first, as a label measures it
             c.TextRect(r, 10, 4, text);
             EXPECT_TRUE(b.Image() == expected) << "draw " << draw;

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +22,6 @@
 namespace {
 
 using cltest::NotifySpies;
-using cltest::SameValue;
 using cltest::ValueText;
 using velmo::ColSelWidget;
 
@@ -73,9 +71,7 @@ TEST_F(ColSelWidgetTest, PropertiesRoundTripWithTheSelectorsLimits) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.property) + " = " + ValueText(row.written));
         ColSelWidget w;
-        EXPECT_TRUE(w.setProperty(row.property, row.written));
-        EXPECT_TRUE(SameValue(w.property(row.property), row.read))
-            << "reads " << ValueText(w.property(row.property));
+        cltest::ExpectReadsAs(w, row.property, row.written, row.read);
         EXPECT_EQ(w.Component().ItemIndex(), row.itemIndex);
     }
 }
@@ -113,24 +109,12 @@ TEST_F(ColSelWidgetTest, OneSignalForEachRealChangeAndNoneForAnUnchangedWrite) {
         {"tabStop", false, {"tabStop"}, {false}},
     };
     ColSelWidget probe;
-    std::vector<std::string> covered;
-    for (const auto& row : rows) covered.push_back(row.property);
-    std::sort(covered.begin(), covered.end());
-    EXPECT_EQ(covered, NotifySpies(probe).Names()) << "every property has its row";
-
+    cltest::ExpectARowForEachProperty(probe, rows);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.property);
         ColSelWidget w;
-        NotifySpies spies(w);
         QSignalSpy activated(&w, &ColSelWidget::activated);
-        w.setProperty(row.property, row.changed);
-        EXPECT_EQ(spies.Fired(), row.signalled);
-        spies.Clear();
-        for (const QVariant& again : row.unchanged) {
-            SCOPED_TRACE(ValueText(again));
-            w.setProperty(row.property, again);
-            EXPECT_EQ(spies.Fired(), std::vector<std::string>{});
-        }
+        cltest::ExpectSignals(w, row.property, row.changed, row.signalled, row.unchanged);
         EXPECT_EQ(activated.count(), 0);
     }
 }
@@ -572,19 +556,15 @@ protected:
 
 TEST_F(ColSelWidgetPaletteTest, FieldAndListFollowThePaletteFromWhereverItComes) {
     ExpectDrawnIn(w->palette());
-    for (const cltest::PaletteSource& row : cltest::kPaletteSources) {
-        SCOPED_TRACE(row.how);
-        cltest::ClearPalettes(window, *w, applicationPalette);
-        NotifySpies spies(*w);
-        row.apply(window, *w);
-        QCoreApplication::processEvents();
-        const QPalette palette = w->palette();
-        EXPECT_NE(palette.color(QPalette::Base), applicationPalette.color(QPalette::Base));
-        // The selector's Color is clWindow, the palette's Base.
-        EXPECT_EQ(w->backgroundColor(), palette.color(QPalette::Base));
-        EXPECT_EQ(spies.Fired(), std::vector<std::string>{"backgroundColor"});
-        ExpectDrawnIn(palette);
-    }
+    cltest::ForEachPaletteSource(
+        window, *w, applicationPalette,
+        [&](const QPalette& palette, const std::vector<std::string>& fired) {
+            EXPECT_NE(palette.color(QPalette::Base), applicationPalette.color(QPalette::Base));
+            // The selector's Color is clWindow, the palette's Base.
+            EXPECT_EQ(w->backgroundColor(), palette.color(QPalette::Base));
+            EXPECT_EQ(fired, std::vector<std::string>{"backgroundColor"});
+            ExpectDrawnIn(palette);
+        });
 }
 
 TEST_F(ColSelWidgetPaletteTest, ADisabledSelectorGreysItsTextAndBarOutline) {

@@ -78,19 +78,26 @@ const MalformedCase kMalformed[] = {
      "Property HelpContext not found"},
 };
 
+// Runs `read`, which must fail with a parser error at `line` and `column`
+// whose text holds `message`.
+void ExpectParserError(const std::function<void()>& read, int line, int column,
+                       const std::string& message = {}) {
+    try {
+        read();
+        ADD_FAILURE() << "no error";
+    } catch (const EParserError& e) {
+        EXPECT_EQ(e.Line(), line) << e.what();
+        EXPECT_EQ(e.Column(), column) << e.what();
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+}
+
 TEST(Layout, MalformedLayoutsFailWithLineAndColumnAndLeaveNothingBehind) {
     cltest::FixedSystemColors colors;
     for (const MalformedCase& c : kMalformed) {
         SCOPED_TRACE(c.name);
         THostControl root(nullptr);
-        try {
-            ReadLayout(c.text, root);
-            ADD_FAILURE() << "no error";
-        } catch (const EParserError& e) {
-            EXPECT_EQ(e.Line(), c.line);
-            EXPECT_EQ(e.Column(), c.column);
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        ExpectParserError([&] { ReadLayout(c.text, root); }, c.line, c.column, c.message);
         EXPECT_EQ(root.ComponentCount(), 0);
         EXPECT_EQ(root.ControlCount(), 0);
         EXPECT_FALSE(root.IsLoading());
@@ -222,13 +229,7 @@ TEST(Layout, NestingDeeperThanTheLimitFailsAtTheObjectThatGoesTooDeep) {
     };
     THostControl owner(nullptr);
     delete ReadComponent(nested(64), &owner);
-    try {
-        ReadComponent(nested(65), &owner);
-        ADD_FAILURE() << "no error";
-    } catch (const EParserError& e) {
-        EXPECT_EQ(e.Line(), 65);
-        EXPECT_EQ(e.Column(), 1);
-    }
+    ExpectParserError([&] { ReadComponent(nested(65), &owner); }, 65, 1);
     EXPECT_EQ(owner.ComponentCount(), 0);
 }
 
@@ -411,13 +412,7 @@ TEST(Layout, LineEndsOfEveryKindAndAByteOrderMark) {
         };
         for (const auto& e : errors) {
             THostControl other(nullptr);
-            try {
-                ReadLayout(e.text, other);
-                ADD_FAILURE() << "no error";
-            } catch (const EParserError& error) {
-                EXPECT_EQ(error.Line(), e.line) << error.what();
-                EXPECT_EQ(error.Column(), e.column) << error.what();
-            }
+            ExpectParserError([&] { ReadLayout(e.text, other); }, e.line, e.column);
         }
     }
 }
@@ -485,14 +480,8 @@ TEST(Layout, ObjectsOfComponentsTheRootMadeItselfGiveThemTheirValues) {
     };
     for (const auto& e : errors) {
         SCOPED_TRACE(e.text);
-        try {
-            delete ReadComponent(e.text, &owner);
-            ADD_FAILURE() << "no error";
-        } catch (const EParserError& error) {
-            EXPECT_EQ(error.Line(), e.line);
-            EXPECT_EQ(error.Column(), e.column);
-            EXPECT_NE(std::string(error.what()).find(e.message), std::string::npos) << error.what();
-        }
+        ExpectParserError([&] { delete ReadComponent(e.text, &owner); }, e.line, e.column,
+                          e.message);
         EXPECT_EQ(owner.ComponentCount(), 0);
         // Into an existing root, what it made stays and leaves the loading state.
         TSelfBuilt existing(nullptr);

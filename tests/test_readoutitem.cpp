@@ -232,5 +232,130 @@ TEST_F(ReadoutItemTest, UnwrittenColoursFollowThePalette) {
     EXPECT_EQ(item_->colorOutBakG(), original.color(QPalette::Window));
 }
 
+// How many device pixels of the item's picture differ from the widget's.
+int Differing(const QImage& shown, const QImage& expected) {
+    if (shown.size() != expected.size()) return -1;
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != expected.pixel(x, y);
+    return differing;
+}
+
+QImage PictureOf(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Shown once, then changed: each frame after the first shows what changed
+// over what it showed before, and must still be the widget's picture.
+TEST_F(ReadoutItemTest, PixelsStayTheWidgetsAsTheyChange) {
+    VelmoWidget widget;
+    widget.resize(kWidth, widget.sizeHint().height());
+    const std::vector<QObject*> faces = {item_, &widget};
+    for (QObject* o : faces) {
+        SetAll(*o, "leftText", "Voltage:");
+        SetAll(*o, "rightText", "mV");
+        SetAll(*o, "labelWidth", 90);
+    }
+    ASSERT_FALSE(Grab().isNull());
+    const struct {
+        const char* what;
+        const char* name;
+        QVariant value;
+    } steps[] = {
+        {"a value", "value", 1.5},
+        {"another", "value", -42.125},
+        {"one too wide for the box", "value", 123456789012.0},
+        {"a narrow one again", "value", 7.0},
+        {"left aligned", "alignment", int(taLeftJustify)},
+        {"a value on the left", "value", 8.25},
+        {"empty", "empty", true},
+        {"a value while empty", "value", 9.0},
+        {"shown again", "empty", false},
+        {"right to left", "mirrored", true},
+        {"a value right to left", "value", 3.75},
+        {"a caption right to left", "leftText", "U:"},
+        {"a value after the caption", "value", 12.0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (std::string(step.name) == "mirrored")
+            widget.setLayoutDirection(Qt::RightToLeft);
+        else
+            SetAll(widget, step.name, step.value);
+        SetAll(*item_, step.name, step.value);
+        EXPECT_EQ(item_->leftSpace(), widget.leftSpace());
+        EXPECT_EQ(Differing(Grab(), PictureOf(widget)), 0);
+    }
+}
+
+// Mirrored, the item is the widget laid out right to left, pixel for pixel.
+TEST_F(ReadoutItemTest, MirroredAsTheWidgetRightToLeft) {
+    const int alignments[] = {taLeftJustify, taRightJustify, taCenter};
+    for (const int alignment : alignments) {
+        SCOPED_TRACE(alignment);
+        item_ = new ReadoutItem(window_->contentItem());
+        item_->setWidth(kWidth);
+        VelmoWidget widget;
+        widget.setLayoutDirection(Qt::RightToLeft);
+        widget.resize(kWidth, widget.sizeHint().height());
+        item_->setMirrored(true);
+        for (QObject* o : {static_cast<QObject*>(item_), static_cast<QObject*>(&widget)}) {
+            SetAll(*o, "leftText", "Temperature:");
+            SetAll(*o, "rightText", "K");
+            SetAll(*o, "alignment", alignment);
+            SetAll(*o, "frameStyle", int(fsLowered));
+            SetAll(*o, "value", 293.15);
+        }
+        EXPECT_EQ(item_->leftSpace(), widget.leftSpace());
+        EXPECT_EQ(item_->labelWidth(), widget.labelWidth());
+        EXPECT_EQ(Differing(Grab(), PictureOf(widget)), 0);
+        // Back to left to right, as the widget goes back.
+        item_->setMirrored(false);
+        widget.setLayoutDirection(Qt::LeftToRight);
+        EXPECT_EQ(Differing(Grab(), PictureOf(widget)), 0);
+        delete item_;
+    }
+    item_ = nullptr;
+}
+
+// The application's LocaleChange reaches the item as it reaches a widget;
+// a written locale stays until reset.
+TEST_F(ReadoutItemTest, FollowsTheLocaleAsTheWidget) {
+    const QLocale programDefault;
+    VelmoWidget widget;
+    widget.resize(kWidth, widget.sizeHint().height());
+    QSignalSpy changed(item_, &ReadoutItem::localeChanged);
+    QSignalSpy shown(item_, &ReadoutItem::shownTextChanged);
+    for (QObject* o : {static_cast<QObject*>(item_), static_cast<QObject*>(&widget)})
+        SetAll(*o, "value", 1234.5);
+    ASSERT_EQ(item_->shownText(), "1234.50");
+    shown.clear();
+
+    auto localeChange = [](const QLocale& locale) {
+        QLocale::setDefault(locale);
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+        QCoreApplication::processEvents();
+    };
+    localeChange(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(item_->shownText(), "1234,50");
+    EXPECT_EQ(item_->locale(), QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(widget.Component().AccessibleValue(), "1234,50");
+    EXPECT_EQ(Differing(Grab(), PictureOf(widget)), 0);
+
+    item_->setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));  // a separator of two bytes
+    EXPECT_EQ(item_->shownText(), "1234\u066B50");
+    localeChange(QLocale(QLocale::French));
+    EXPECT_EQ(item_->shownText(), "1234\u066B50");
+    item_->resetLocale();
+    EXPECT_EQ(item_->shownText(), "1234,50");
+    localeChange(programDefault);
+    EXPECT_EQ(item_->locale(), programDefault);
+    EXPECT_EQ(item_->shownText(), "1234.50");
+}
+
 }  // namespace
 }  // namespace velmo

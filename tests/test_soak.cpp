@@ -134,8 +134,8 @@ private:
     std::vector<TRadioButton*> radios_;
 };
 
-// The first broken rule, or "".
-std::string Violation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool>& changed) {
+// The first label that breaks a label's invariant, or "".
+std::string LabelViolation(const TFrmVelmo& f) {
     auto rule = [](bool holds, const std::string& what) { return holds ? std::string() : what; };
     std::string v;
     for (int i = 0; i < f.ComponentCount() && v.empty(); ++i) {
@@ -151,8 +151,11 @@ std::string Violation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool
                      l.FrameColorLight() == (bwg ? clWhite : clBtnHighlight),
                  l.Name() + " breaks a label invariant");
     }
-    if (!v.empty()) return v;
+    return v;
+}
 
+// The first radio group that does not show Velmo1's setting, or "".
+std::string GroupViolation(const TFrmVelmo& f) {
     const TVelmo& m = *f.Velmo1;
     struct Choice {
         const TRadioButton* button;
@@ -186,7 +189,12 @@ std::string Violation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool
         if (checked != 1)
             return "a radio group has " + std::to_string(checked) + " checked buttons";
     }
+    return {};
+}
 
+// The first selector, echo label or scroll bar that disagrees with Velmo1, or "".
+std::string BindingViolation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool>& changed) {
+    const TVelmo& m = *f.Velmo1;
     const auto pos = [](const TScrollBar* b) { return b->Position(); };
     const auto was = [&](const TScrollBar* b) { return changed.at(b); };
     const std::pair<bool, const char*> rules[] = {
@@ -209,6 +217,14 @@ std::string Violation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool
     for (const auto& [holds, what] : rules)
         if (!holds) return what;
     return {};
+}
+
+// The first broken rule, or "".
+std::string Violation(const TFrmVelmo& f, const std::map<const TScrollBar*, bool>& changed) {
+    std::string v = LabelViolation(f);
+    if (v.empty()) v = GroupViolation(f);
+    if (v.empty()) v = BindingViolation(f, changed);
+    return v;
 }
 
 // The offscreen platform cannot grab the keyboard for a list's popup and says

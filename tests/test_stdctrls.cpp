@@ -703,6 +703,37 @@ TEST(StdCtrlsLayout, EveryFontChangeReachesTheWidget) {
     }
 }
 
+// A placed control whose parent's widget shows its font has no font of its
+// own in Qt (a form of thousands would carry thousands), and gets one again
+// whenever its font differs from what its parent shows.
+TEST(StdCtrlsLayout, APlacedWidgetHasAFontOfItsOwnOnlyWhereItDiffers) {
+    velmo::THostControl host(nullptr);
+    auto* bar = new velmo::TScrollBar(&host);
+    bar->SetParent(&host);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool ownFont;
+    };
+    const Step steps[] = {
+        {"placed", [] {}, false},
+        {"a height of its own", [&] { bar->Font().SetHeight(-17); }, true},
+        {"the parent's font again", [&] { bar->SetParentFont(true); }, false},
+        {"the parent's font changes", [&] { host.Font().SetHeight(-19); }, false},
+        {"bold of its own", [&] { bar->Font().SetStyle(velmo::StyleBit(velmo::fsBold)); }, true},
+        {"the parent as bold", [&] { host.Font().SetStyle(velmo::StyleBit(velmo::fsBold)); },
+         false},
+        {"taken off", [&] { bar->SetParent(nullptr); }, true},
+        {"placed again", [&] { bar->SetParent(&host); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(bar->Widget()->font(), bar->Font().Handle());
+        EXPECT_EQ(bar->Widget()->testAttribute(Qt::WA_SetFont), step.ownFont);
+    }
+}
+
 // Each control shows its own font and text colour, whatever its parents show,
 // as fonts and colours change and as the control moves between parents.
 TEST(StdCtrlsLayout, AControlShowsItsOwnFontWhateverItsParentsShow) {

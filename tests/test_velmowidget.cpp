@@ -25,7 +25,6 @@
 namespace {
 
 using cltest::NotifySpies;
-using cltest::SameValue;
 using cltest::ValueText;
 using velmo::VelmoWidget;
 
@@ -177,9 +176,7 @@ TEST_F(VelmoWidgetTest, PropertiesRoundTripWithTheReadoutsLimits) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.property) + " = " + ValueText(row.written));
         VelmoWidget w;
-        EXPECT_TRUE(w.setProperty(row.property, row.written));
-        EXPECT_TRUE(SameValue(w.property(row.property), row.read))
-            << "reads " << ValueText(w.property(row.property));
+        cltest::ExpectReadsAs(w, row.property, row.written, row.read);
     }
 }
 
@@ -241,23 +238,11 @@ TEST_F(VelmoWidgetTest, OneSignalForEachRealChangeAndNoneForAnUnchangedWrite) {
         {"parentShowHint", false, {"parentShowHint"}, {false}},
     };
     VelmoWidget probe;
-    std::vector<std::string> covered;
-    for (const auto& row : rows) covered.push_back(row.property);
-    std::sort(covered.begin(), covered.end());
-    EXPECT_EQ(covered, NotifySpies(probe).Names()) << "every property has its row";
-
+    cltest::ExpectARowForEachProperty(probe, rows);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.property);
         VelmoWidget w;
-        NotifySpies spies(w);
-        w.setProperty(row.property, row.changed);
-        EXPECT_EQ(spies.Fired(), row.signalled);
-        spies.Clear();
-        for (const QVariant& again : row.unchanged) {
-            SCOPED_TRACE(ValueText(again));
-            w.setProperty(row.property, again);
-            EXPECT_EQ(spies.Fired(), std::vector<std::string>{});
-        }
+        cltest::ExpectSignals(w, row.property, row.changed, row.signalled, row.unchanged);
     }
 }
 
@@ -677,22 +662,18 @@ TEST_F(VelmoWidgetTest, TheWidgetPaintsItsReadoutItselfWithoutAPictureOfItsOwn) 
 
 TEST_F(VelmoWidgetPaletteTest, ColoursFollowThePaletteFromWhereverItComes) {
     ExpectDrawnIn(*w, w->palette());
-    for (const cltest::PaletteSource& row : cltest::kPaletteSources) {
-        SCOPED_TRACE(row.how);
-        cltest::ClearPalettes(window, *w, applicationPalette);
-        NotifySpies spies(*w);
-        row.apply(window, *w);
-        QCoreApplication::processEvents();
-        const QPalette palette = w->palette();
-        EXPECT_NE(palette.color(QPalette::Window), applicationPalette.color(QPalette::Window));
-        std::vector<std::string> fired = spies.Fired();
-        for (const auto& c : kPaletteColors) {
-            SCOPED_TRACE(c.property);
-            EXPECT_EQ(w->property(c.property).value<QColor>().rgb(), palette.color(c.role).rgb());
-            EXPECT_EQ(std::count(fired.begin(), fired.end(), c.property), 1);
-        }
-        ExpectDrawnIn(*w, palette);
-    }
+    cltest::ForEachPaletteSource(
+        window, *w, applicationPalette,
+        [&](const QPalette& palette, const std::vector<std::string>& fired) {
+            EXPECT_NE(palette.color(QPalette::Window), applicationPalette.color(QPalette::Window));
+            for (const auto& c : kPaletteColors) {
+                SCOPED_TRACE(c.property);
+                EXPECT_EQ(w->property(c.property).value<QColor>().rgb(),
+                          palette.color(c.role).rgb());
+                EXPECT_EQ(std::count(fired.begin(), fired.end(), c.property), 1);
+            }
+            ExpectDrawnIn(*w, palette);
+        });
 }
 
 TEST_F(VelmoWidgetPaletteTest, AWrittenColourStaysAsWrittenUntilReset) {

@@ -70,40 +70,37 @@ protected:
         if (display != nullptr) XCloseDisplay(display);
     }
 
-    Window FindWindow() {
+    // The first of the root's children that is mapped and matches, or 0.
+    Window FindTopLevel(const std::function<bool(Window, const XWindowAttributes&)>& matches) {
         Window rootReturn = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         Window found = 0;
         if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return 0;
         for (unsigned i = 0; i < count && found == 0; ++i) {
-            char* name = nullptr;
             XWindowAttributes a;
-            if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-                if (std::string(name) == kTitle &&
-                    XGetWindowAttributes(display, children[i], &a) != 0 &&
-                    a.map_state == IsViewable)
-                    found = children[i];
-                XFree(name);
-            }
+            if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable &&
+                matches(children[i], a))
+                found = children[i];
         }
         if (children != nullptr) XFree(children);
         return found;
     }
 
+    Window FindWindow() {
+        return FindTopLevel([&](Window w, const XWindowAttributes&) {
+            char* name = nullptr;
+            if (XFetchName(display, w, &name) == 0 || name == nullptr) return false;
+            const bool titled = std::string(name) == kTitle;
+            XFree(name);
+            return titled;
+        });
+    }
+
     // The program's pop-up window (a list opened from a combo box), or 0.
     Window FindPopup() {
-        Window rootReturn = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return 0;
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            XWindowAttributes a;
-            if (children[i] != window && XGetWindowAttributes(display, children[i], &a) != 0 &&
-                a.map_state == IsViewable && a.override_redirect)
-                found = children[i];
-        }
-        if (children != nullptr) XFree(children);
-        return found;
+        return FindTopLevel([&](Window w, const XWindowAttributes& a) {
+            return w != window && a.override_redirect;
+        });
     }
 
     Window Focus() {

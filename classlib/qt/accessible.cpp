@@ -217,6 +217,7 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
+    using ReadOnlyText::text;  // the text interface's overload stays in view
     QString text(QAccessible::Text t) const override {
         switch (t) {
             case QAccessible::Name: {
@@ -494,6 +495,7 @@ public:
         return Combo()->isEditable() ? child(1) : nullptr;
     }
 
+    using ReadOnlyText::text;  // the text interface's overload stays in view
     QString text(QAccessible::Text t) const override {
         switch (t) {
             case QAccessible::Name: {

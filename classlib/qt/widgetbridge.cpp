@@ -333,10 +333,10 @@ void TWidgetBridge::Resized(TWinControl& control) {
 }
 
 bool TWidgetBridge::Mouse(TWinControl& control, QEvent& event) {
-    TGraphicControl*& capture = control.state_->mouseCapture;
+    TControl*& capture = control.state_->mouseCapture;
     auto* me = static_cast<QMouseEvent*>(&event);
     QPoint pos = me->position().toPoint();
-    TGraphicControl* target = capture != nullptr ? capture : GraphicControlAt(control, pos);
+    TControl* target = capture != nullptr ? capture : GraphicControlAt(control, pos);
     if (target == nullptr) return false;
     int x = ClampToInt(qint64{pos.x()} - target->Left());
     int y = ClampToInt(qint64{pos.y()} - target->Top());

@@ -22,7 +22,7 @@ class QPainter;
 
 namespace velmo {
 
-class TGraphicControl;
+class TControl;
 class TWinControl;
 struct TRect;
 
@@ -56,7 +56,7 @@ struct TWidgetState {
     std::uint64_t pictureSerial = NewPictureSerial();
     // Counts the children's comings, goings and moves.
     std::uint64_t layoutSerial = 1;
-    TGraphicControl* mouseCapture = nullptr;
+    TControl* mouseCapture = nullptr;  // a graphic child
     // The font and text colour ApplyFont gave the widget; none while it
     // shows its parent's.
     std::optional<QFont> font;

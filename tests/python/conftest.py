@@ -68,6 +68,22 @@ def accessors(widget, name):
     return getattr(widget, getter), getattr(widget, "set" + name[0].upper() + name[1:])
 
 
+def assert_round_trip(make, name, written, read):
+    """Property `name` written as `written` reads back as `read`, through its
+    Qt accessors and through the property system, each on a new widget of
+    `make`; returns the widget written through the property system."""
+    by_accessor = make()
+    get, set_ = accessors(by_accessor, name)
+    set_(written)
+    assert get() == read
+    assert by_accessor.property(name) == read
+
+    by_name = make()
+    assert by_name.setProperty(name, written)
+    assert by_name.property(name) == read
+    return by_name
+
+
 def setting(name, value):
     """A property's value as the C++ helper takes it: name=text."""
     if isinstance(value, QColor):

@@ -9,8 +9,8 @@ from PyQt6.QtTest import QTest
 from PyQt6.QtWidgets import QApplication, QComboBox, QWidget
 
 from velmo import ColSelWidget
-from conftest import (accessors, cpp_picture, differing_pixels, picture, recorded_signals, setting,
-                      shown)
+from conftest import (accessors, assert_round_trip, cpp_picture, differing_pixels, picture,
+                      recorded_signals, setting, shown)
 
 BUTTON_FACE = object()  # stands for the palette's button colour in a table
 
@@ -33,15 +33,7 @@ PROPERTIES = [
 
 @pytest.mark.parametrize("name, written, read", PROPERTIES)
 def test_properties_round_trip_through_accessors_and_the_property_system(name, written, read):
-    by_accessor = ColSelWidget()
-    get, set_ = accessors(by_accessor, name)
-    set_(written)
-    assert get() == read
-    assert by_accessor.property(name) == read
-
-    by_name = ColSelWidget()
-    assert by_name.setProperty(name, written)
-    assert by_name.property(name) == read
+    assert_round_trip(ColSelWidget, name, written, read)
 
 
 @pytest.mark.parametrize("name, written, signalled", [

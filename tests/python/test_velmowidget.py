@@ -13,7 +13,8 @@ from PyQt6.QtWidgets import QVBoxLayout, QWidget
 
 import velmo
 from velmo import VelmoWidget
-from conftest import accessors, cpp_picture, differing_pixels, picture, setting, shown
+from conftest import (accessors, assert_round_trip, cpp_picture, differing_pixels, picture, setting,
+                      shown)
 
 DisplayType = VelmoWidget.DisplayType
 FrameStyle = VelmoWidget.FrameStyle
@@ -52,17 +53,9 @@ PROPERTIES = [
 
 @pytest.mark.parametrize("name, written, read", PROPERTIES)
 def test_properties_round_trip_through_accessors_and_the_property_system(name, written, read):
-    by_accessor = VelmoWidget()
     if isinstance(read, Role):
-        read = by_accessor.palette().color(read)
-    get, set_ = accessors(by_accessor, name)
-    set_(written)
-    assert get() == read
-    assert by_accessor.property(name) == read
-
-    by_name = VelmoWidget()
-    assert by_name.setProperty(name, written)
-    assert by_name.property(name) == read
+        read = VelmoWidget().palette().color(read)
+    by_name = assert_round_trip(VelmoWidget, name, written, read)
     assert accessors(by_name, name)[0]() == read
 
 

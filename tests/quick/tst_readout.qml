@@ -25,10 +25,30 @@ Item {
         id: fresh
         Readout { width: 265 }
     }
+    // Mirrored by a parent's LayoutMirroring that its children inherit.
+    Component {
+        id: inheriting
+        Item {
+            property alias readout: inner
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+            Item { Readout { id: inner; width: 265 } }
+        }
+    }
     SignalSpy {
         id: valueSpy
         target: bound
         signalName: "valueChanged"
+    }
+
+    // A readout in a Qt Quick Controls control with a locale of its own.
+    Component {
+        id: inControl
+        Control {
+            property alias readout: inner
+            locale: Qt.locale("de_DE")
+            contentItem: Readout { id: inner; width: 265; value: 1234.5 }
+        }
     }
 
     TestCase {
@@ -100,6 +120,53 @@ Item {
             const plain = readout.implicitWidth
             readout.rightText = "mV"
             verify(readout.implicitWidth > plain + 6)
+        }
+
+        function test_mirrored_as_qt_quick_items_are() {
+            const readout = createTemporaryObject(fresh, root)
+            verify(!readout.mirrored)
+            readout.leftText = "Voltage:"
+            const room = readout.leftSpace
+            readout.LayoutMirroring.enabled = true
+            verify(readout.mirrored)
+            // The caption's room is measured on its other side, the box stands as before.
+            verify(Math.abs(readout.leftSpace - room) <= 2)
+            readout.LayoutMirroring.enabled = false
+            verify(!readout.mirrored)
+            compare(readout.leftSpace, room)
+
+            const parent = createTemporaryObject(inheriting, root)
+            verify(parent.readout.mirrored)
+            parent.LayoutMirroring.childrenInherit = false
+            verify(!parent.readout.mirrored)
+
+            // A program laid out right to left, as a widget follows it.
+            testSupport.setLayoutDirection(Qt.RightToLeft)
+            verify(readout.mirrored)
+            testSupport.setLayoutDirection(Qt.LeftToRight)
+            verify(!readout.mirrored)
+        }
+
+        function test_locale_gives_the_separator() {
+            const readout = createTemporaryObject(fresh, root)
+            readout.value = 1234.5
+            readout.locale = Qt.locale("de_DE")
+            compare(readout.shownText, "1234,50")
+            readout.locale = Qt.locale("C")
+            compare(readout.shownText, "1234.50")
+            readout.locale = undefined
+            compare(readout.locale.name, Qt.locale().name)
+
+            // Until written, the locale of a control it stands in.
+            const control = createTemporaryObject(inControl, root)
+            compare(control.readout.shownText, "1234,50")
+            control.locale = Qt.locale("C")
+            compare(control.readout.shownText, "1234.50")
+            control.readout.locale = Qt.locale("de_DE")
+            control.locale = Qt.locale("en_US")
+            compare(control.readout.shownText, "1234,50")
+            control.readout.locale = undefined
+            compare(control.readout.shownText, "1234.50")
         }
 
         function test_colours_follow_the_palette_until_written() {

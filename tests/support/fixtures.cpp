@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "propertyspies.h"
 #include "widgetbridge.h"
 
 namespace cltest {
@@ -149,6 +150,19 @@ void ClearPalettes(QWidget& window, QWidget& widget, const QPalette& application
     window.setStyleSheet(QString());
     widget.setPalette(QPalette());
     QCoreApplication::processEvents();
+}
+
+void ForEachPaletteSource(QWidget& window, QWidget& widget, const QPalette& application,
+                          const std::function<void(const QPalette& palette,
+                                                   const std::vector<std::string>& fired)>& check) {
+    for (const PaletteSource& source : kPaletteSources) {
+        SCOPED_TRACE(source.how);
+        ClearPalettes(window, widget, application);
+        NotifySpies spies(widget);
+        source.apply(window, widget);
+        QCoreApplication::processEvents();
+        check(widget.palette(), spies.Fired());
+    }
 }
 
 QPalette DarkPalette() {

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <array>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,12 @@ extern const std::vector<PaletteSource> kPaletteSources;
 // Takes back what any of them applied; `application` is the application's
 // palette from before.
 void ClearPalettes(QWidget& window, QWidget& widget, const QPalette& application);
+// Applies each of kPaletteSources in turn, from a clear start, and calls
+// `check` with the widget's palette then and the properties whose notify
+// signal fired (as NotifySpies::Fired).
+void ForEachPaletteSource(QWidget& window, QWidget& widget, const QPalette& application,
+                          const std::function<void(const QPalette& palette,
+                                                   const std::vector<std::string>& fired)>& check);
 
 // Where a part of a scroll bar (arrow, track, thumb) is, for clicks and drags.
 QRect ScrollBarPart(QScrollBar* bar, QStyle::SubControl part);

@@ -57,4 +57,25 @@ std::vector<std::string> NotifySpies::Names() const {
     return names;
 }
 
+void ExpectReadsAs(QObject& object, const char* property, const QVariant& written,
+                   const QVariant& read) {
+    EXPECT_TRUE(object.setProperty(property, written));
+    EXPECT_TRUE(SameValue(object.property(property), read))
+        << "reads " << ValueText(object.property(property));
+}
+
+void ExpectSignals(QObject& object, const char* property, const QVariant& changed,
+                   const std::vector<std::string>& signalled,
+                   const std::vector<QVariant>& unchanged) {
+    NotifySpies spies(object);
+    object.setProperty(property, changed);
+    EXPECT_EQ(spies.Fired(), signalled);
+    spies.Clear();
+    for (const QVariant& again : unchanged) {
+        SCOPED_TRACE(ValueText(again));
+        object.setProperty(property, again);
+        EXPECT_EQ(spies.Fired(), std::vector<std::string>{});
+    }
+}
+
 }  // namespace cltest

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSignalSpy>
 #include <QVariant>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,5 +39,24 @@ private:
     QObject& object_;
     std::map<std::string, std::unique_ptr<QSignalSpy>> spies_;
 };
+
+// Writes `written` to the property and expects it to read as `read`.
+void ExpectReadsAs(QObject& object, const char* property, const QVariant& written,
+                   const QVariant& read);
+
+// Writes `changed` and expects the signals of `signalled` (in name order);
+// then writes each of `unchanged`, which must signal nothing.
+void ExpectSignals(QObject& object, const char* property, const QVariant& changed,
+                   const std::vector<std::string>& signalled,
+                   const std::vector<QVariant>& unchanged);
+
+// Expects a row, by its `property`, for each property `probe` spies on.
+template <typename Rows>
+void ExpectARowForEachProperty(QObject& probe, const Rows& rows) {
+    std::vector<std::string> covered;
+    for (const auto& row : rows) covered.push_back(row.property);
+    std::sort(covered.begin(), covered.end());
+    EXPECT_EQ(covered, NotifySpies(probe).Names()) << "every property has its row";
+}
 
 }  // namespace cltest
