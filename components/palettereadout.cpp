@@ -76,8 +76,9 @@ void PaletteReadout::Paint() {
     // A new value, say, paints twice on a face that draws in its own paint:
     // the face hears of it once.
     if (fitted || !InParentRedraw() || !Reported()) {
+        const bool heard = Reported();
         NoteReported();
-        Painted();
+        Painted(fitted || !heard);
     }
 }
 
@@ -106,7 +107,7 @@ void PaletteReadout::Fit() {
     }
     if (changed) Paint();
     NoteReported();
-    Painted();
+    Painted(true);
 }
 
 void PaletteReadout::TakePalette() {

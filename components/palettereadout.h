@@ -97,8 +97,10 @@ protected:
     virtual QPalette FacePalette() const = 0;
     virtual bool FaceRightToLeft() const = 0;
     virtual bool FaceEnabled() const = 0;
-    // After each paint and fit: where the face reports what changed.
-    virtual void Painted() = 0;
+    // After each paint and fit: where the face reports what changed;
+    // `fitted` when the room or the fit may have moved more than the
+    // property that painted.
+    virtual void Painted(bool fitted) = 0;
 
     // The colours that follow the palette in its current group (disabled,
     // inactive); under csSytem the frame in its Shadow, Dark and Light; the

@@ -253,7 +253,7 @@ struct TVelmo::Kept {
     int fontHeight = 0;
     TFontStyles fontStyle = 0;
     // Where the glyphs of caption and unit reach, by a pixel of
-    // antialiasing; found when first asked.
+    // antialiasing.
     std::optional<std::pair<QRect, QRect>> ink;
 };
 
@@ -458,17 +458,18 @@ bool TVelmo::SameAllButTheValue(const Scene& scene) const {
 bool TVelmo::CaptionsMeet(const Scene& scene, const TRect& area) {
     if (!kept_) return true;
     auto& ink = kept_->ink;
-    if (!ink) {
-        const VelmoGeometry& g = scene.g;
-        const TFont& font = Font();
-        const std::string& before = scene.look.rightToLeft ? rightText_ : leftText_;
-        const std::string& after = scene.look.rightToLeft ? leftText_ : rightText_;
-        ink.emplace(
-            InkOf(font, g.CaptionX(TextWidthIn(font, before)), VelmoGeometry::kTextTop, before),
-            InkOf(font, g.UnitX(), VelmoGeometry::kTextTop, after));
-    }
+    if (!ink) ink = CaptionsInk(scene);
     const QRect a = area.ToQRect();
     return ink->first.intersects(a) || ink->second.intersects(a);
+}
+
+std::pair<QRect, QRect> TVelmo::CaptionsInk(const Scene& scene) const {
+    const VelmoGeometry& g = scene.g;
+    const TFont& font = Font();
+    const std::string& before = scene.look.rightToLeft ? rightText_ : leftText_;
+    const std::string& after = scene.look.rightToLeft ? leftText_ : rightText_;
+    return {InkOf(font, g.CaptionX(TextWidthIn(font, before)), VelmoGeometry::kTextTop, before),
+            InkOf(font, g.UnitX(), VelmoGeometry::kTextTop, after)};
 }
 
 void TVelmo::Keep(const TPictureMark& mark, const Scene& scene, bool same) {
@@ -493,7 +494,9 @@ void TVelmo::Keep(const TPictureMark& mark, const Scene& scene, bool same) {
     k.fontStyle = font.Style();
     k.leftText = leftText_;
     k.rightText = rightText_;
-    k.ink.reset();
+    // Found with the captions just drawn, so that the first new value, which
+    // asks for it, does not shape them again.
+    k.ink = CaptionsInk(scene);
 }
 
 std::string_view TVelmo::BoxText(TValueTextBuffer& buffer, std::string_view separator,

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QMetaType>
+#include <utility>
 
 #include "palettereadout.h"
 #include "qtconvert.h"
@@ -62,14 +63,29 @@ public:
     // reach assistive technology as the readout's.
     QWidget* AccessibleFace() const override { return &face_.Widget(); }
 
+    // While a new value paints: it changes no other property nor a size hint.
+    bool valuePainting = false;
+
 protected:
     int FaceWidth() const override { return face_.Widget().width(); }
     QPalette FacePalette() const override { return face_.Widget().palette(); }
     bool FaceRightToLeft() const override { return face_.Widget().isRightToLeft(); }
     bool FaceEnabled() const override { return face_.Widget().isEnabled(); }
-    void Painted() override { face_.Report(); }
+    void Painted(bool fitted) override {
+        // A slot the report calls may change more: only this paint is the value's.
+        const bool valueOnly = std::exchange(valuePainting, false) && !fitted;
+        if (valueOnly)
+            face_.Report(ValueProperty());
+        else
+            face_.Report();
+    }
 
 private:
+    static const TPropInfo& ValueProperty() {
+        static const TPropInfo& value = *TVelmo::StaticClass().FindProperty("Value");
+        return value;
+    }
+
     Face& face_;
     TFont heightFont_;  // the font whose height the widget last took
 };
@@ -190,6 +206,10 @@ bool VelmoWidget::parentShowHint() const {
 
 void VelmoWidget::setValue(double value) {
     const double before = readout_->Value();
+    struct Painting {
+        bool& on;
+        ~Painting() { on = false; }
+    } painting{readout_->valuePainting = true};
     readout_->SetValue(value);
     // A new value has been reported from its paint.
     if (!(readout_->Value() < before || readout_->Value() > before)) face_->Report();

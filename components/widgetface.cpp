@@ -79,14 +79,7 @@ TPropValue WidgetFace::Compared(const TPropInfo& prop) const {
 void WidgetFace::Report() {
     if (component_ == nullptr) return;
     Synchronize();
-    for (Entry& e : entries_) {
-        TPropValue now = Compared(*e.prop);
-        if (Same(now, e.last)) continue;
-        e.last = std::move(now);
-        const QVariant shown = e.qt.read(&widget_);
-        e.qt.notifySignal().invoke(&widget_, Qt::DirectConnection,
-                                   QGenericArgument(shown.metaType().name(), shown.constData()));
-    }
+    for (Entry& e : entries_) Signal(e);
     const QSize hint = widget_.sizeHint();
     const QSize minimumHint = widget_.minimumSizeHint();
     if (hint != hint_ || minimumHint != minimumHint_) {
@@ -94,6 +87,22 @@ void WidgetFace::Report() {
         minimumHint_ = minimumHint;
         widget_.updateGeometry();
     }
+}
+
+void WidgetFace::Report(const TPropInfo& only) {
+    if (component_ == nullptr) return;
+    Synchronize();
+    for (Entry& e : entries_)
+        if (e.prop == &only) Signal(e);
+}
+
+void WidgetFace::Signal(Entry& e) {
+    TPropValue now = Compared(*e.prop);
+    if (Same(now, e.last)) return;
+    e.last = std::move(now);
+    const QVariant shown = e.qt.read(&widget_);
+    e.qt.notifySignal().invoke(&widget_, Qt::DirectConnection,
+                               QGenericArgument(shown.metaType().name(), shown.constData()));
 }
 
 void WidgetFace::Refit() {

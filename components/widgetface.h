@@ -57,6 +57,9 @@ public:
     // again, and the nested report then signals that. Asks the layout again
     // when the size hints changed.
     void Report();
+    // The same for one component property alone, the size hints left as they
+    // are: after a change that can move nothing else.
+    void Report(const TPropInfo& only);
 
     // Puts the host over the whole widget and fits the component to it: for
     // a size given while no resize event comes (a hidden widget gets its
@@ -86,6 +89,8 @@ private:
     };
     // What a property's value is compared by: a colour by what it shows.
     TPropValue Compared(const TPropInfo& prop) const;
+    // Signals the entry's Qt property when its component property changed.
+    void Signal(Entry& e);
 
     QWidget& widget_;
     const QMetaObject& meta_;

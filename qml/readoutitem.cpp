@@ -133,7 +133,7 @@ protected:
     QPalette FacePalette() const override { return item_.palette_; }
     bool FaceRightToLeft() const override { return item_.mirrored_; }
     bool FaceEnabled() const override { return item_.isEnabled(); }
-    void Painted() override {
+    void Painted(bool) override {
         item_.painted_ = true;
         item_.Report();
     }

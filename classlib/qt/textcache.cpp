@@ -174,42 +174,52 @@ void TextCache::Numeral(Entry& e) {
     const std::size_t n = e.text.size();
     int sign[64];
     if (n > std::size(sign)) return;
-    bool free = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        sign[i] = Sign(e.text[i]);
-        free = free && face.known[static_cast<std::size_t>(sign[i])];
-    }
-    for (std::size_t i = 0; free && i + 1 < n; ++i) {
-        free = face.pairs[PairAt(sign, i)];
-        if (free && i + 2 < n) free = face.triples[TripleAt(sign, i)];
-    }
-    if (free) {
-        QList<quint32> glyphs(static_cast<qsizetype>(n));
-        QList<QPointF> positions(static_cast<qsizetype>(n));
-        QRectF ink;
-        std::int64_t x = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto k = static_cast<std::size_t>(sign[i]);
-            glyphs[static_cast<qsizetype>(i)] = face.glyph[k];
-            const QPointF at(static_cast<qreal>(x) / kUnit, 0);
-            positions[static_cast<qsizetype>(i)] = at;
-            if (!face.inkKnown[k]) {
-                face.ink[k] = face.raw.boundingRect(face.glyph[k]);
-                face.inkKnown[k] = true;
-            }
-            ink |= face.ink[k].translated(at);
-            x += face.advance[k];
-        }
-        e.ink = ink;
-        e.run.setRawFont(face.raw);
-        e.run.setGlyphIndexes(glyphs);
-        e.run.setPositions(positions);
-        e.composed = true;
-        e.width = static_cast<int>((x + kUnit / 2) / kUnit);  // rounded as Qt rounds a width
+    for (std::size_t i = 0; i < n; ++i) sign[i] = Sign(e.text[i]);
+    if (SideBySide(face, sign, n)) {
+        Compose(e, face, sign, n);
         return;
     }
     // Shaped once, for both its width and its drawing, and looked at.
     Shape(e);
+    Learn(e, face, sign, n);
+}
+
+bool TextCache::SideBySide(const Face& face, const int* sign, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (!face.known[static_cast<std::size_t>(sign[i])]) return false;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (!face.pairs[PairAt(sign, i)]) return false;
+        if (i + 2 < n && !face.triples[TripleAt(sign, i)]) return false;
+    }
+    return true;
+}
+
+void TextCache::Compose(Entry& e, Face& face, const int* sign, std::size_t n) {
+    QList<quint32> glyphs(static_cast<qsizetype>(n));
+    QList<QPointF> positions(static_cast<qsizetype>(n));
+    QRectF ink;
+    std::int64_t x = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(sign[i]);
+        glyphs[static_cast<qsizetype>(i)] = face.glyph[k];
+        const QPointF at(static_cast<qreal>(x) / kUnit, 0);
+        positions[static_cast<qsizetype>(i)] = at;
+        if (!face.inkKnown[k]) {
+            face.ink[k] = face.raw.boundingRect(face.glyph[k]);
+            face.inkKnown[k] = true;
+        }
+        ink |= face.ink[k].translated(at);
+        x += face.advance[k];
+    }
+    e.ink = ink;
+    e.run.setRawFont(face.raw);
+    e.run.setGlyphIndexes(glyphs);
+    e.run.setPositions(positions);
+    e.composed = true;
+    e.width = static_cast<int>((x + kUnit / 2) / kUnit);  // rounded as Qt rounds a width
+}
+
+void TextCache::Learn(Entry& e, Face& face, const int* sign, std::size_t n) {
     const QList<QGlyphRun> runs = e.layout->glyphRuns();
     const QTextLine line = e.layout->lineAt(0);
     e.width = qRound(line.horizontalAdvance());

@@ -124,6 +124,13 @@ private:
     // Sets a number text side by side when that is known to be exact, else
     // shapes it and learns from what Qt made of it.
     void Numeral(Entry& e);
+    // Every character, pair and triple of the signs is known to set free.
+    static bool SideBySide(const Face& face, const int* sign, std::size_t n);
+    // The entry's run from the face's glyphs side by side.
+    static void Compose(Entry& e, Face& face, const int* sign, std::size_t n);
+    // From the entry's shaped layout: its width, and what the face learns of
+    // its glyphs, or that the face is not for setting side by side.
+    static void Learn(Entry& e, Face& face, const int* sign, std::size_t n);
     static void Shape(Entry& e);
 
     const QFontMetrics& MetricsOf(const QFont& font);

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace velmo {
 
@@ -199,6 +200,8 @@ private:
     bool SameAllButTheValue(const Scene& scene) const;
     // Whether the glyphs of the captions that the last paint drew reach into `area`.
     bool CaptionsMeet(const Scene& scene, const TRect& area);
+    // Where the glyphs of caption and unit reach, as the scene places them.
+    std::pair<QRect, QRect> CaptionsInk(const Scene& scene) const;
     // Notes what a paint drew, on the picture of `mark`; `same` as
     // SameAllButTheValue found.
     void Keep(const TPictureMark& mark, const Scene& scene, bool same);
