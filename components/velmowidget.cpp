@@ -37,7 +37,7 @@ public:
 // The readout on the widget's host. Every accepted change of a TVelmo
 // property paints at once, so each paint is where the widget reports what
 // changed.
-class VelmoWidget::Readout : public PaletteReadout {
+class VELMO_FACE_LOCAL VelmoWidget::Readout : public PaletteReadout {
 public:
     explicit Readout(Face& face) : PaletteReadout(&face.Host()), face_(face) {
         separator = face.Widget().locale().decimalPoint().toStdString();
