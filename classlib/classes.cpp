@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "frontlist.h"
+
 namespace velmo {
 
 namespace {
@@ -175,30 +177,12 @@ void TComponent::InsertComponent(TComponent* component) {
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-    // The oldest is looked at first, and then from the back: a parent
-    // destroys its children oldest first, an owner its components newest first.
-    std::size_t at = gone_;
-    if (at == components_.size() || components_[at] != component) {
-        auto it = std::find(components_.rbegin(), components_.rend() - gone_, component);
-        if (it == components_.rend() - gone_) return;
-        at = static_cast<std::size_t>(components_.rend() - it) - 1;
-    }
+    const std::size_t at = frontlist::Find(components_, gone_, component);
+    if (at == frontlist::npos) return;
     Notification(component, opRemove);
     // An owner on its way out searches its list instead: the index is not kept up.
     if (!IsDestroying()) UnindexName(component);
-    if (at == gone_) {
-        components_[gone_++] = nullptr;
-        if (gone_ == components_.size()) {
-            components_.clear();
-            gone_ = 0;
-        } else if (!IsDestroying() && gone_ * 2 >= components_.size()) {
-            components_.erase(components_.begin(),
-                              components_.begin() + static_cast<std::ptrdiff_t>(gone_));
-            gone_ = 0;
-        }
-    } else {
-        components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(at));
-    }
+    frontlist::Erase(components_, gone_, at, !IsDestroying());
     component->owner_ = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "accessible.h"
+#include "frontlist.h"
 #include "widgetbridge.h"
 
 namespace velmo {
@@ -395,40 +396,18 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::RemoveControl(TControl* control) {
     if (state_->mouseCapture == control) state_->mouseCapture = nullptr;
-    // The oldest is looked at first, as a parent destroys its children, and
-    // then from the back.
-    std::size_t at = controlsGone_;
-    if (at == controls_.size() || controls_[at] != control) {
-        auto it = std::find(controls_.rbegin(), controls_.rend() - controlsGone_, control);
-        if (it == controls_.rend() - controlsGone_) return;
-        at = static_cast<std::size_t>(controls_.rend() - it) - 1;
-    }
-    if (at == controlsGone_) {
-        controls_[controlsGone_++] = nullptr;
-        if (controlsGone_ == controls_.size() ||
-            (!IsDestroying() && controlsGone_ * 2 >= controls_.size())) {
-            controls_.erase(controls_.begin(),
-                            controls_.begin() + static_cast<std::ptrdiff_t>(controlsGone_));
-            controlsGone_ = 0;
-        }
-    } else {
-        controls_.erase(controls_.begin() + static_cast<std::ptrdiff_t>(at));
-    }
+    const std::size_t at = frontlist::Find(controls_, controlsGone_, control);
+    if (at == frontlist::npos) return;
+    frontlist::Erase(controls_, controlsGone_, at, !IsDestroying());
     ++state_->layoutSerial;
     if (control->Is<TWinControl>()) {
         auto* w = static_cast<TWinControl*>(control);
-        const int end = static_cast<int>(tabList_.size());
-        if (w->tabIndex_ == tabGone_) {
-            tabList_[static_cast<std::size_t>(tabGone_++)] = nullptr;
-            if (tabGone_ == end || (!IsDestroying() && tabGone_ * 2 >= end)) {
-                tabList_.erase(tabList_.begin(), tabList_.begin() + tabGone_);
-                tabGone_ = 0;
-                NumberTabList(0, static_cast<int>(tabList_.size()));
-            }
-        } else {
-            tabList_.erase(tabList_.begin() + w->tabIndex_);
-            NumberTabList(w->tabIndex_, end - 1);
-        }
+        const auto place = static_cast<std::size_t>(w->tabIndex_);
+        const bool oldest = w->tabIndex_ == tabGone_;
+        auto gone = static_cast<std::size_t>(tabGone_);
+        const bool moved = frontlist::Erase(tabList_, gone, place, !IsDestroying());
+        tabGone_ = static_cast<int>(gone);
+        if (moved) NumberTabList(oldest ? 0 : w->tabIndex_, static_cast<int>(tabList_.size()));
         w->tabIndex_ = -1;
         if (w->Widget() != nullptr) {
             w->Widget()->hide();
